@@ -1,0 +1,13 @@
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(fmt REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+
+if(THAICHESS_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(THAICHESS_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
