@@ -11,3 +11,10 @@ endif()
 if(THAICHESS_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# Standalone Asio is header-only.
+find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
+add_library(thaichess_asio INTERFACE)
+target_include_directories(thaichess_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
+target_compile_definitions(thaichess_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+target_link_libraries(thaichess_asio INTERFACE Threads::Threads)

@@ -7,12 +7,17 @@ function(thaichess_target_defaults target)
   target_compile_options(${target} PRIVATE ${THAICHESS_WARNINGS})
 endfunction()
 
-# A subsystem library built from every .cpp below the calling folder.
-#   thaichess_subsystem_library(NAME <lib> [DEPS <targets...>])
+# A library built from every .cpp below the calling folder (or below its
+# subfolder DIR).
+#   thaichess_subsystem_library(NAME <lib> [DIR <subfolder>] [DEPS <targets...>])
 function(thaichess_subsystem_library)
-  cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "NAME;DIR" "DEPS" ${ARGN})
+  set(root ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_DIR)
+    set(root ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/*.cpp)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${root}/*.h)
   if(sources)
     add_library(${ARG_NAME} STATIC ${sources} ${headers})
     target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
