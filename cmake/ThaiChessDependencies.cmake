@@ -18,3 +18,6 @@ add_library(thaichess_asio INTERFACE)
 target_include_directories(thaichess_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
 target_compile_definitions(thaichess_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(thaichess_asio INTERFACE Threads::Threads)
+
+# Command-line tools' options.
+find_package(CLI11 CONFIG REQUIRED)

@@ -1,0 +1,108 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "framework/json/TeskJson.h"
+#include "rules/ThaiChessAI.h"
+#include "rules/ThaiChessCtrl.h"
+#include "rules/ThaiChessFen.h"
+#include "rules/ThaiChessPerft.h"
+#include "rules/ThaiChessRandom.h"
+
+namespace {
+
+// The starting position and three middle games reached by computer play.
+const char* const kPositions[] = {
+    "rnsmksnr/8/pppppppp/8/8/PPPPPPPP/8/RNSKMSNR w - - 0 1",
+    "2rk1sn1/3smr2/3ppppp/pp6/1p2PP1P/2PP2PN/R1SK4/1N2MS1R w - - 0 13",
+    "sn1m1knr/5s2/3ppp1p/1p4p1/3P4/1P1KPPPP/2SM1S2/1N4NR w - - 0 13",
+    "4ks2/3sm3/3p1npp/8/5P1P/2SP3N/3K1S2/4M2R w - - 0 21",
+};
+
+void LoadPosition(ThaiChessCtrl& ctrl, const char* fen, benchmark::State& state) {
+    ctrl.Init();
+    std::string error;
+    if (!ThaiChessFen::Load(ctrl, fen, error)) state.SkipWithError(error.c_str());
+}
+
+// The turn start of the frame loop: legal moves, check flag, end test.
+void BM_StartTurn(benchmark::State& state) {
+    ThaiChessCtrl ctrl;
+    LoadPosition(ctrl, kPositions[state.range(0)], state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ctrl.StartTurn());
+        benchmark::DoNotOptimize(ctrl._movableDatas.data());
+    }
+    state.counters["legal_moves"] = static_cast<double>(ctrl._movableDatas.size());
+}
+BENCHMARK(BM_StartTurn)
+    ->DenseRange(0, 3)
+    ->ArgName("position")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_Perft5(benchmark::State& state) {
+    ThaiChessCtrl ctrl;
+    LoadPosition(ctrl, kPositions[0], state);
+    ThaiChessPerft perft(ctrl._board);
+    uint64_t nodes = 0;
+    for (auto _ : state) {
+        nodes = perft.Count(ThaiChessPlaySide::Player1, 5).value_or(0);
+        benchmark::DoNotOptimize(nodes);
+    }
+    if (nodes != 6223994) state.SkipWithError("wrong perft 5 count");
+    state.counters["nodes"] = static_cast<double>(nodes);
+    state.counters["nodes_per_second"] =
+        benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Perft5)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A whole computer move: turn start, count decision, choice, move, end of turn.
+void BM_ComputerMove(benchmark::State& state) {
+    ThaiChessCtrl ctrl;
+    ctrl.Init();
+    ThaiChessRandom random(1);
+    ThaiChessAI ai([&random](int32_t low, int32_t high) { return random.Range(low, high); });
+    ai.Init(ctrl);
+    ctrl.LoadDefault();
+    for (auto _ : state) {
+        ctrl.StartTurn();
+        if (ctrl._data._end != ThaiChessEnd::None) {
+            state.PauseTiming();
+            ctrl.LoadDefault();
+            state.ResumeTiming();
+            continue;
+        }
+        ai.StartDrawCountIfAllowed();
+        ctrl.MoveChess(*ai.GetAIMoveData());
+        ctrl.EndTurn();
+    }
+}
+BENCHMARK(BM_ComputerMove)->Unit(benchmark::kMicrosecond);
+
+// Loading a saved game of 120 moves, which replays its repetition window.
+void BM_LoadGame(benchmark::State& state) {
+    ThaiChessCtrl source;
+    source.Init();
+    source.LoadDefault();
+    ThaiChessRandom random(5);
+    ThaiChessAI ai([&random](int32_t low, int32_t high) { return random.Range(low, high); });
+    ai.Init(source);
+    for (int ply = 0; ply < 120 && source.StartTurn() && source._data._end == ThaiChessEnd::None; ++ply) {
+        source.MoveChess(*ai.GetAIMoveData());
+        source.EndTurn();
+    }
+    const std::string text = TeskJson::ToText(source.Save());
+    ThaiChessCtrl loaded;
+    loaded.Init();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(loaded.LoadGame(TeskJson::Parse(text)));
+    }
+    state.counters["json_bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_LoadGame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rules/ThaiChessCtrl.h"
+#include "rules/ThaiChessFen.h"
+#include "rules/ThaiChessNotation.h"
+
+// A controller set up from a FEN, with helpers to play moves written in
+// coordinate notation through the normal turn cycle.
+class FenGame {
+public:
+    explicit FenGame(std::string_view fen = ThaiChessFen::START_FEN) {
+        ctrl.Init();
+        std::string error;
+        loaded = ThaiChessFen::Load(ctrl, fen, error);
+        EXPECT_TRUE(loaded) << fen << ": " << error;
+    }
+
+    // Starts the turn and returns the legal moves as text.
+    std::string Legal() {
+        EXPECT_TRUE(ctrl.StartTurn());
+        return ThaiChessNotation::MoveListText(ctrl._movableDatas);
+    }
+
+    // StartTurn, find the move, MoveChess, EndTurn. Fails the test when the
+    // move is not legal.
+    void Play(std::string_view move) {
+        ASSERT_TRUE(ctrl.StartTurn());
+        const auto text = ThaiChessNotation::ParseMove(move);
+        ASSERT_TRUE(text.has_value()) << move;
+        const ChessMoveData* moveData = ThaiChessNotation::FindMove(ctrl._movableDatas, *text);
+        ASSERT_NE(moveData, nullptr) << move << " is not legal; legal: "
+                                     << ThaiChessNotation::MoveListText(ctrl._movableDatas);
+        ASSERT_TRUE(ctrl.MoveChess(*moveData));
+        ctrl.EndTurn();
+    }
+
+    void PlayAll(const std::vector<std::string_view>& moves) {
+        for (std::string_view move : moves) {
+            Play(move);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+
+    ChessData* At(std::string_view square) {
+        const auto parsed = ThaiChessNotation::ParseSquare(square);
+        return parsed ? ctrl._board.GetChessDataOnBoard(parsed->_x, parsed->_y) : nullptr;
+    }
+
+    ThaiChessCtrl ctrl;
+    bool loaded = false;
+};

@@ -1,0 +1,40 @@
+#include <CLI/CLI.hpp>
+
+#include <istream>
+#include <iterator>
+#include <ostream>
+#include <string>
+
+#include "framework/json/TeskJson.h"
+#include "rules/ThaiChessFen.h"
+#include "tools/cli/CliPosition.h"
+#include "tools/cli/Commands.h"
+
+namespace {
+
+void RunFen(CliContext& context) {
+    const std::string text{std::istreambuf_iterator<char>(context.in), std::istreambuf_iterator<char>()};
+    const std::optional<JsonNode> node = TeskJson::TryParse(text);
+    if (!node) return CliPosition::Fail(context, "standard input is not JSON");
+    if (!node->is_object()) return CliPosition::Fail(context, "the JSON is not a game record object");
+    ThaiChessCtrl ctrl;
+    ctrl.Init();
+    if (!ctrl.LoadGame(*node)) {
+        return CliPosition::Fail(
+            context,
+            "the game record cannot be loaded (pieces off the board or sharing a square, "
+            "or a history that does not fit the pieces)");
+    }
+    std::string fen;
+    std::string error;
+    if (!ThaiChessFen::Write(ctrl._data, fen, error)) return CliPosition::Fail(context, error);
+    context.out << fen << "\n";
+}
+
+}  // namespace
+
+void AddFenCommand(CLI::App& app, CliContext& context) {
+    CLI::App* command =
+        app.add_subcommand("fen", "Read a game record's JSON on standard input, print its FEN.");
+    command->callback([&context]() { RunFen(context); });
+}

@@ -1,0 +1,57 @@
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "rules/ThaiChessRandom.h"
+#include "tools/cli/Commands.h"
+#include "tools/cli/PlaySession.h"
+
+namespace {
+
+struct PlayOptions {
+    int32_t side = 1;
+    bool local = false;
+    int32_t timeMinutes = 0;
+    std::string fen;
+    std::optional<uint64_t> seed;
+};
+
+void RunPlay(const PlayOptions& options, CliContext& context) {
+    PlaySession::Options sessionOptions;
+    sessionOptions.humanSide = options.side == 2 ? ThaiChessPlaySide::Player2 : ThaiChessPlaySide::Player1;
+    sessionOptions.isLocal = options.local;
+    sessionOptions.timeMinutes = options.timeMinutes;
+    sessionOptions.fen = options.fen;
+
+    auto random = std::make_shared<ThaiChessRandom>(options.seed ? ThaiChessRandom(*options.seed)
+                                                                 : ThaiChessRandom::FromDevice());
+    auto randomRange = [random](int32_t minInclusive, int32_t maxExclusive) {
+        return random->Range(minInclusive, maxExclusive);
+    };
+    auto nowMs = []() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    PlaySession session(context.in, context.out, sessionOptions, randomRange, nowMs);
+    context.exitCode = session.Run();
+}
+
+}  // namespace
+
+void AddPlayCommand(CLI::App& app, CliContext& context) {
+    auto options = std::make_shared<PlayOptions>();
+    CLI::App* command =
+        app.add_subcommand("play", "Play in the terminal against the computer, or two people.");
+    auto* side = command->add_option("--side", options->side, "Your side against the computer: 1 moves first")
+                     ->check(CLI::IsMember({1, 2}))
+                     ->capture_default_str();
+    command->add_flag("--local", options->local, "Two people on one terminal")->excludes(side);
+    command->add_option("--time", options->timeMinutes, "Think time per side in minutes (default: no clock)")
+        ->check(CLI::Range(1, 600));
+    command->add_option("--fen", options->fen, "Start from this position instead of the standard one");
+    command->add_option("--seed", options->seed, "Seed of the computer's random choices");
+    command->callback([options, &context]() { RunPlay(*options, context); });
+}
