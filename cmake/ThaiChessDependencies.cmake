@@ -21,3 +21,6 @@ target_link_libraries(thaichess_asio INTERFACE Threads::Threads)
 
 # Command-line tools' options.
 find_package(CLI11 CONFIG REQUIRED)
+
+# Desktop backend: window, renderer, Thai text shaping, images, sound.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer)

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/engine/math/Vector3.h"
+
+// A half-line from `origin` along the unit vector `direction`.
+struct Ray {
+    Vector3 origin;
+    Vector3 direction;
+
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+// A list of subscribers. Add returns an id for Remove. Handlers may add or
+// remove subscribers while the event runs: removed ones are not called,
+// added ones wait for the next Invoke.
+template <typename... Args>
+class EngineEvent {
+public:
+    using Handler = std::function<void(Args...)>;
+    using Id = uint64_t;
+
+    Id Add(Handler handler) {
+        const Id id = ++_lastId;
+        _handlers.push_back({id, std::move(handler)});
+        return id;
+    }
+
+    void Remove(Id id) {
+        for (auto it = _handlers.begin(); it != _handlers.end(); ++it) {
+            if (it->id == id) {
+                _handlers.erase(it);
+                return;
+            }
+        }
+    }
+
+    void Clear() { _handlers.clear(); }
+    size_t Count() const { return _handlers.size(); }
+
+    void Invoke(Args... args) const {
+        std::vector<Entry> snapshot = _handlers;
+        for (const Entry& entry : snapshot) {
+            if (IsSubscribed(entry.id)) entry.handler(args...);
+        }
+    }
+
+private:
+    struct Entry {
+        Id id;
+        Handler handler;
+    };
+
+    bool IsSubscribed(Id id) const {
+        for (const Entry& entry : _handlers) {
+            if (entry.id == id) return true;
+        }
+        return false;
+    }
+
+    std::vector<Entry> _handlers;
+    Id _lastId = 0;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/engine/math/Vector3.h"
+
+class Collider;
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vector3 point;
+    float distance = 0.0f;
+};

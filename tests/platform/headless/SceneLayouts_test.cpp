@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/engine/render/Camera.h"
+#include "tests/platform/headless/EngineFixture.h"
+
+namespace {
+
+// The packaged scene layouts build without a complaint and hold what every
+// scene relies on: a main camera and the object "Canvas".
+class SceneLayoutsTest : public EngineFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        HeadlessOptions options;
+        options.resourcesPath = THAICHESS_RESOURCES_DIR;
+        MakeEngine(options);
+    }
+};
+
+TEST_P(SceneLayoutsTest, BuildsWithACameraAndACanvas) {
+    const std::string name = GetParam();
+    GetEngine().GetSceneLoader().RegisterScene(name, "Scene/" + name);
+    ASSERT_TRUE(GetEngine().GetSceneLoader().LoadScene(name));
+    Step();
+    EXPECT_TRUE(_errors.empty()) << _errors.front();
+    EXPECT_NE(GetEngine().FindObject("Canvas"), nullptr);
+    ASSERT_NE(GetEngine().GetMainCamera(), nullptr);
+    EXPECT_FLOAT_EQ(GetEngine().GetMainCamera()->GetFieldOfView(), 60.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Packaged, SceneLayoutsTest, ::testing::Values("Login", "Home", "Play"));
+
+}  // namespace

@@ -1,0 +1,16 @@
+#include "ui/bootstrap/TeskAppInitBehaviour.h"
+
+#include "platform/engine/core/Engine.h"
+
+void TeskAppInitBehaviour::OnSingletonAwake() {
+    if (TeskAppInit::Instance()) return;
+    _appInit = std::make_unique<TeskAppInit>(GetEngine().GetApplication());
+}
+
+void TeskAppInitBehaviour::OnSingletonDestroy() {
+    _appInit.reset();
+}
+
+void TeskAppInitBehaviour::OnApplicationQuit() {
+    if (_appInit) _appInit->OnQuit();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/object/PersistentSingleton.h"
+
+// Creates the framework and presentation singletons, each on a new
+// persistent object and only when it does not exist yet, in this order:
+// TeskAppInit (its start-up step runs at once), TeskMainThread,
+// AudioManager, ImageManager, PopupManager, PoolManager; then resolves the
+// material property ids (TeskUShader::Init).
+class ThaiChessInit : public PersistentSingleton<ThaiChessInit> {
+public:
+    // Creates ThaiChessInit (and so the whole bootstrap) when it is missing.
+    static void EnsureCreated(Engine& engine);
+
+protected:
+    void OnSingletonAwake() override;
+
+private:
+    template <typename T>
+    void CreateSingleton(const std::string& objectName);
+    // The popup manager comes with the UI toolkit; until then this step has
+    // nothing to create.
+    void CreatePopupManager();
+};

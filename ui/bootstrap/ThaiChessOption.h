@@ -1,0 +1,6 @@
+#pragma once
+
+#include "platform/engine/object/PersistentSingleton.h"
+
+// An empty persistent holder that a scene may carry; nothing creates it.
+class ThaiChessOption : public PersistentSingleton<ThaiChessOption> {};

@@ -1,0 +1,11 @@
+#include "ui/resource/TeskResource.h"
+
+void TeskResource::WatchEngine(Engine& engine) {
+    if (_watchedEngine == &engine) return;
+    _assets.clear();
+    _watchedEngine = &engine;
+    engine.OnShutdown().Add([] {
+        _assets.clear();
+        _watchedEngine = nullptr;
+    });
+}
