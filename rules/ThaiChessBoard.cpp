@@ -376,7 +376,12 @@ bool ThaiChessBoard::CalcPatternDatasFromHistAction() {
     for (auto it = hist.rbegin(); it != hist.rend(); ++it) {
         if ((*it)->_type != ChessActionType::Move) continue;
         const auto* moveData = dynamic_cast<const ChessMoveData*>((*it)->_data.get());
-        if (!moveData || !FitsCurrentPosition(*moveData)) return false;
+        if (!moveData || !FitsCurrentPosition(*moveData)) {
+            // Leave the grid and records at the current position.
+            for (auto back = takenBack.rbegin(); back != takenBack.rend(); ++back)
+                MoveChessInBoard(**back, true);
+            return false;
+        }
         RevertMoveChessInBoard(*moveData);
         takenBack.push_back(moveData);
         if (moveData->_killChessData || moveData->_isPromote) break;

@@ -88,8 +88,10 @@ public:
     // Before a move is taken back, with the mover's side.
     void RollbackAddPatternData(ThaiChessPlaySide playSide);
     void CalcCurrentPatternData(ThaiChessPlaySide playSide);
-    // Rebuilds the window from the history (on load). False when a move of
-    // the history has no data or does not fit the pieces.
+    // Rebuilds the window from the history (on load, and when a capture or
+    // promotion is taken back). False when a move of the history has no data
+    // or does not fit the pieces; the grid then stays at the current position
+    // and the window is empty.
     bool CalcPatternDatasFromHistAction();
 
 private:

@@ -126,6 +126,7 @@ bool ThaiChessCtrl::RollbackAction(std::shared_ptr<ChessActionData>& actionData)
     actionData = hist.back();
 
     bool result = false;
+    bool reopensWindow = false;
     if (actionData->_type == ChessActionType::Counting) {
         if (dynamic_cast<const ChessCountingData*>(actionData->_data.get())) {
             _data.ClearCounting();
@@ -142,12 +143,17 @@ bool ThaiChessCtrl::RollbackAction(std::shared_ptr<ChessActionData>& actionData)
                 // The restored position was produced by the other side's move,
                 // which is the side its repetition record is kept under.
                 _board.CalcCurrentPatternData(ThaiChessUtil::GetFoePlaySide(moverSide));
+                reopensWindow = moveData->_killChessData || moveData->_isPromote;
                 result = true;
             }
         }
     }
     hist.pop_back();
     _data._board._redoActionDatas.push_back(actionData);
+    // A capture or promotion had emptied the repetition window; taking it back
+    // brings back the positions before it, rebuilt from the history as on load.
+    // Should the older history not fit the pieces, the window stays empty.
+    if (reopensWindow) _board.CalcPatternDatasFromHistAction();
     return result;
 }
 

@@ -245,6 +245,62 @@ TEST(ThaiChessRepetitionTest, TakingBackRemovesOrDecrementsTheRecord) {
     EXPECT_EQ(game.ctrl._board.GetPatternData(), game.ctrl._data._board._patternDatas[3].get());
 }
 
+TEST(ThaiChessRepetitionTest, TakingBackACaptureOrPromotionRestoresTheWindowItClosed) {
+    struct Case {
+        const char* name;
+        const char* fen;
+        std::vector<std::string_view> shuffle;
+        const char* closingMove;
+    };
+    const Case cases[] = {
+        {"capture", "4k3/r7/8/8/8/8/8/R3K3 w", {"e1e2", "e8d8", "e2e1", "d8e8"}, "a1a7"},
+        {"promotion", "4k3/8/8/4P3/8/8/8/K7 w", {"a1a2", "e8d8", "a2a1", "d8e8"}, "e5e6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FenGame game(c.fen);
+        game.PlayAll(c.shuffle);
+        game.PlayAll(c.shuffle);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        EXPECT_EQ(PatternCounts(game), (std::vector<int32_t>{2, 2, 2, 2}));
+        const auto before = game.ctrl._board.GetPatternData()->ToJson();
+
+        game.Play(c.closingMove);
+        std::shared_ptr<ChessActionData> action;
+        ASSERT_TRUE(game.ctrl.RollbackAction(action));
+        EXPECT_EQ(PatternCounts(game), (std::vector<int32_t>{2, 2, 2, 2}));
+        ASSERT_NE(game.ctrl._board.GetPatternData(), nullptr);
+        EXPECT_EQ(game.ctrl._board.GetPatternData()->ToJson(), before);
+
+        // The first move of the shuffle now reaches its position a third time.
+        game.Play(c.shuffle[0]);
+        ASSERT_TRUE(game.ctrl.StartTurn());
+        EXPECT_EQ(game.ctrl._data._end, ThaiChessEnd::RepeatExceed);
+    }
+}
+
+TEST(ThaiChessRepetitionTest, RebuildThatDoesNotFitTheHistoryLeavesTheCurrentPosition) {
+    FenGame game;
+    game.PlayAll({"e3e4", "d6d5", "b1d2"});
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    // The oldest move claims a target that its pawn does not stand on.
+    auto first = std::dynamic_pointer_cast<ChessMoveData>(game.ctrl._data._board._histActionDatas[0]->_data);
+    ASSERT_NE(first, nullptr);
+    first->_toX = 0;
+    const JsonNode before = game.ctrl.Save();
+
+    EXPECT_FALSE(game.ctrl._board.CalcPatternDatasFromHistAction());
+    EXPECT_EQ(game.ctrl.Save(), before);
+    ASSERT_NE(game.At("d2"), nullptr);
+    EXPECT_EQ(game.At("d2")->_type, ThaiChessType::Knight);
+    ASSERT_NE(game.At("d5"), nullptr);
+    EXPECT_EQ(game.At("d5")->_playSide, ThaiChessPlaySide::Player2);
+    EXPECT_EQ(game.At("b1"), nullptr);
+    EXPECT_EQ(game.At("d6"), nullptr);
+    EXPECT_TRUE(game.ctrl._data._board._patternDatas.empty());
+    EXPECT_EQ(game.ctrl._board.GetPatternData(), nullptr);
+}
+
 TEST(ThaiChessRepetitionTest, CaptureOrPromotionEmptiesTheWindow) {
     FenGame capture;
     capture.PlayAll({"e3e4", "d6d5", "b1d2"});
