@@ -72,6 +72,15 @@ void HeadlessBackend::PointerMove(const Vector2& position, PointerDevice device)
     PushPointer(PlatformEvent::Kind::PointerMove, position, device, 0);
 }
 
+void HeadlessBackend::Scroll(const Vector2& position, const Vector2& delta) {
+    PlatformEvent event;
+    event.kind = PlatformEvent::Kind::Scroll;
+    event.device = PointerDevice::Mouse;
+    event.position = position;
+    event.scrollDelta = delta;
+    Push(event);
+}
+
 void HeadlessBackend::Tap(const Vector2& position, PointerDevice device) {
     PointerMove(position, device);
     PointerDown(position, device);

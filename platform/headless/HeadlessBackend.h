@@ -49,6 +49,8 @@ public:
     void PointerDown(const Vector2& position, PointerDevice device = PointerDevice::Touch, int button = 0);
     void PointerUp(const Vector2& position, PointerDevice device = PointerDevice::Touch, int button = 0);
     void PointerMove(const Vector2& position, PointerDevice device = PointerDevice::Touch);
+    // The mouse wheel turned by `delta` steps over `position`.
+    void Scroll(const Vector2& position, const Vector2& delta);
     // A press and its release at one point.
     void Tap(const Vector2& position, PointerDevice device = PointerDevice::Touch);
     void KeyDown(KeyCode key);

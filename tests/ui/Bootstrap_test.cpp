@@ -20,6 +20,7 @@
 #include "ui/bootstrap/ThaiChessInit.h"
 #include "ui/bootstrap/ThaiChessOption.h"
 #include "ui/pool/PoolManager.h"
+#include "ui/popup/PopupManager.h"
 #include "ui/resource/ImageManager.h"
 
 namespace {
@@ -80,13 +81,15 @@ TEST_F(BootstrapTest, ASecondSingletonDestroysItsObjectAndTheFirstSurvivesSceneL
 
 TEST_F(BootstrapTest, TheSingletonsAreCreatedInOrderAndOnlyOnce) {
     ThaiChessInit::EnsureCreated(GetEngine());
+    // The UI toolkit's event system comes first: the popup manager needs it.
     EXPECT_EQ(RootNames(GetEngine().GetPersistentScene()),
-              (std::vector<std::string>{"ThaiChessInit", "TeskAppInit", "TeskMainThread", "AudioManager",
-                                        "ImageManager", "PoolManager"}));
+              (std::vector<std::string>{"ThaiChessInit", "EventSystem", "TeskAppInit", "TeskMainThread",
+                                        "AudioManager", "ImageManager", "PopupManager", "PoolManager"}));
     EXPECT_NE(TeskAppInit::Instance(), nullptr);
     EXPECT_NE(TeskMainThread::Instance(), nullptr);
     EXPECT_NE(AudioManager::Instance(), nullptr);
     EXPECT_NE(ImageManager::Instance(), nullptr);
+    EXPECT_NE(PopupManager::Instance(), nullptr);
     EXPECT_NE(PoolManager::Instance(), nullptr);
     EXPECT_EQ(TeskUShader::_mainTexId, Material::PropertyToID("_MainTex"));
     EXPECT_EQ(TeskUShader::_detailTexId, Material::PropertyToID("_DetailTex"));
@@ -98,7 +101,7 @@ TEST_F(BootstrapTest, TheSingletonsAreCreatedInOrderAndOnlyOnce) {
     again.AddComponent<ThaiChessInit>();
     EXPECT_TRUE(again.IsDestroyed());
     Step();
-    EXPECT_EQ(GetEngine().GetPersistentScene().GetRootCount(), 6u);
+    EXPECT_EQ(GetEngine().GetPersistentScene().GetRootCount(), 8u);
     EXPECT_EQ(RootNames(GetEngine().GetActiveScene()), std::vector<std::string>{});
 }
 

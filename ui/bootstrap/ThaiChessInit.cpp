@@ -2,10 +2,12 @@
 
 #include "platform/engine/core/Engine.h"
 #include "ui/audio/AudioManager.h"
+#include "ui/bootstrap/PresentationSetup.h"
 #include "ui/bootstrap/TeskAppInitBehaviour.h"
 #include "ui/bootstrap/TeskMainThreadBehaviour.h"
 #include "ui/bootstrap/TeskUShader.h"
 #include "ui/pool/PoolManager.h"
+#include "ui/popup/PopupManager.h"
 #include "ui/resource/ImageManager.h"
 
 void ThaiChessInit::EnsureCreated(Engine& engine) {
@@ -18,13 +20,13 @@ void ThaiChessInit::CreateSingleton(const std::string& objectName) {
 }
 
 void ThaiChessInit::OnSingletonAwake() {
+    // The popups are built from templates of UI controls.
+    PresentationSetup::Install(GetEngine());
     if (!TeskAppInit::Instance()) CreateSingleton<TeskAppInitBehaviour>("TeskAppInit");
     if (!TeskMainThread::Instance()) CreateSingleton<TeskMainThreadBehaviour>("TeskMainThread");
     if (!AudioManager::Instance()) CreateSingleton<AudioManager>("AudioManager");
     if (!ImageManager::Instance()) CreateSingleton<ImageManager>("ImageManager");
-    CreatePopupManager();
+    if (!PopupManager::Instance()) CreateSingleton<PopupManager>("PopupManager");
     if (!PoolManager::Instance()) CreateSingleton<PoolManager>("PoolManager");
     TeskUShader::Init();
 }
-
-void ThaiChessInit::CreatePopupManager() {}

@@ -8,7 +8,8 @@
 // persistent object and only when it does not exist yet, in this order:
 // TeskAppInit (its start-up step runs at once), TeskMainThread,
 // AudioManager, ImageManager, PopupManager, PoolManager; then resolves the
-// material property ids (TeskUShader::Init).
+// material property ids (TeskUShader::Init). The UI toolkit is installed
+// first (PresentationSetup), since the popups need it.
 class ThaiChessInit : public PersistentSingleton<ThaiChessInit> {
 public:
     // Creates ThaiChessInit (and so the whole bootstrap) when it is missing.
@@ -20,7 +21,4 @@ protected:
 private:
     template <typename T>
     void CreateSingleton(const std::string& objectName);
-    // The popup manager comes with the UI toolkit; until then this step has
-    // nothing to create.
-    void CreatePopupManager();
 };

@@ -2,6 +2,7 @@
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/render/Camera.h"
+#include "ui/window/ScreenChangeNotifier.h"
 
 Rect WindowManager::CalcViewportRect(float screenWidth, float screenHeight, float aspectRatio) {
     if (screenWidth <= 0.0f || screenHeight <= 0.0f || aspectRatio <= 0.0f) return {0, 0, 1, 1};
@@ -20,11 +21,49 @@ void WindowManager::OnWindowResize() {
 }
 
 void WindowManager::OnSingletonAwake() {
-    _sceneLoadedId = GetEngine().GetSceneLoader().OnSceneLoaded().Add([this](Scene&) { OnWindowResize(); });
-    _resizedId = GetEngine().OnScreenResized().Add([this](int, int) { OnWindowResize(); });
+    SceneLoader& loader = GetEngine().GetSceneLoader();
+    _sceneLoadedId = loader.OnSceneLoaded().Add([this](Scene& scene) { OnSceneLoaded(scene); });
+    _sceneUnloadedId = loader.OnSceneUnloaded().Add([this](Scene& scene) { OnSceneUnloaded(scene); });
 }
 
 void WindowManager::OnSingletonDestroy() {
-    GetEngine().GetSceneLoader().OnSceneLoaded().Remove(_sceneLoadedId);
-    GetEngine().OnScreenResized().Remove(_resizedId);
+    SceneLoader& loader = GetEngine().GetSceneLoader();
+    loader.OnSceneLoaded().Remove(_sceneLoadedId);
+    loader.OnSceneUnloaded().Remove(_sceneUnloadedId);
+    ReleaseScrChgNoti();
+}
+
+void WindowManager::Start() {
+    if (!IsInstance()) return;
+    InitScrChgNoti();
+    OnWindowResize();
+}
+
+void WindowManager::InitScrChgNoti() {
+    if (_isInitScrChgNoti) return;
+    Engine& engine = GetEngine();
+    GameObject* canvas = engine.FindObject("Canvas");
+    if (canvas && &canvas->GetScene() != &engine.GetActiveScene()) canvas = nullptr;
+    ScreenChangeNotifier* notifier = ScreenChangeNotifier::Create(engine, canvas);
+    if (!notifier) return;
+    _isInitScrChgNoti = true;
+    _canvas = canvas;
+    _scrChgNoti = notifier;
+    _resizeId = notifier->_onWindowResize.Add([this] { OnWindowResize(); });
+}
+
+void WindowManager::ReleaseScrChgNoti() {
+    if (ScreenChangeNotifier* notifier = _scrChgNoti.Get()) notifier->_onWindowResize.Remove(_resizeId);
+    _scrChgNoti.Reset();
+    _canvas.Reset();
+    _isInitScrChgNoti = false;
+}
+
+void WindowManager::OnSceneLoaded(Scene&) {
+    InitScrChgNoti();
+    OnWindowResize();
+}
+
+void WindowManager::OnSceneUnloaded(Scene&) {
+    ReleaseScrChgNoti();
 }

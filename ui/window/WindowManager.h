@@ -3,10 +3,18 @@
 #include "platform/engine/math/Rect.h"
 #include "platform/engine/object/EngineEvent.h"
 #include "platform/engine/object/PersistentSingleton.h"
+#include "platform/engine/object/TrackedObject.h"
+
+class GameObject;
+class Scene;
+class ScreenChangeNotifier;
 
 // Fits the main camera's viewport to a fixed aspect ratio, with bars above
 // and below (screen narrower than the target) or left and right (wider).
-// It refits at start, after every scene load and on every screen resize.
+// At start and on every scene load it finds the scene's "Canvas", puts a
+// screen change notifier under it (once per scene; at the root when the
+// scene has no canvas) and refits whenever that notifier reports a resize.
+// On scene unload it lets go of the canvas and the notifier.
 class WindowManager : public PersistentSingleton<WindowManager> {
 public:
     static constexpr float kDefaultAspectRatio = 1.7777778f;
@@ -21,13 +29,25 @@ public:
     // only when it differs from the camera's.
     void OnWindowResize();
 
+    GameObject* GetCanvas() const { return _canvas.Get(); }
+    ScreenChangeNotifier* GetScreenChangeNotifier() const { return _scrChgNoti.Get(); }
+
 protected:
     void OnSingletonAwake() override;
     void OnSingletonDestroy() override;
-    void Start() override { OnWindowResize(); }
+    void Start() override;
 
 private:
+    void InitScrChgNoti();
+    void ReleaseScrChgNoti();
+    void OnSceneLoaded(Scene& scene);
+    void OnSceneUnloaded(Scene& scene);
+
+    bool _isInitScrChgNoti = false;
     float _aspectRatio = kDefaultAspectRatio;
+    ObjectRef<GameObject> _canvas;
+    ObjectRef<ScreenChangeNotifier> _scrChgNoti;
     EngineEvent<Scene&>::Id _sceneLoadedId = 0;
-    EngineEvent<int, int>::Id _resizedId = 0;
+    EngineEvent<Scene&>::Id _sceneUnloadedId = 0;
+    EngineEvent<>::Id _resizeId = 0;
 };

@@ -14,6 +14,8 @@ struct PlatformEvent {
         PointerDown,
         PointerUp,
         PointerMove,
+        // A mouse wheel or trackpad turned over `position`.
+        Scroll,
         KeyDown,
         KeyUp,
         TextInput,
@@ -28,7 +30,8 @@ struct PlatformEvent {
     int button = 0;  // mouse button: 0 left, 1 right, 2 middle
     Vector2 position;
     KeyCode key = KeyCode::None;
-    std::string text;  // TextInput: UTF-8
-    int width = 0;     // Resize
+    Vector2 scrollDelta;  // Scroll: wheel steps, y > 0 turned away from the user
+    std::string text;     // TextInput: UTF-8
+    int width = 0;        // Resize
     int height = 0;
 };

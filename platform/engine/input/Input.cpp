@@ -39,6 +39,7 @@ void Input::Process(const PlatformEvent& event) {
         case Kind::PointerDown:
         case Kind::PointerUp:
         case Kind::PointerMove:
+        case Kind::Scroll:
             break;
         default:
             return;

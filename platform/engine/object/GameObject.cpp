@@ -68,6 +68,17 @@ bool GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     return true;
 }
 
+void GameObject::SetAsLastSibling() {
+    auto& siblings = _parent ? _parent->_children : _scene->_roots;
+    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+        if (it->get() != this) continue;
+        std::unique_ptr<GameObject> owned = std::move(*it);
+        siblings.erase(it);
+        siblings.push_back(std::move(owned));
+        return;
+    }
+}
+
 std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
     auto& siblings = _parent ? _parent->_children : _scene->_roots;
     for (auto it = siblings.begin(); it != siblings.end(); ++it) {

@@ -48,6 +48,9 @@ public:
     // The descendant at a slash-separated path of child names, inactive ones
     // included; nullptr when there is none. An empty path is this object.
     GameObject* Find(std::string_view path) const;
+    // Moves this object after all its siblings: UI objects later in the
+    // list are drawn over the earlier ones.
+    void SetAsLastSibling();
 
     template <typename T, typename... Args>
     T& AddComponent(Args&&... args) {

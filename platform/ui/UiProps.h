@@ -1,0 +1,20 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/engine/resource/TemplateProps.h"
+
+// Reads an enumeration property written by its name ("Expand", "MiddleCenter").
+// An unknown name or a value that is not a string gives the default.
+template <typename E>
+E GetEnumProp(const JsonNode& node, std::string_view key,
+              std::initializer_list<std::pair<std::string_view, E>> names, E defVal) {
+    const std::string text = TemplateProps::GetString(node, key);
+    for (const auto& [name, value] : names) {
+        if (name == text) return value;
+    }
+    return defVal;
+}

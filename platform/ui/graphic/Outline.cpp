@@ -1,0 +1,8 @@
+#include "platform/ui/graphic/Outline.h"
+
+#include "platform/engine/resource/TemplateProps.h"
+
+void Outline::ApplyProperties(const JsonNode& properties) {
+    _effectColor = TemplateProps::GetColor(properties, "effectColor", _effectColor);
+    _effectDistance = TemplateProps::GetVector2(properties, "effectDistance", _effectDistance);
+}

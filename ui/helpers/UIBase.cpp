@@ -1,0 +1,17 @@
+#include "ui/helpers/UIBase.h"
+
+#include "platform/engine/core/Engine.h"
+#include "ui/helpers/TeskUui.h"
+
+std::string UIBase::GetName() const {
+    return GetGameObject().GetName();
+}
+
+void UIBase::ShowUI(bool isShow) {
+    GetGameObject().SetActive(isShow);
+    if (isShow) TeskUui::ClearUiFocus(GetEngine());
+}
+
+void UIBase::OnClose() {
+    ShowUI(false);
+}

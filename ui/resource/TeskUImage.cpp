@@ -1,0 +1,8 @@
+#include "ui/resource/TeskUImage.h"
+
+#include "platform/ui/graphic/Image.h"
+
+void TeskUImage::ReplaceImageSprite(Image& image, std::shared_ptr<Sprite> sprite) {
+    image.SetSprite(nullptr);
+    image.SetSprite(std::move(sprite));
+}
