@@ -23,3 +23,4 @@ void AddSelfPlayCommand(CLI::App& app, CliContext& context);
 void AddPlayCommand(CLI::App& app, CliContext& context);
 void AddJsonCommand(CLI::App& app, CliContext& context);
 void AddFenCommand(CLI::App& app, CliContext& context);
+void AddNetCommand(CLI::App& app, CliContext& context);

@@ -12,6 +12,7 @@ using AddCommand = void (*)(CLI::App&, CliContext&);
 // One line per command.
 constexpr AddCommand kCommands[] = {
     AddLegalCommand, AddPerftCommand, AddSelfPlayCommand, AddPlayCommand, AddJsonCommand, AddFenCommand,
+    AddNetCommand,
 };
 
 }  // namespace
