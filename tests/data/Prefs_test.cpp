@@ -6,7 +6,7 @@
 #include "data/player/PlayerSelection.h"
 #include "data/player/SettingsData.h"
 #include "framework/lang/TeskPref.h"
-#include "framework/log/TestTempDir.h"
+#include "support/TestTempDir.h"
 
 using namespace datatest;
 

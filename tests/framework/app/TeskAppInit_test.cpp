@@ -12,7 +12,7 @@
 #include "framework/lang/TeskPref.h"
 #include "framework/log/TeskLog.h"
 #include "framework/log/TeskLogger.h"
-#include "framework/log/TestTempDir.h"
+#include "support/TestTempDir.h"
 
 namespace {
 

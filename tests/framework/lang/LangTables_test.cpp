@@ -12,7 +12,7 @@
 #include "framework/json/TeskJson.h"
 #include "framework/lang/TeskLang.h"
 #include "framework/lang/TeskText.h"
-#include "framework/log/TestTempDir.h"
+#include "support/TestTempDir.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/log/TestTempDir.h"
+#include "support/TestTempDir.h"
 
 namespace {
 

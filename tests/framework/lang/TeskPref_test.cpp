@@ -10,7 +10,7 @@
 #include "framework/json/TeskJson.h"
 #include "framework/log/TeskLog.h"
 #include "framework/log/TeskLogger.h"
-#include "framework/log/TestTempDir.h"
+#include "support/TestTempDir.h"
 
 namespace {
 

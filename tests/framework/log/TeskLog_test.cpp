@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/log/TeskLogger.h"
-#include "framework/log/TestTempDir.h"
+#include "support/TestTempDir.h"
 
 namespace {
 

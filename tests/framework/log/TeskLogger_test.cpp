@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/log/TestTempDir.h"
+#include "support/TestTempDir.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/log/TestTempDir.h"
+#include "support/TestTempDir.h"
 #include "platform/headless/HeadlessEngine.h"
 
 // A headless engine over a temporary resources folder, collecting the
