@@ -177,8 +177,10 @@ void TeskLogger::WriteFile() {
 
 void TeskLogger::NewFile() {
     std::filesystem::path path;
+    bool isAppend;
     {
         std::lock_guard lock(_locker);
+        isAppend = _logInfo.isAppend;
         const TeskUtcTime utcNow = _clock.UtcNow();
         const bool rotates = _logInfo.newFileIntv > 0;
         _newFileTick = rotates ? NextFileTime(ToMs(utcNow)) : 0;
@@ -195,8 +197,7 @@ void TeskLogger::NewFile() {
     if (_sw) _sw->close();
     _sw.reset();
     auto sw = std::make_unique<std::ofstream>();
-    const auto mode =
-        std::ios::binary | std::ios::out | (_logInfo.isAppend ? std::ios::app : std::ios::trunc);
+    const auto mode = std::ios::binary | std::ios::out | (isAppend ? std::ios::app : std::ios::trunc);
     sw->open(path, mode);
     if (!sw->is_open()) {
         std::fprintf(stderr, "log: cannot open %s\n", path.string().c_str());

@@ -1,5 +1,6 @@
 #include "framework/log/TeskLogger.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <set>
@@ -364,6 +365,33 @@ TEST_F(TeskLoggerTest, RotationWithinOneSecondKeepsWritingTheSameFile) {
     const std::string text = TestTempDir::ReadText(path);
     for (const char* line : {"first", "second", "third"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST_F(TeskLoggerTest, SettingsLoadedWhileRunningApplyToTheNextFile) {
+    TeskLogger logger(_clock);
+    logger.LoadLogInfo(Info(16, false, 1'000));
+    Start(logger);
+    // Another thread replaces the settings while the worker keeps opening files.
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (bool isAppend = false; !done.load(); isAppend = !isAppend) {
+            logger.LoadLogInfo(Info(16, isAppend, 1'000));
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        _clock.Advance(std::chrono::duration_cast<TeskTicks>(1001ms));
+        LogAndWait(logger, "rotation " + std::to_string(i));
+    }
+    done.store(true);
+    loader.join();
+
+    TestTempDir other;
+    TeskLogInfo info = Info(16, false, 1'000);
+    info.dirPath = other.DirText();
+    logger.LoadLogInfo(info);
+    _clock.Advance(std::chrono::duration_cast<TeskTicks>(1001ms));
+    LogAndWait(logger, "last line in the old directory");
+    EXPECT_EQ(logger.GetFilePath().parent_path(), other.Path());
 }
 
 TEST_F(TeskLoggerTest, ManyThreadsLoseNoLineAndNeverInterleave) {
