@@ -63,6 +63,32 @@ TEST_F(PoolTest, ADelayedReturnWaitsForTheGameTime) {
     EXPECT_EQ(_pool->SpawnObject(_tpl), spark);
 }
 
+TEST_F(PoolTest, AnEarlierDelayedReturnDoesNotTakeBackTheObjectsNextUse) {
+    GameObject* spark = _pool->SpawnObject(_tpl);
+    spark->SetActive(true);
+    _pool->DeSpawnObject(_tpl, *spark, 1.0f);
+    // Returned early and handed out again before the delay is over.
+    _pool->DeSpawnObject(_tpl, *spark);
+    ASSERT_EQ(_pool->SpawnObject(_tpl), spark);
+    spark->SetActive(true);
+    _app->StepFor(1.5f, 0.1f);
+    EXPECT_TRUE(spark->IsActiveSelf());
+    EXPECT_EQ(_pool->GetObjectPool(_tpl)->GetUseCount(), 1u);
+    EXPECT_EQ(_pool->GetPendingDeSpawnCount(), 0u);
+}
+
+TEST_F(PoolTest, AStoppedSoundsPlayerKeepsItsNextSoundToTheEnd) {
+    const auto shortClip = std::make_shared<AudioClip>("Audio/Capture", 0.5f);
+    GameObject* player = _pool->PlayAudio(shortClip, {}, false);
+    ASSERT_NE(player, nullptr);
+    _pool->StopAudio(*player);
+    GameObject* loop = _pool->PlayAudio(shortClip, {}, true);
+    ASSERT_EQ(loop, player);
+    _app->StepFor(1.0f, 0.1f);
+    EXPECT_TRUE(loop->IsActiveSelf());
+    EXPECT_TRUE(loop->GetComponent<AudioSource>()->IsPlaying());
+}
+
 TEST_F(PoolTest, ReturnsToAnUnknownTemplateAreIgnored) {
     GameObject& stray = GetEngine().CreateObject("stray");
     _pool->DeSpawnObject(_tpl, stray);

@@ -1,5 +1,7 @@
 #include "ui/pool/PoolManager.h"
 
+#include <vector>
+
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/Engine.h"
 
@@ -23,7 +25,12 @@ GameObject* PoolManager::SpawnObject(const std::shared_ptr<const Template>& tpl)
     if (!tpl) return nullptr;
     TemplatePool* pool = GetObjectPool(tpl);
     if (!pool) pool = &CreateObjectPool(tpl);
-    return pool->SpawnObject();
+    GameObject* obj = pool->SpawnObject();
+    // A delayed return still waiting belongs to the object's previous use.
+    if (obj) {
+        std::erase_if(_pendingDeSpawnInfos, [obj](const DeSpawnInfo& info) { return info.obj == obj; });
+    }
+    return obj;
 }
 
 void PoolManager::DeSpawnObject(const std::shared_ptr<const Template>& tpl, GameObject& obj) {
