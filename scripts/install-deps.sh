@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-tlwg-garuda-ttf
   libcpp-httplib-dev libsqlite3-dev
   xvfb xauth
+  vorbis-tools
 )
 
 missing=()

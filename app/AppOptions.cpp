@@ -1,0 +1,60 @@
+#include "app/AppOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+
+namespace {
+
+// The packaged resources: next to the program when installed, else the
+// source tree's folder (the build directory is below it).
+std::string DefaultResourcesPath(const char* argv0) {
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
+    if (error) exe = std::filesystem::absolute(argv0, error);
+    for (std::filesystem::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (std::filesystem::is_directory(dir / "resources" / "Lang", error))
+            return (dir / "resources").string();
+        if (dir == dir.parent_path()) break;
+    }
+#ifdef THAICHESS_RESOURCES_DIR
+    return THAICHESS_RESOURCES_DIR;
+#else
+    return "resources";
+#endif
+}
+
+}  // namespace
+
+std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) {
+    AppOptions options;
+    options.sdl.resourcesPath = DefaultResourcesPath(argc > 0 ? argv[0] : "thaichess");
+    bool software = false;
+    bool silent = false;
+
+    CLI::App app{"Thai chess (makruk).", "thaichess"};
+    app.add_option("--scene", options.scene, "Scene to open first (Test)");
+    app.add_option("--screenshot", options.screenshotPath,
+                   "Render until the scene has settled, save the window as PNG at this path and exit");
+    app.add_option("--settle-timeout", options.settleTimeoutSeconds,
+                   "Seconds to wait for the scene to settle")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--width", options.sdl.width, "Window width in pixels")->check(CLI::Range(320, 8192));
+    app.add_option("--height", options.sdl.height, "Window height in pixels")->check(CLI::Range(240, 8192));
+    app.add_option("--resources", options.sdl.resourcesPath, "Folder of the packaged resources")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--data-dir", options.sdl.persistentDataPath,
+                   "Folder for settings, logs and caches (default: the XDG data folder)");
+    app.add_flag("--software", software, "Use SDL's software renderer");
+    app.add_flag("--hidden", options.sdl.hidden, "Do not show the window (with --screenshot)");
+    app.add_flag("--silent", silent, "Play no sound");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        exitCode = app.exit(e);
+        return std::nullopt;
+    }
+    if (software) options.sdl.renderer = SdlRendererKind::Software;
+    options.sdl.audio = !silent;
+    return options;
+}

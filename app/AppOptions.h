@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/sdl/SdlOptions.h"
+
+// What the game client was asked to do on its command line.
+struct AppOptions {
+    // The scene to load first.
+    std::string scene = "Test";
+    // With a path: render until the scene has settled, save the window's
+    // picture there as PNG and exit.
+    std::string screenshotPath;
+    // Give up waiting for the scene to settle after this many seconds.
+    double settleTimeoutSeconds = 15.0;
+    SdlOptions sdl;
+};
+
+// Reads the command line. Returns the options, or none after printing help
+// or an error; `exitCode` then holds the status to exit with.
+std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode);

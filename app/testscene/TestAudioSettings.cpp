@@ -1,0 +1,14 @@
+#include "app/testscene/TestAudioSettings.h"
+
+#include "platform/engine/core/Engine.h"
+#include "ui/audio/AudioManager.h"
+
+void TestAudioSettings::EnsureAudio(Engine& engine) {
+    AudioManager* audio = AudioManager::Instance();
+    if (!audio || audio->GetBgmAudioSource()) return;
+    if (!Instance()) engine.CreateObject("TestAudioSettings").AddComponent<TestAudioSettings>();
+    TestAudioSettings* holder = Instance();
+    if (!holder) return;
+    holder->_settings.ReadFromPrefs();
+    audio->Init(holder->_settings);
+}

@@ -1,0 +1,334 @@
+#include "app/testscene/TestScene.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/testscene/TestAudioSettings.h"
+#include "app/testscene/TestBoardView.h"
+#include "app/testscene/TestChessBody.h"
+#include "app/testscene/TestMoveTarget.h"
+#include "framework/lang/TeskLang.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/physics/Collider.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/ui/event/EventSystem.h"
+#include "platform/ui/graphic/Text.h"
+#include "platform/ui/rect/RectTransform.h"
+#include "rules/ThaiChessNotation.h"
+#include "ui/audio/AudioManager.h"
+#include "ui/bootstrap/ThaiChessInit.h"
+#include "ui/helpers/TeskFpsCounter.h"
+#include "ui/helpers/TeskUuiLogText.h"
+#include "ui/popup/PopupManager.h"
+#include "ui/window/TeskCamera.h"
+#include "ui/window/WindowManager.h"
+
+namespace {
+
+constexpr const char* kMoveSound = "Audio/Click_Standard_02";
+
+ThaiChessPlaySide OtherSide(ThaiChessPlaySide side) {
+    return side == ThaiChessPlaySide::Player1 ? ThaiChessPlaySide::Player2 : ThaiChessPlaySide::Player1;
+}
+
+void SetText(GameObject& root, const std::string& path, std::string text) {
+    if (GameObject* object = root.Find(path)) {
+        if (auto* shown = object->GetComponent<Text>()) shown->SetText(std::move(text));
+    }
+}
+
+}  // namespace
+
+const std::vector<std::string>& TestScene::GetShownSids() {
+    static const std::vector<std::string> sids{"SID_OK",        "SID_CANCEL",  "SID_YES",  "SID_NO",
+                                               "SID_PLAYER",    "SID_CHECK",   "SID_DRAW", "SID_CHECKMATE",
+                                               "SID_STALEMATE", "SID_LOADING", "SID_HOME"};
+    return sids;
+}
+
+void TestScene::Awake() {
+    if (_instance && _instance != this) {
+        GetGameObject().Destroy();
+        return;
+    }
+    _instance = this;
+    Engine& engine = GetEngine();
+    ThaiChessInit::EnsureCreated(engine);
+    TestAudioSettings::EnsureAudio(engine);
+
+    _chessCtrl.Init();
+    _chessCtrl.LoadDefault();
+
+    _click = std::make_unique<ClickInputActions>(engine.GetInput());
+    _click->MouseLeftPress().OnReleased().Add(
+        [this](InputAction&) { OnTap(_click->MousePosition().ReadVector2()); });
+    _click->TouchPress().OnReleased().Add(
+        [this](InputAction&) { OnTap(_click->TouchPosition().ReadVector2()); });
+    _click->Enable();
+
+    _resizedId = engine.OnScreenResized().Add([this](int, int) { FitCamera(); });
+}
+
+void TestScene::OnDestroy() {
+    if (_instance != this) return;
+    GetEngine().OnScreenResized().Remove(_resizedId);
+    if (_click) _click->Disable();
+    _click.reset();
+    _instance = nullptr;
+}
+
+void TestScene::Start() {
+    if (_instance != this) return;
+    Engine& engine = GetEngine();
+    _camera = engine.GetMainCamera();
+    if (Camera* camera = _camera.Get()) _sceneViewport = camera->GetRect();
+    GameObject* canvas = engine.FindObject(PopupManager::kCanvasName);
+    if (canvas) InitUi(*canvas);
+
+    if (GameObject* boardObject = engine.FindObject("Board")) {
+        auto& board = boardObject->AddComponent<TestBoardView>();
+        _board = &board;
+        const bool complete = board.Build(_chessCtrl);
+        TeskUuiLogText::Log("Board: " + std::to_string(board.GetChessBodies().size()) + " pieces" +
+                            (complete ? "" : " (some models are missing)"));
+    }
+    FitCamera();
+
+    if (PopupManager* popups = PopupManager::Instance()) {
+        popups->ShowBlackFade([this] {
+            _isFadeFinished = true;
+            TeskUuiLogText::Log("Fade finished");
+        });
+    } else {
+        _isFadeFinished = true;
+    }
+    ShowPopup();
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayBgm();
+    StartTurn();
+}
+
+void TestScene::InitUi(GameObject& canvas) {
+    TeskUuiLogText::Create(canvas);
+    _fps = &TeskFpsCounter::Create(GetEngine());
+    const Screen& screen = GetEngine().GetScreen();
+    TeskUuiLogText::Log("Test scene " + std::to_string(screen.GetWidth()) + "x" +
+                        std::to_string(screen.GetHeight()));
+    FillLanguagePanel(canvas);
+}
+
+void TestScene::FillLanguagePanel(GameObject& canvas) {
+    for (const char* lang : {"en", "th"}) {
+        if (!TeskLang::LoadLanguageResource(lang)) {
+            TeskUuiLogText::Log(std::string("Language ") + lang + ": table missing");
+            continue;
+        }
+        std::string lines;
+        for (const std::string& sid : GetShownSids()) {
+            const std::string text = TeskLang::Translate(sid);
+            lines += (lines.empty() ? "" : "\n") + (text.empty() ? sid : text);
+        }
+        SetText(canvas, std::string(kLangPanelPath) + (lang == std::string("en") ? "/EnTxt" : "/ThTxt"),
+                lines);
+        TeskUuiLogText::Log(std::string("Language ") + lang + " loaded");
+    }
+    TeskLang::LoadLanguageResource(_lang);
+}
+
+void TestScene::FitCamera() {
+    Camera* camera = _camera.Get();
+    if (!camera) return;
+    Transform& tf = camera->GetTransform();
+    tf.SetPosition(kCameraPosition);
+    tf.SetEulerAngles(kCameraEuler);
+    const float distance = Vector3::Distance(kCameraPosition, Vector3::Zero());
+    // The camera draws into a part of the window (the scene's viewport, or
+    // the window manager's letterbox); the field of view follows its shape.
+    const float fov =
+        TeskCamera::GetFovFollowScreenAspect(camera->GetAspect(), kReferenceAspect, kReferenceFov, distance);
+    if (std::fabs(fov - camera->GetFieldOfView()) > 0.01f) {
+        camera->SetFieldOfView(fov);
+        char line[64];
+        std::snprintf(line, sizeof line, "Field of view %.1f", fov);
+        TeskUuiLogText::Log(line);
+    }
+}
+
+bool TestScene::IsSettled() const {
+    if (!_isFadeFinished || !_board || !_popup) return false;
+    const TeskFpsCounter* fps = _fps.Get();
+    return !fps || fps->GetCurrentFps() > 0;
+}
+
+void TestScene::ShowPopup() {
+    PopupManager* popups = PopupManager::Instance();
+    if (!popups || _popup) return;
+    TeskUuiPopup* popup = popups->ShowYesNoPopup(
+        TeskLang::Translate("SID_START_COUNTING"), TeskLang::Translate("SID_START_COUNTING_QUES"),
+        [](TeskSelect select, const std::any&) {
+            TeskUuiLogText::Log(std::string("Popup answer: ") + (select == TeskSelect::Yes ? "Yes" : "No"));
+        });
+    _popup = popup;
+    if (!popup) return;
+    // Below the board, so that the board stays in view.
+    if (GameObject* dialog = popup->GetGameObject().Find("Dialog")) {
+        if (auto* rect = dialog->GetComponent<RectTransform>()) {
+            rect->SetAnchorMin({0.5f, 0.0f});
+            rect->SetAnchorMax({0.5f, 0.0f});
+            rect->SetPivot({0.5f, 0.0f});
+            rect->SetAnchoredPosition({0.0f, kPopupMargin});
+        }
+    }
+    TeskUuiLogText::Log("Popup shown");
+}
+
+void TestScene::ToggleBlockScreen() {
+    PopupManager* popups = PopupManager::Instance();
+    if (!popups) return;
+    _isBlockShown = !_isBlockShown;
+    if (_isBlockShown) {
+        popups->ShowBlockScreen(TeskLang::Translate("SID_LOADING"), false);
+    } else {
+        popups->HideBlockScreen();
+    }
+    TeskUuiLogText::Log(_isBlockShown ? "Block screen on" : "Block screen off");
+}
+
+void TestScene::ToggleLetterbox() {
+    Camera* camera = _camera.Get();
+    if (WindowManager* windows = WindowManager::Instance()) {
+        windows->GetGameObject().Destroy();
+        if (camera) camera->SetRect(_sceneViewport);
+        ShowViewportFrame(true);
+        TeskUuiLogText::Log("Scene layout");
+    } else {
+        GetEngine().CreateObject("WindowManager").AddComponent<WindowManager>();
+        ShowViewportFrame(false);
+        TeskUuiLogText::Log("Full view, letterboxed to 16:9");
+    }
+    // The window manager fits the viewport on its first frame; fit the
+    // field of view after it.
+    Invoke(0.0f, [this] { FitCamera(); });
+}
+
+void TestScene::ShowViewportFrame(bool isShow) {
+    if (GameObject* frame =
+            GetEngine().FindObject(std::string(PopupManager::kCanvasName) + "/" + kFramePath)) {
+        frame->SetActive(isShow);
+    }
+}
+
+void TestScene::SwitchLanguage() {
+    _lang = _lang == "en" ? "th" : "en";
+    TeskLang::LoadLanguageResource(_lang);
+    TeskUuiLogText::Log("Language now " + _lang);
+    if (TeskUuiPopup* popup = _popup.Get()) {
+        popup->DestroyPopup();
+        _popup.Reset();
+        ShowPopup();
+    }
+}
+
+void TestScene::Update() {
+    const Input& input = GetEngine().GetInput();
+    if (input.GetKeyDown(KeyCode::P)) ShowPopup();
+    if (input.GetKeyDown(KeyCode::B)) ToggleBlockScreen();
+    if (input.GetKeyDown(KeyCode::L)) SwitchLanguage();
+    if (input.GetKeyDown(KeyCode::W)) ToggleLetterbox();
+    if (input.GetKeyDown(KeyCode::Escape)) {
+        if (TeskUuiPopup* popup = _popup.Get()) {
+            popup->DestroyPopup();
+            _popup.Reset();
+        } else if (PopupManager* popups = PopupManager::Instance()) {
+            _popup =
+                popups->ShowYesNoPopup(TeskLang::Translate("SID_EXIT"), TeskLang::Translate("SID_EXIT_QUES"),
+                                       [this](TeskSelect select, const std::any&) {
+                                           if (select == TeskSelect::Yes) GetEngine().GetApplication().Quit();
+                                       });
+        }
+    }
+}
+
+void TestScene::StartTurn() {
+    if (!_chessCtrl.StartTurn()) {
+        TeskUuiLogText::Log("The turn could not start");
+        return;
+    }
+    const ThaiChessPlaySide side = _chessCtrl._data._turnPlaySide;
+    if (TestBoardView* board = _board.Get()) {
+        board->EnableChessColliderByPlayer(side, true);
+        board->EnableChessColliderByPlayer(OtherSide(side), false);
+    }
+    TeskUuiLogText::Log(std::string(ThaiChessPlaySideName(side)) + " to move, " +
+                        std::to_string(_chessCtrl._movableDatas.size()) + " moves");
+}
+
+void TestScene::OnTap(const Vector2& screenPoint) {
+    if (_isMoving || _isBlockShown) return;
+    Engine& engine = GetEngine();
+    if (EventSystem* events = EventSystem::Find(engine); events && events->IsPointerOverControl(screenPoint))
+        return;
+    Camera* camera = engine.GetMainCamera();
+    if (!camera || !camera->GetPixelRect().Contains(screenPoint)) return;
+    const auto hit = engine.GetPhysics().Raycast(camera->ScreenPointToRay(screenPoint));
+    if (!hit) return;
+    GameObject& object = hit->collider->GetGameObject();
+    if (auto* body = object.GetComponent<TestChessBody>()) {
+        SelectChess(*body);
+    } else if (auto* target = object.GetComponent<TestMoveTarget>()) {
+        MoveTo(*target);
+    }
+}
+
+void TestScene::SelectChess(TestChessBody& body) {
+    const ChessData* chessData = body.GetChessData();
+    if (!chessData || chessData->_playSide != _chessCtrl._data._turnPlaySide) return;
+    DeselectChess();
+    _selected = &body;
+    body.Select();
+    std::vector<const ChessMoveData*> moves;
+    for (const ChessMoveData& move : _chessCtrl._movableDatas) {
+        if (move._chessData && move._chessData->_id == chessData->_id) moves.push_back(&move);
+    }
+    if (TestBoardView* board = _board.Get()) board->DisplayMoveable(moves);
+    if (AudioManager* audio = AudioManager::Instance()) audio->SfxMenuClick();
+    TeskUuiLogText::Log(std::string("Selected ") + TestBoardView::PieceTypeName(chessData->_type) + " " +
+                        ThaiChessNotation::SquareText(chessData->_x, chessData->_y) + ", " +
+                        std::to_string(moves.size()) + " moves");
+}
+
+void TestScene::DeselectChess() {
+    if (TestChessBody* selected = _selected.Get()) selected->Deselect();
+    _selected.Reset();
+    if (TestBoardView* board = _board.Get()) board->EnableMoveTargets(false);
+}
+
+void TestScene::MoveTo(const TestMoveTarget& target) {
+    TestChessBody* selected = _selected.Get();
+    TestBoardView* board = _board.Get();
+    if (!selected || !board) return;
+    const ChessMoveData* move =
+        _chessCtrl.GetMoveData(selected->GetChessData()->_id, target.GetX(), target.GetY());
+    if (!move) return;
+    const ChessMoveData played = *move;
+    const ThaiChessPlaySide side = _chessCtrl._data._turnPlaySide;
+    board->EnableMoveTargets(false);
+    board->ShowLastMove(false);
+    board->EnableChessColliderByPlayer(side, false);
+    _selected.Reset();
+    _isMoving = true;
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySfx(kMoveSound);
+    const bool moved = board->MoveChess(played, [this] {
+        _isMoving = false;
+        _chessCtrl.EndTurn();
+        if (TestBoardView* view = _board.Get()) view->ShowLastMove(true);
+        StartTurn();
+    });
+    if (!moved) {
+        _isMoving = false;
+        TeskUuiLogText::Log("The move was refused");
+        StartTurn();
+        return;
+    }
+    TeskUuiLogText::Log(std::string(ThaiChessPlaySideName(side)) + " played " +
+                        ThaiChessNotation::MoveDataText(played));
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/SettleReporter.h"
+#include "platform/engine/input/ClickInputActions.h"
+#include "platform/engine/math/Rect.h"
+#include "platform/engine/math/Vector2.h"
+#include "platform/engine/math/Vector3.h"
+#include "platform/engine/object/Component.h"
+#include "platform/engine/object/EngineEvent.h"
+#include "platform/engine/object/TrackedObject.h"
+#include "rules/ThaiChessCtrl.h"
+
+class Camera;
+class TeskFpsCounter;
+class TeskScreenClrFade;
+class TeskUuiPopup;
+class TestBoardView;
+class TestChessBody;
+class TestMoveTarget;
+class Text;
+
+// The developer test scene: screen scaling, camera field of view and the
+// language tables. It shows texts of both language tables side by side, a
+// yes/no popup, a block screen toggled by a key, the board in its starting
+// position from Player1's side with the field of view fitted to the window,
+// the frame counter and the on-screen log. A click on a piece of the side to
+// move raises it and marks its moves; a click on a mark plays the move.
+// The camera draws into the middle of the window, leaving room around the
+// board for the log, the language panel and the popup.
+// Keys: P popup, B block screen, L language, W full view (the window
+// manager's letterbox), Esc exit.
+class TestScene : public Component, public SettleReporter {
+public:
+    // Player1's camera placement and the reference view it is fitted from.
+    static constexpr Vector3 kCameraPosition{0.0f, 8.0f, -2.4f};
+    static constexpr Vector3 kCameraEuler{76.0f, 0.0f, 0.0f};
+    static constexpr float kReferenceAspect = 16.0f / 9.0f;
+    static constexpr float kReferenceFov = 60.0f;
+    static constexpr const char* kLangPanelPath = "LangPanel";
+    // The backdrop around the camera's viewport.
+    static constexpr const char* kFramePath = "Frame";
+    // Canvas units between the popup and the bottom of the window.
+    static constexpr float kPopupMargin = 14.0f;
+
+    static TestScene* Instance() { return _instance; }
+    // The string ids shown in both languages.
+    static const std::vector<std::string>& GetShownSids();
+
+    // The fade has ended, the popup and the board are up and the frame
+    // counter has shown its first count.
+    bool IsSettled() const override;
+
+    TestBoardView* GetBoard() const { return _board.Get(); }
+    TestChessBody* GetSelected() const { return _selected.Get(); }
+    TeskUuiPopup* GetPopup() const { return _popup.Get(); }
+    const ThaiChessCtrl& GetChessCtrl() const { return _chessCtrl; }
+    bool IsBlockScreenShown() const { return _isBlockShown; }
+
+    // What a tap at a screen point does: nothing over a control, else the
+    // piece or move mark that the main camera's ray hits first.
+    void OnTap(const Vector2& screenPoint);
+    void SelectChess(TestChessBody& body);
+    void DeselectChess();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void InitUi(GameObject& canvas);
+    void FillLanguagePanel(GameObject& canvas);
+    void ShowPopup();
+    void ToggleBlockScreen();
+    void ToggleLetterbox();
+    void ShowViewportFrame(bool isShow);
+    void SwitchLanguage();
+    void FitCamera();
+    void StartTurn();
+    void MoveTo(const TestMoveTarget& target);
+
+    static inline TestScene* _instance = nullptr;
+
+    ThaiChessCtrl _chessCtrl;
+    std::unique_ptr<ClickInputActions> _click;
+    ObjectRef<TestBoardView> _board;
+    ObjectRef<TestChessBody> _selected;
+    ObjectRef<TeskUuiPopup> _popup;
+    ObjectRef<TeskFpsCounter> _fps;
+    ObjectRef<Camera> _camera;
+    // The viewport the scene's layout gives the camera (the window manager
+    // replaces it while the full view is on).
+    Rect _sceneViewport{0, 0, 1, 1};
+    std::string _lang = "en";
+    bool _isFadeFinished = false;
+    bool _isBlockShown = false;
+    bool _isMoving = false;
+    EngineEvent<int, int>::Id _resizedId = 0;
+};

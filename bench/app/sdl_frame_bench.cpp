@@ -1,0 +1,197 @@
+// Frame time, processor use and memory of the developer test scene in a real
+// SDL window (run under xvfb-run on machines without a display).
+//
+//   TestSceneFrame/<renderer>/static    frames in which nothing changes
+//   TestSceneFrame/<renderer>/redrawn   every frame drawn and presented
+//   TestScene60fps/<renderer>           10 s at 60 frames per second while a
+//                                       piece is raised or lowered once a
+//                                       second (0.3 s of animation, so about a
+//                                       third of the frames are drawn anew)
+// Counters: work_ms (one frame's Step, without the wait for the next frame),
+// draw_ms / present_ms (the renderer's share), cpu_pct (processor time of the
+// whole process over wall time, all threads), rss_mb (memory the process
+// holds), skipped_pct (frames that were not drawn again). renderer 0 is
+// SDL's software renderer, 1 the default choice (the GPU renderer when there
+// is one; under Xvfb that is OpenGL on Mesa's software rasteriser). Memory
+// grows once a GPU driver has been loaded, so compare rss_mb within one
+// renderer, or run one benchmark per process (--benchmark_filter).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/GameApp.h"
+#include "app/testscene/TestBoardView.h"
+#include "app/testscene/TestChessBody.h"
+#include "app/testscene/TestScene.h"
+#include "platform/sdl/SdlUnavailableError.h"
+#include "ui/popup/TeskUuiPopup.h"
+
+namespace {
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The test scene, settled, with its popup answered so the board takes clicks.
+std::unique_ptr<GameApp> OpenTestScene(benchmark::State& state, SdlRendererKind renderer) {
+    SdlOptions options;
+    options.resourcesPath = THAICHESS_RESOURCES_DIR;
+    options.persistentDataPath = (std::filesystem::temp_directory_path() / "thaichess-frame-bench").string();
+    options.renderer = renderer;
+    options.audio = false;
+    std::unique_ptr<GameApp> app;
+    try {
+        app = std::make_unique<GameApp>(options);
+    } catch (const SdlUnavailableError& e) {
+        state.SkipWithError(e.what());
+        return nullptr;
+    }
+    app->LoadScene("Test");
+    if (!app->RunUntilSettled(30.0)) {
+        state.SkipWithError("the test scene did not settle");
+        return nullptr;
+    }
+    if (TeskUuiPopup* popup = TestScene::Instance()->GetPopup()) popup->OnNo();
+    app->StepPaced();
+    // The benchmark paces frames itself.
+    app->GetEngine().GetQuality().SetVSyncCount(0);
+    return app;
+}
+
+SdlRendererKind RendererOf(const benchmark::State& state) {
+    return state.range(0) == 0 ? SdlRendererKind::Software : SdlRendererKind::Auto;
+}
+
+void ReportFrames(benchmark::State& state, GameApp& app, double workSeconds, double drawSeconds,
+                  double presentSeconds, double cpuSeconds, double wallSeconds, int64_t frames,
+                  int64_t skipped) {
+    const auto count = static_cast<double>(frames);
+    state.counters["work_ms"] = workSeconds / count * 1000.0;
+    state.counters["draw_ms"] = drawSeconds / count * 1000.0;
+    state.counters["present_ms"] = presentSeconds / count * 1000.0;
+    state.counters["cpu_pct"] = wallSeconds > 0.0 ? cpuSeconds / wallSeconds * 100.0 : 0.0;
+    state.counters["skipped_pct"] = static_cast<double>(skipped) / count * 100.0;
+    state.counters["rss_mb"] = ResidentMegabytes();
+    state.SetLabel(app.GetBackend().GetRenderer().GetName());
+}
+
+void TestSceneFrame(benchmark::State& state) {
+    auto app = OpenTestScene(state, RendererOf(state));
+    if (!app) return;
+    const bool redraw = state.range(1) != 0;
+    SdlRenderer& renderer = app->GetBackend().GetRenderer();
+    double work = 0.0, draw = 0.0, present = 0.0;
+    int64_t frames = 0, skipped = 0;
+    const double cpuStart = ProcessCpuSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (redraw) renderer.Invalidate();
+        const auto start = std::chrono::steady_clock::now();
+        app->GetEngine().Step();
+        const auto end = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        work += seconds;
+        draw += renderer.GetLastFrameStats().drawSeconds;
+        present += renderer.GetLastFrameStats().presentSeconds;
+        skipped += renderer.GetLastFrameStats().skipped ? 1 : 0;
+        ++frames;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    ReportFrames(state, *app, work, draw, present, ProcessCpuSeconds() - cpuStart, wall, frames, skipped);
+}
+
+void TestScene60fps(benchmark::State& state) {
+    auto app = OpenTestScene(state, RendererOf(state));
+    if (!app) return;
+    TestScene* scene = TestScene::Instance();
+    TestChessBody* pawn = nullptr;
+    for (const auto& [id, body] : scene->GetBoard()->GetChessBodies()) {
+        if (body->GetChessData()->_x == 4 && body->GetChessData()->_y == 2) pawn = body;
+    }
+    if (!pawn) {
+        state.SkipWithError("no pawn on e3");
+        return;
+    }
+    SdlRenderer& renderer = app->GetBackend().GetRenderer();
+    ISystemBackend& system = app->GetBackend().System();
+    constexpr int kFrames = 600;
+    constexpr double kFrameSeconds = 1.0 / 60.0;
+    for (auto _ : state) {
+        double work = 0.0, draw = 0.0, present = 0.0;
+        int64_t skipped = 0;
+        const double cpuStart = ProcessCpuSeconds();
+        const double wallStart = system.GetRealtime();
+        double next = wallStart;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            if (frame % 60 == 0) {
+                if (pawn->IsSelected()) {
+                    scene->DeselectChess();
+                } else {
+                    scene->SelectChess(*pawn);
+                }
+            }
+            const double start = system.GetRealtime();
+            app->GetEngine().Step();
+            work += system.GetRealtime() - start;
+            draw += renderer.GetLastFrameStats().drawSeconds;
+            present += renderer.GetLastFrameStats().presentSeconds;
+            skipped += renderer.GetLastFrameStats().skipped ? 1 : 0;
+            next += kFrameSeconds;
+            system.SleepUntil(next);
+        }
+        const double wall = system.GetRealtime() - wallStart;
+        state.SetIterationTime(wall);
+        ReportFrames(state, *app, work, draw, present, ProcessCpuSeconds() - cpuStart, wall, kFrames,
+                     skipped);
+    }
+}
+
+}  // namespace
+
+// Software renderer first: its memory figures come before any GPU driver
+// is loaded into the process.
+BENCHMARK(TestSceneFrame)
+    ->ArgNames({"renderer", "redrawn"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(TestScene60fps)
+    ->ArgNames({"renderer"})
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK(TestSceneFrame)
+    ->ArgNames({"renderer", "redrawn"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(TestScene60fps)
+    ->ArgNames({"renderer"})
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <SDL2/SDL_keycode.h>
+
+#include "platform/engine/input/KeyCode.h"
+
+// The engine's key for an SDL key; KeyCode::None for keys the game does not
+// use. Escape and the Android back key are both Escape.
+KeyCode SdlKeyToKeyCode(SDL_Keycode key);

@@ -1,0 +1,376 @@
+// The developer test scene in a real SDL window: clicks travel as SDL mouse
+// events through the backend, the engine's input and the scene, and what
+// the renderer draws is what a click hits. Skipped where no display can be
+// opened (run under xvfb-run on machines without one).
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "app/GameApp.h"
+#include "app/testscene/TestBoardView.h"
+#include "app/testscene/TestChessBody.h"
+#include "app/testscene/TestMoveTarget.h"
+#include "app/testscene/TestScene.h"
+#include "platform/engine/physics/Collider.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/sdl/SdlUnavailableError.h"
+#include "platform/ui/rect/RectTransform.h"
+#include "rules/ThaiChessCtrl.h"
+#include "ui/helpers/TeskUuiLogText.h"
+
+namespace {
+
+class TestSceneWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _dataDir = std::filesystem::temp_directory_path() /
+                   ("thaichess-window-test-" + std::to_string(static_cast<long>(SDL_GetTicks64())));
+        SdlOptions options;
+        options.resourcesPath = THAICHESS_RESOURCES_DIR;
+        options.persistentDataPath = _dataDir.string();
+        options.renderer = SdlRendererKind::Software;
+        options.audio = false;
+        try {
+            app = std::make_unique<GameApp>(options);
+        } catch (const SdlUnavailableError& e) {
+            GTEST_SKIP() << e.what();
+        }
+        ASSERT_TRUE(app->LoadScene("Test"));
+        ASSERT_TRUE(app->RunUntilSettled(30.0)) << "the test scene did not settle";
+        scene = TestScene::Instance();
+        ASSERT_NE(scene, nullptr);
+    }
+
+    void TearDown() override {
+        app.reset();
+        std::error_code error;
+        std::filesystem::remove_all(_dataDir, error);
+    }
+
+    Engine& GetEngine() { return app->GetEngine(); }
+    Camera& MainCamera() { return *GetEngine().GetMainCamera(); }
+
+    // Runs frames for about `seconds` of game time.
+    void RunFor(double seconds) {
+        const double until = GetEngine().GetTime().GetTime() + seconds;
+        while (GetEngine().GetTime().GetTime() < until) app->StepPaced();
+    }
+
+    // Clicks the left mouse button at an engine screen point (pixels from
+    // the bottom-left), as SDL reports a click on the window.
+    void Click(const Vector2& screenPoint) {
+        SdlWindow& window = app->GetBackend().GetWindow();
+        const int x = static_cast<int>(screenPoint.x / window.GetPixelScaleX());
+        const int y = static_cast<int>((static_cast<float>(window.GetHeight()) - screenPoint.y) /
+                                       window.GetPixelScaleY());
+        const Uint32 windowId = SDL_GetWindowID(window.GetNative());
+        SDL_Event motion{};
+        motion.motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = windowId;
+        motion.motion.x = x;
+        motion.motion.y = y;
+        ASSERT_EQ(SDL_PushEvent(&motion), 1) << SDL_GetError();
+        for (Uint32 type :
+             {static_cast<Uint32>(SDL_MOUSEBUTTONDOWN), static_cast<Uint32>(SDL_MOUSEBUTTONUP)}) {
+            SDL_Event button{};
+            button.button.type = type;
+            button.button.windowID = windowId;
+            button.button.button = SDL_BUTTON_LEFT;
+            button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            button.button.clicks = 1;
+            button.button.x = x;
+            button.button.y = y;
+            ASSERT_EQ(SDL_PushEvent(&button), 1) << SDL_GetError();
+            app->StepPaced();
+        }
+    }
+
+    // A touch of the first finger at an engine screen point.
+    void Touch(const Vector2& screenPoint) {
+        SdlWindow& window = app->GetBackend().GetWindow();
+        const float x = screenPoint.x / static_cast<float>(window.GetWidth());
+        const float y = 1.0f - screenPoint.y / static_cast<float>(window.GetHeight());
+        for (Uint32 type : {static_cast<Uint32>(SDL_FINGERDOWN), static_cast<Uint32>(SDL_FINGERUP)}) {
+            SDL_Event finger{};
+            finger.tfinger.type = type;
+            finger.tfinger.touchId = 1;
+            finger.tfinger.fingerId = 7;
+            finger.tfinger.x = x;
+            finger.tfinger.y = y;
+            finger.tfinger.pressure = 1.0f;
+            finger.tfinger.windowID = SDL_GetWindowID(window.GetNative());
+            ASSERT_EQ(SDL_PushEvent(&finger), 1) << SDL_GetError();
+            app->StepPaced();
+        }
+    }
+
+    void PressKey(SDL_Keycode key) {
+        for (Uint32 type : {static_cast<Uint32>(SDL_KEYDOWN), static_cast<Uint32>(SDL_KEYUP)}) {
+            SDL_Event event{};
+            event.key.type = type;
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = key;
+            event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+            event.key.windowID = SDL_GetWindowID(app->GetBackend().GetWindow().GetNative());
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+            app->StepPaced();
+        }
+    }
+
+    void PushWindowEvent(Uint8 windowEvent) {
+        SDL_Event event{};
+        event.window.type = SDL_WINDOWEVENT;
+        event.window.event = windowEvent;
+        event.window.windowID = SDL_GetWindowID(app->GetBackend().GetWindow().GetNative());
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        app->StepPaced();
+    }
+
+    // Where the piece's picture is drawn: the centre of its model, and a
+    // point near the top of it.
+    Vector2 DrawnCentre(const TestChessBody& body) {
+        const Transform& model = body.GetGameObject().GetChild(0).GetTransform();
+        const Vector3 point = MainCamera().WorldToScreenPoint(model.GetPosition());
+        return {point.x, point.y};
+    }
+    Vector2 DrawnNearTop(const TestChessBody& body) {
+        const Transform& model = body.GetGameObject().GetChild(0).GetTransform();
+        const Vector3 up = MainCamera().GetTransform().GetUp() * (model.GetLossyScale().y * 0.4f);
+        const Vector3 point = MainCamera().WorldToScreenPoint(model.GetPosition() + up);
+        return {point.x, point.y};
+    }
+
+    TestChessBody* BodyAt(int x, int y) {
+        for (const auto& [id, body] : scene->GetBoard()->GetChessBodies()) {
+            const ChessData* chess = body->GetChessData();
+            if (!chess->_isDead && chess->_x == x && chess->_y == y) return body;
+        }
+        return nullptr;
+    }
+
+    // The frame's colour at an engine screen point, as drawn.
+    Uint32 DrawnColourAt(const Vector2& point) {
+        Uint32 colour = 0;
+        app->GetBackend().GetRenderer().CaptureNextFrame([&](const SDL_Surface& picture) {
+            const int x = static_cast<int>(point.x);
+            const int y = picture.h - 1 - static_cast<int>(point.y);
+            if (x < 0 || y < 0 || x >= picture.w || y >= picture.h) return;
+            colour = static_cast<const Uint32*>(picture.pixels)[y * (picture.pitch / 4) + x] & 0xFFFFFF;
+        });
+        app->StepPaced();
+        return colour;
+    }
+
+    void ClosePopupWithNo() {
+        GameObject* no = GetEngine().FindObject("Canvas/PopupYesNo/Dialog/ContentPanel/NoBt");
+        ASSERT_NE(no, nullptr);
+        const Rect rect = no->GetComponent<RectTransform>()->GetScreenRect();
+        Click({rect.x + rect.width / 2, rect.y + rect.height / 2});
+        RunFor(0.1);
+        ASSERT_EQ(scene->GetPopup(), nullptr);
+    }
+
+    std::filesystem::path _dataDir;
+    std::unique_ptr<GameApp> app;
+    TestScene* scene = nullptr;
+};
+
+TEST_F(TestSceneWindow, ThePopupAnswersAClickOnItsButtonAndKeepsClicksOffTheBoard) {
+    TestChessBody* pawn = BodyAt(4, 2);
+    ASSERT_NE(pawn, nullptr);
+    // The popup's backdrop covers the board: a click there selects nothing.
+    Click(DrawnCentre(*pawn));
+    RunFor(0.1);
+    EXPECT_EQ(scene->GetSelected(), nullptr);
+
+    ClosePopupWithNo();
+    EXPECT_EQ(TeskUuiLogText::GetMessages().back(), "Popup answer: No");
+}
+
+TEST_F(TestSceneWindow, ClickingAPieceRaisesItAndMarksItsMoves) {
+    ClosePopupWithNo();
+    TestChessBody* pawn = BodyAt(4, 2);
+    ASSERT_NE(pawn, nullptr);
+    Click(DrawnCentre(*pawn));
+    EXPECT_EQ(scene->GetSelected(), pawn);
+    EXPECT_TRUE(pawn->IsSelected());
+    EXPECT_FALSE(pawn->IsTappable());
+    RunFor(TestChessBody::kSelectSeconds + 0.1);
+    EXPECT_NEAR(pawn->GetTransform().GetPosition().y, TestChessBody::kSelectHeight, 1e-4f);
+    EXPECT_TRUE(scene->GetBoard()->GetMoveTarget(4, 3)->GetGameObject().IsActiveInHierarchy());
+    EXPECT_FALSE(scene->GetBoard()->GetMoveTarget(4, 4)->GetGameObject().IsActiveInHierarchy());
+
+    // Another piece of the side to move takes the selection over.
+    TestChessBody* knight = BodyAt(1, 0);
+    ASSERT_NE(knight, nullptr);
+    Click(DrawnCentre(*knight));
+    EXPECT_EQ(scene->GetSelected(), knight);
+    RunFor(TestChessBody::kSelectSeconds + 0.1);
+    EXPECT_FALSE(pawn->IsSelected());
+    EXPECT_NEAR(pawn->GetTransform().GetPosition().y, 0.0f, 1e-4f);
+}
+
+TEST_F(TestSceneWindow, ATouchSelectsAPieceLikeAClick) {
+    ClosePopupWithNo();
+    TestChessBody* rook = BodyAt(0, 0);
+    ASSERT_NE(rook, nullptr);
+    Touch(DrawnCentre(*rook));
+    EXPECT_EQ(scene->GetSelected(), rook);
+    EXPECT_TRUE(rook->IsSelected());
+}
+
+TEST_F(TestSceneWindow, KeysToggleTheBlockScreenAndAskBeforeExiting) {
+    ClosePopupWithNo();
+    PressKey(SDLK_b);
+    EXPECT_TRUE(scene->IsBlockScreenShown());
+    EXPECT_NE(GetEngine().FindObject("Canvas/BlockScreen"), nullptr);
+    // Clicks do not reach the board behind the block screen.
+    TestChessBody* pawn = BodyAt(4, 2);
+    ASSERT_NE(pawn, nullptr);
+    Click(DrawnCentre(*pawn));
+    EXPECT_EQ(scene->GetSelected(), nullptr);
+    PressKey(SDLK_b);
+    EXPECT_FALSE(scene->IsBlockScreenShown());
+    EXPECT_EQ(GetEngine().FindObject("Canvas/BlockScreen"), nullptr);
+
+    // The back key asks first, and a second press takes the question back.
+    PressKey(SDLK_ESCAPE);
+    ASSERT_NE(scene->GetPopup(), nullptr);
+    EXPECT_FALSE(GetEngine().HasQuit());
+    PressKey(SDLK_ESCAPE);
+    RunFor(0.1);
+    EXPECT_EQ(scene->GetPopup(), nullptr);
+    EXPECT_FALSE(GetEngine().HasQuit());
+}
+
+TEST_F(TestSceneWindow, MinimisingPausesAndRestoringResumes) {
+    const Application& application = GetEngine().GetApplication();
+    EXPECT_FALSE(application.IsPaused());
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_TRUE(application.IsPaused());
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_FALSE(application.IsPaused());
+}
+
+std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(TestSceneWindow, PicturesLoadFromPngJpegAndSvgAndNothingElse) {
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 24, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(picture, nullptr);
+    SDL_FillRect(picture, nullptr, SDL_MapRGBA(picture->format, 200, 40, 40, 255));
+    const std::filesystem::path png = _dataDir / "picture.png";
+    const std::filesystem::path jpg = _dataDir / "picture.jpg";
+    ASSERT_EQ(IMG_SavePNG(picture, png.c_str()), 0) << IMG_GetError();
+    ASSERT_EQ(IMG_SaveJPG(picture, jpg.c_str(), 90), 0) << IMG_GetError();
+    SDL_FreeSurface(picture);
+
+    IRenderBackend& renderer = app->GetBackend().Renderer();
+    for (const auto& path : {png, jpg}) {
+        const auto texture = renderer.LoadTexture(path.filename().string(), ReadFile(path));
+        ASSERT_NE(texture, nullptr) << path;
+        EXPECT_EQ(texture->GetWidth(), 24);
+        EXPECT_EQ(texture->GetHeight(), 16);
+    }
+    const auto svg = renderer.LoadTexture(
+        "svg", ReadFile(std::filesystem::path(THAICHESS_RESOURCES_DIR) / "Image/Piece/Ivory_Pawn.svg"));
+    ASSERT_NE(svg, nullptr);
+    EXPECT_EQ(svg->GetWidth(), 256);
+    EXPECT_EQ(svg->GetHeight(), 104);
+    EXPECT_EQ(renderer.LoadTexture("text", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}),
+              nullptr);
+    EXPECT_EQ(renderer.LoadTexture("empty", {}), nullptr);
+}
+
+TEST_F(TestSceneWindow, ANarrowerWindowWidensTheFieldOfViewToKeepTheBoardInView) {
+    EXPECT_NEAR(MainCamera().GetFieldOfView(), TestScene::kReferenceFov, 0.01f);
+    SDL_SetWindowSize(app->GetBackend().GetWindow().GetNative(), 960, 720);
+    RunFor(0.3);
+    ASSERT_EQ(GetEngine().GetScreen().GetWidth(), 960);
+    // 4:3 against the 16:9 reference: the frustum is 4/3 times taller.
+    const float expected =
+        2.0f * std::atan(std::tan(30.0f * 3.14159265f / 180.0f) * (16.0f / 9.0f) / (4.0f / 3.0f)) * 180.0f /
+        3.14159265f;
+    EXPECT_NEAR(MainCamera().GetFieldOfView(), expected, 0.05f);
+    // The whole board, frame included, is still inside the camera's viewport.
+    const Rect viewport = MainCamera().GetPixelRect();
+    for (const Vector3& corner : {Vector3(-4.4f, 0, -4.4f), Vector3(4.4f, 0, -4.4f), Vector3(-4.4f, 0, 4.4f),
+                                  Vector3(4.4f, 0, 4.4f)}) {
+        const Vector3 point = MainCamera().WorldToScreenPoint(corner);
+        EXPECT_TRUE(viewport.Contains({point.x, point.y})) << corner.x << "," << corner.z;
+    }
+}
+
+TEST_F(TestSceneWindow, ClosingTheWindowQuits) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    app->StepPaced();
+    EXPECT_TRUE(GetEngine().HasQuit());
+}
+
+TEST_F(TestSceneWindow, APieceOfTheSideNotToMoveCannotBeSelected) {
+    ClosePopupWithNo();
+    TestChessBody* foe = BodyAt(4, 5);
+    ASSERT_NE(foe, nullptr);
+    Click(DrawnCentre(*foe));
+    RunFor(0.1);
+    EXPECT_EQ(scene->GetSelected(), nullptr);
+    EXPECT_FALSE(foe->IsSelected());
+}
+
+TEST_F(TestSceneWindow, ClickingAMarkPlaysTheMove) {
+    ClosePopupWithNo();
+    TestChessBody* pawn = BodyAt(4, 2);
+    ASSERT_NE(pawn, nullptr);
+    Click(DrawnCentre(*pawn));
+    ASSERT_EQ(scene->GetSelected(), pawn);
+    RunFor(TestChessBody::kSelectSeconds + 0.1);
+    const Vector3 square = TestBoardView::SquarePosition(4, 3);
+    const Vector3 mark = MainCamera().WorldToScreenPoint(square);
+    Click({mark.x, mark.y});
+    RunFor(0.5);
+    EXPECT_EQ(pawn->GetChessData()->_y, 3);
+    EXPECT_NEAR(pawn->GetTransform().GetPosition().z, square.z, 1e-3f);
+    EXPECT_EQ(scene->GetChessCtrl()._data._turnPlaySide, ThaiChessPlaySide::Player2);
+    EXPECT_EQ(scene->GetSelected(), nullptr);
+}
+
+TEST_F(TestSceneWindow, EveryPieceIsHitWhereItIsDrawn) {
+    ClosePopupWithNo();
+    Physics& physics = GetEngine().GetPhysics();
+    scene->GetBoard()->EnableChessColliderByPlayer(ThaiChessPlaySide::Player2, true);
+    int checked = 0;
+    for (const auto& [id, body] : scene->GetBoard()->GetChessBodies()) {
+        for (const Vector2& point : {DrawnCentre(*body), DrawnNearTop(*body)}) {
+            const auto hit = physics.Raycast(MainCamera().ScreenPointToRay(point));
+            ASSERT_TRUE(hit.has_value()) << "nothing hit at piece " << id;
+            EXPECT_EQ(&hit->collider->GetGameObject(), &body->GetGameObject()) << "piece " << id;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 64);
+}
+
+TEST_F(TestSceneWindow, WhatAClickHitsIsWhatTheRendererDrewThere) {
+    ClosePopupWithNo();
+    for (const auto& [id, body] : scene->GetBoard()->GetChessBodies()) {
+        const Vector2 point = DrawnCentre(*body);
+        const Uint32 withPiece = DrawnColourAt(point);
+        body->GetGameObject().SetActive(false);
+        const Uint32 withoutPiece = DrawnColourAt(point);
+        body->GetGameObject().SetActive(true);
+        EXPECT_NE(withPiece, withoutPiece) << "piece " << id << " is not drawn where a click would hit it";
+    }
+}
+
+}  // namespace
