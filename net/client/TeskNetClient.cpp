@@ -6,6 +6,7 @@
 #include "framework/log/TeskLog.h"
 #include "net/client/ByteDataSender.h"
 #include "net/tcp/TCPClient.h"
+#include "net/udp/UDPClient.h"
 
 using namespace TeskVorn::Networking;
 
@@ -59,11 +60,6 @@ void TeskNetClient::Connect(bool isUdp, const std::string& ipv4, const std::stri
     _connectStr = connectStr;
     _isIpv6First = isIpv6First;
     _clientPort = clientPort;
-    if (!CreatesTransport()) {
-        TeskLog::Log(LogLevel::Error, "[TeskNetClient:Connect]\tthe UDP transport is not available");
-        FailForGood(nullptr);
-        return;
-    }
 
     std::string ip = isIpv6First ? ipv6 : ipv4;
     if (ip.empty()) {
@@ -92,11 +88,8 @@ void TeskNetClient::ConnectInternal(const std::string& ip, int port, const std::
     networker->Connect(ip, port, clientPort);
 }
 
-bool TeskNetClient::CreatesTransport() const {
-    return !_isUdp;
-}
-
 TeskNetClient::NetWorkerPtr TeskNetClient::CreateTransport() {
+    if (_isUdp) return std::make_shared<UDPClient>(_transportSettings);
     return std::make_shared<TCPClient>(_transportSettings);
 }
 

@@ -90,9 +90,6 @@ private:
     };
 
     void ConnectInternal(const std::string& ip, int port, const std::string& connectStr, int clientPort);
-    // Whether a transport of the requested kind exists (reliable UDP does
-    // not yet).
-    bool CreatesTransport() const;
     NetWorkerPtr CreateTransport();
     void Subscribe(const NetWorkerPtr& networker);
     static void Unsubscribe(const NetWorkerPtr& networker, const Subscriptions& subscriptions);

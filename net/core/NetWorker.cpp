@@ -132,9 +132,11 @@ void NetWorker::SetMe(PlayerPtr me) {
     Me = std::move(me);
 }
 
-void NetWorker::ResetConnectInfo() {
+void NetWorker::ResetConnectInfo(const std::string& host, int port) {
     std::lock_guard lock(_connectInfoLock);
     _connectInfoNode = JsonNode::object();
+    _connectInfoNode["host"] = host;
+    _connectInfoNode["port"] = port;
 }
 
 }  // namespace TeskVorn::Networking

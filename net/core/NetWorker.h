@@ -127,8 +127,9 @@ protected:
     void SetPort(uint16_t port) { Port = port; }
     void SetMe(PlayerPtr me);
 
-    // Diagnostics: replaced at the start of every connect, then filled.
-    void ResetConnectInfo();
+    // Diagnostics: replaced at the start of every connect by an object
+    // holding "host" and "port", then filled.
+    void ResetConnectInfo(const std::string& host, int port);
     template <class T>
     void SetConnectInfo(const std::string& key, const T& value) {
         std::lock_guard lock(_connectInfoLock);

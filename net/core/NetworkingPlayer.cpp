@@ -2,6 +2,8 @@
 
 #include "net/core/NetWorker.h"
 #include "net/tcp/TcpConnectData.h"
+#include "net/udp/UDPPacketComposer.h"
+#include "net/udp/UDPPacketManager.h"
 
 namespace TeskVorn::Networking {
 
@@ -13,9 +15,14 @@ NetworkingPlayer::NetworkingPlayer(uint64_t networkId, bool isHost, std::optiona
       IsHost(isHost),
       _activeTime(networker ? networker->Time.GetAppTimeMs() : 0),
       PingInterval(networker ? networker->GetSettings().pingIntervalMs : DEFAULT_PING_INTERVAL),
-      Networker(networker) {
+      Networker(networker),
+      _packetManager(std::make_unique<UDPPacketManager>(
+          networker ? networker->Time : TimeManager(),
+          networker ? UdpReceiveLimits::ForSettings(networker->GetSettings()) : UdpReceiveLimits())) {
     if (_endPoint) Port = _endPoint->Port;
 }
+
+NetworkingPlayer::~NetworkingPlayer() = default;
 
 std::shared_ptr<TcpConnectData> NetworkingPlayer::GetTcpCon() const {
     std::lock_guard lock(_tcpConLock);
@@ -64,7 +71,12 @@ void NetworkingPlayer::AddNetMsgSqn(const FramePtr& frame) {
     auto networker = GetNetworker();
     if (frame->_sqnId < _currentSqnId) return;  // a duplicate of a delivered frame
     if (frame->_sqnId > _currentSqnId) {
-        _readPending[frame->_sqnId] = frame;
+        // Frames waiting for their turn count against what the peer may make
+        // this side hold.
+        FramePtr& slot = _readPending[frame->_sqnId];
+        if (slot) _packetManager->ReleasePending(slot->_streamData.Size());
+        slot = frame;
+        _packetManager->HoldPending(frame->_streamData.Size());
         return;
     }
     PlayerPtr self = shared_from_this();
@@ -74,9 +86,15 @@ void NetworkingPlayer::AddNetMsgSqn(const FramePtr& frame) {
          next = _readPending.find(_currentSqnId)) {
         FramePtr pending = next->second;
         _readPending.erase(next);
+        _packetManager->ReleasePending(pending->_streamData.Size());
         ++_currentSqnId;
         if (networker) networker->FireRead(pending, self);
     }
+}
+
+void NetworkingPlayer::ClearReadPending() {
+    _readPending.clear();
+    _packetManager->ReleaseAllPending();
 }
 
 }  // namespace TeskVorn::Networking

@@ -9,15 +9,19 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "net/core/IPEndPoint.h"
 #include "net/frame/FrameStream.h"
+#include "net/threading/AutoResetEvent.h"
 
 namespace TeskVorn::Networking {
 
 class NetWorker;
 class TcpConnectData;
 class NetworkingPlayer;
+class UDPPacketComposer;
+class UDPPacketManager;
 using PlayerPtr = std::shared_ptr<NetworkingPlayer>;
 
 // One peer of a networker: for a client, the server it talks to and, once
@@ -28,6 +32,7 @@ public:
     // The peer's ping interval comes from the networker's settings.
     NetworkingPlayer(uint64_t networkId, bool isHost, std::optional<IPEndPoint> endPoint,
                      const std::shared_ptr<NetWorker>& networker);
+    ~NetworkingPlayer();
     NetworkingPlayer(const NetworkingPlayer&) = delete;
     NetworkingPlayer& operator=(const NetworkingPlayer&) = delete;
 
@@ -77,8 +82,18 @@ public:
 
     // Marks the peer not connected and clears its reliable-delivery state.
     void ProcessDisconnect();
-    // Reliable-UDP send state of this peer; a TCP peer has none.
-    void ClearComposers() {}
+    // --- Reliable UDP ---
+    // Reassembly of the frames this peer sends.
+    const std::unique_ptr<UDPPacketManager> _packetManager;
+    // Hands a reliable frame to this peer's send thread, which starts with
+    // the first one; dropped when the peer is not connected.
+    void UdpQueueComposer(std::shared_ptr<UDPPacketComposer> composer);
+    // Tells the send thread that every packet of the frame was confirmed.
+    void RemoveComposerId(uint64_t uniqueId);
+    // Drops the frames handed over and wakes the send thread (which ends
+    // once the peer is not connected).
+    void ClearComposers();
+    std::atomic<bool> _isSendThreadStart{false};
 
     // --- Ordered delivery of reliable frames (touched by one read thread) ---
     uint64_t _currentSqnId = 0;
@@ -90,9 +105,19 @@ public:
     // id is the next one (then any stored frames that follow), stores it when
     // it is ahead, and drops it as a duplicate when it is behind.
     void AddNetMsgSqn(const FramePtr& frame);
-    void ClearReadPending() { _readPending.clear(); }
+    void ClearReadPending();
 
 private:
+    // Sends and resends this peer's reliable packets within the send budget,
+    // and pings an idle server (on a client).
+    void RunSendThread();
+
+    TeskVorn::Threading::AutoResetEvent _sendEvent;
+    std::mutex _reliableComposersLock;
+    std::vector<std::shared_ptr<UDPPacketComposer>> _reliableComposers;
+    std::mutex _removeComposerIdsLock;
+    std::vector<uint64_t> _removeComposerIds;
+
     std::atomic<int64_t> _genSqnId{-1};
     mutable std::mutex _tcpConLock;
     std::shared_ptr<TcpConnectData> _tcpCon;

@@ -32,9 +32,7 @@ PlayerPtr TCPClient::GetNetServer() const {
 // --- Connecting --------------------------------------------------------------
 
 void TCPClient::ConnectSequence(const std::string& host, int port) {
-    ResetConnectInfo();
-    SetConnectInfo("host", host);
-    SetConnectInfo("port", port);
+    ResetConnectInfo(host, port);
     try {
         std::optional<IPEndPoint> endPoint = ResolveHost(host, port);
         if (!endPoint) {

@@ -2,19 +2,10 @@
 
 #include "framework/encoding/TeskEndian.h"
 #include "framework/log/TeskLog.h"
+#include "net/core/BindEndPoint.h"
 #include "net/core/FailedBindingException.h"
 
 namespace TeskVorn::Networking {
-namespace {
-
-bool ConstantTimeEquals(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    unsigned char diff = 0;
-    for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
-
-}  // namespace
 
 TCPServer::TCPServer(int32_t maxConnections, NetWorkerSettings settings, int threadCount)
     : BaseTCP(maxConnections, std::move(settings)), _ioContext(NetIoContext::Create(threadCount)) {
@@ -29,27 +20,21 @@ TCPServer::~TCPServer() {
 }
 
 bool TCPServer::Connect(const std::string& host, int port, int /*clientPort*/) {
-    std::optional<IPEndPoint> endPoint;
-    try {
-        endPoint = ResolveHost(host, port);
-    } catch (const std::exception& e) {
-        throw FailedBindingException("Cannot resolve " + host + ": " + e.what());
-    }
-    if (!endPoint) throw FailedBindingException("No address for " + host);
+    const IPEndPoint endPoint = ResolveBindEndPoint(host, port);
     auto acceptor = std::make_unique<asio::ip::tcp::acceptor>(_ioContext->Io());
     asio::error_code ec;
-    acceptor->open(endPoint->ToTcp().protocol(), ec);
+    acceptor->open(endPoint.ToTcp().protocol(), ec);
     if (!ec) acceptor->set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
-    if (!ec) acceptor->bind(endPoint->ToTcp(), ec);
+    if (!ec) acceptor->bind(endPoint.ToTcp(), ec);
     if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) throw FailedBindingException("Cannot listen on " + endPoint->ToString() + ": " + ec.message());
+    if (ec) throw FailedBindingException("Cannot listen on " + endPoint.ToString() + ": " + ec.message());
     const uint16_t boundPort = acceptor->local_endpoint().port();
     {
         std::lock_guard lock(_acceptorLock);
         _acceptor = std::move(acceptor);
     }
     SetPort(boundPort);
-    SetMe(std::make_shared<NetworkingPlayer>(0, true, IPEndPoint(endPoint->Address, boundPort),
+    SetMe(std::make_shared<NetworkingPlayer>(0, true, IPEndPoint(endPoint.Address, boundPort),
                                              shared_from_this()));
     _isBound = true;
     StartAccept();
@@ -79,7 +64,7 @@ void TCPServer::OnAccept(const asio::error_code& ec, asio::ip::tcp::socket socke
     if (!ec) {
         asio::error_code remoteEc;
         auto remote = socket.remote_endpoint(remoteEc);
-        if (!remoteEc && _isAccepting && IsAddressAllowed(IPEndPoint(remote))) {
+        if (!remoteEc && IsAccepting() && IsAddressAllowed(IPEndPoint(remote))) {
             auto tcpCon = std::make_shared<TcpConnectData>(std::move(socket));
             tcpCon->PrepareConnected();
             auto peer = std::make_shared<NetworkingPlayer>(GetNewUniqueNetworkId(), false, IPEndPoint(remote),
@@ -101,30 +86,12 @@ void TCPServer::OnAccept(const asio::error_code& ec, asio::ip::tcp::socket socke
     StartAccept();
 }
 
-bool TCPServer::IsAddressAllowed(const IPEndPoint& remote) {
-    const std::string address = remote.Address.to_string();
-    {
-        std::lock_guard lock(_banLock);
-        auto ban = _bannedUntil.find(address);
-        if (ban != _bannedUntil.end()) {
-            if (Time.GetAppTimeMs() < ban->second) return false;
-            _bannedUntil.erase(ban);
-        }
-    }
-    std::shared_ptr<Filters::IConnectionFilter> filter;
-    {
-        std::lock_guard lock(_playersLock);
-        filter = _filter;
-    }
-    return !filter || filter->CanConnect(address, remote.Port);
-}
-
 // --- Receiving -------------------------------------------------------------
 
 void TCPServer::FireRead(const FramePtr& frame, const PlayerPtr& currentPlayer) {
     currentPlayer->UpdateActiveTime();
     if (!currentPlayer->_isConnected) {
-        if (frame->_msgId == VornMsgId::CONNECT_REQ && TokenMatches(*frame)) {
+        if (frame->_msgId == VornMsgId::CONNECT_REQ && TokenMatches(*frame, GetConnectReqStr())) {
             AcceptClient(currentPlayer);
         } else {
             RefuseClient(currentPlayer);
@@ -135,20 +102,10 @@ void TCPServer::FireRead(const FramePtr& frame, const PlayerPtr& currentPlayer) 
     OnMessageReceived(currentPlayer, frame);
 }
 
-bool TCPServer::TokenMatches(FrameStream& frame) const {
-    try {
-        return ConstantTimeEquals(frame._streamData.ReadUTF8String(), GetConnectReqStr());
-    } catch (const TeskByteError&) {
-        return false;
-    }
-}
-
 void TCPServer::AcceptClient(const PlayerPtr& peer) {
-    std::shared_ptr<Filters::IConnectionFilter> filter;
     size_t acceptedCount = 0;
     {
         std::lock_guard lock(_playersLock);
-        filter = _filter;
         for (const auto& [id, player] : _players)
             if (player->_isConnected) ++acceptedCount;
     }
@@ -158,7 +115,7 @@ void TCPServer::AcceptClient(const PlayerPtr& peer) {
         RefuseClient(peer);
         return;
     }
-    if (filter && !filter->CanAccept(peer)) {
+    if (!CanAccept(peer)) {
         RefuseClient(peer);
         return;
     }
@@ -239,40 +196,7 @@ void TCPServer::ClosePeer(const PlayerPtr& peer, bool notify) {
     if (wasAccepted) playerDisconnected.Raise(peer, shared_from_this());
 }
 
-// --- IServer ---------------------------------------------------------------
-
-std::vector<std::string> TCPServer::BannedAddresses() const {
-    const int64_t now = Time.GetAppTimeMs();
-    std::lock_guard lock(_banLock);
-    std::vector<std::string> addresses;
-    for (const auto& [address, until] : _bannedUntil)
-        if (now < until) addresses.push_back(address);
-    return addresses;
-}
-
-void TCPServer::BanPlayer(uint64_t networkId, int minutes) {
-    PlayerPtr player = GetPlayer(networkId);
-    if (!player || !player->_endPoint) return;
-    {
-        std::lock_guard lock(_banLock);
-        _bannedUntil[player->_endPoint->Address.to_string()] =
-            Time.GetAppTimeMs() + static_cast<int64_t>(minutes) * 60000;
-    }
-    Disconnect(player);
-}
-
-void TCPServer::StopAcceptingConnections() {
-    _isAccepting = false;
-}
-
-void TCPServer::StartAcceptingConnections() {
-    _isAccepting = true;
-}
-
-void TCPServer::SetConnectionFilter(std::shared_ptr<Filters::IConnectionFilter> filter) {
-    std::lock_guard lock(_playersLock);
-    _filter = std::move(filter);
-}
+// --- Clients ----------------------------------------------------------------
 
 std::vector<PlayerPtr> TCPServer::GetPlayers() const {
     std::lock_guard lock(_playersLock);

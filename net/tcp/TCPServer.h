@@ -14,6 +14,7 @@
 #include "net/core/IConnectionFilter.h"
 #include "net/core/IServer.h"
 #include "net/core/NetIoContext.h"
+#include "net/core/ServerAdmission.h"
 #include "net/tcp/BaseTCP.h"
 
 namespace TeskVorn::Networking {
@@ -29,7 +30,7 @@ namespace TeskVorn::Networking {
 // playerRejected (wrong token or first frame, full server, filter),
 // playerDisconnected (an accepted client left or was dropped). Events are
 // raised on the server's own network thread.
-class TCPServer : public BaseTCP, public IServer {
+class TCPServer : public BaseTCP, public ServerAdmission {
 public:
     // Payload limit of frames from clients not yet accepted.
     static constexpr int32_t PENDING_MAX_PAYLOAD = 1024;
@@ -62,19 +63,12 @@ public:
     // One BYTE_DATA frame to the client.
     void SendByteData(const PlayerPtr& player, std::span<const uint8_t> data);
 
-    // --- IServer ---
-    std::vector<std::string> BannedAddresses() const override;
-    void BanPlayer(uint64_t networkId, int minutes) override;
-    void StopAcceptingConnections() override;
-    void StartAcceptingConnections() override;
-
-    void SetConnectionFilter(std::shared_ptr<Filters::IConnectionFilter> filter);
-
     // Accepted clients.
     std::vector<PlayerPtr> GetPlayers() const;
-    PlayerPtr GetPlayer(uint64_t networkId) const;
+    PlayerPtr GetPlayer(uint64_t networkId) const override;
 
 protected:
+    int64_t AdmissionTimeMs() const override { return Time.GetAppTimeMs(); }
     void DropPeer(const PlayerPtr& peer) override { ClosePeer(peer, false); }
     int32_t MaxPayloadLength(const PlayerPtr& peer) const override;
     const char* LogName() const override { return "TCPServer"; }
@@ -82,24 +76,17 @@ protected:
 private:
     void StartAccept();
     void OnAccept(const asio::error_code& ec, asio::ip::tcp::socket socket);
-    bool IsAddressAllowed(const IPEndPoint& remote);
     void AcceptClient(const PlayerPtr& peer);
     void RefuseClient(const PlayerPtr& peer);
-    bool TokenMatches(FrameStream& frame) const;
     void ClosePeer(const PlayerPtr& peer, bool notify);
     std::shared_ptr<TCPServer> Self() { return std::static_pointer_cast<TCPServer>(shared_from_this()); }
 
     const std::shared_ptr<NetIoContext> _ioContext;
     mutable std::mutex _acceptorLock;
     std::unique_ptr<asio::ip::tcp::acceptor> _acceptor;
-    std::atomic<bool> _isAccepting{true};
     mutable std::mutex _playersLock;
     // Every open connection by network id; accepted ones are marked connected.
     std::map<uint64_t, PlayerPtr> _players;
-    mutable std::mutex _banLock;
-    // Banned address text -> end of the ban in app ms.
-    std::map<std::string, int64_t> _bannedUntil;
-    std::shared_ptr<Filters::IConnectionFilter> _filter;
 };
 
 }  // namespace TeskVorn::Networking

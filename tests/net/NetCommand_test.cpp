@@ -9,6 +9,7 @@
 
 #include "NetTestSupport.h"
 #include "net/tcp/TCPServer.h"
+#include "net/udp/UDPServer.h"
 
 using namespace TeskVorn::Networking;
 using namespace NetTest;
@@ -106,12 +107,52 @@ TEST_F(NetCommandTest, RefusedTokenTimesOut) {
     EXPECT_EQ(run.lines, (std::vector<std::string>{"timeout"}));
 }
 
+TEST_F(NetCommandTest, OverUdpPrintsWhatArrivesAsOverTcp) {
+    auto server = std::make_shared<UDPServer>();
+    server->SetConnectStr("cli");
+    std::weak_ptr<UDPServer> weak = server;
+    auto log = std::make_shared<EventLog>();
+    server->_byteDataReceived.Add([weak, log](const PlayerPtr& player, const FramePtr& frame) {
+        log->Add(ToHex(frame->_streamData.GetValidBytes()) + " from " + std::to_string(player->GetPort()));
+        if (auto s = weak.lock()) s->SendByteData(player, frame->_streamData.GetValidBytes());
+    });
+    server->Connect("127.0.0.1", 0);
+    // A local port that is free at the moment.
+    uint16_t clientPort = 0;
+    {
+        asio::io_context io;
+        asio::ip::udp::socket probe(io, {asio::ip::udp::v4(), 0});
+        clientPort = probe.local_endpoint().port();
+    }
+    CliRun run =
+        RunCli("--udp --client-port " + std::to_string(clientPort) + " --host 127.0.0.1 --port " +
+               std::to_string(server->GetPort()) + " --connect-str cli --send 0A0B --send '' --wait-ms 3000");
+    server->Disconnect();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"accepted 1", "recv 0a0b", "recv "}));
+    const std::string from = " from " + std::to_string(clientPort);
+    EXPECT_EQ(log->Lines(), (std::vector<std::string>{"0a0b" + from, from}));
+}
+
+TEST_F(NetCommandTest, OverUdpARefusedTokenTimesOut) {
+    auto server = std::make_shared<UDPServer>();
+    server->SetConnectStr("expected");
+    server->Connect("127.0.0.1", 0);
+    CliRun run = RunCli("--udp --host 127.0.0.1 --port " + std::to_string(server->GetPort()) +
+                        " --connect-str other --connect-timeout-ms 300");
+    server->Disconnect();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"timeout"}));
+}
+
 TEST_F(NetCommandTest, UsageErrorsEndWithStatusTwo) {
     for (const std::string arguments :
          {"--port 1 --connect-str x", "--host 127.0.0.1 --connect-str x", "--host 127.0.0.1 --port 1",
           "--host 127.0.0.1 --port 0 --connect-str x", "--host 127.0.0.1 --port 1 --connect-str x --send 123",
           "--host 127.0.0.1 --port 1 --connect-str x --wait-ms -1",
-          "--host 127.0.0.1 --port 1 --connect-str x --what"}) {
+          "--host 127.0.0.1 --port 1 --connect-str x --what",
+          "--host 127.0.0.1 --port 1 --connect-str x --client-port 5000",
+          "--host 127.0.0.1 --port 1 --connect-str x --udp --client-port 70000"}) {
         CliRun run = RunCli(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_TRUE(run.lines.empty()) << arguments;

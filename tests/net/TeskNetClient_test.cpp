@@ -172,12 +172,7 @@ TEST(TeskNetClientTest, PreferredFamilyWithoutAddressMakesNoRetry) {
 TEST(TeskNetClientTest, NoAddressFailsBeforeConnectReturns) {
     for (bool udp : {false, true}) {
         ClientUnderTest c;
-        if (udp) {
-            // Reliable UDP is not available; asking for it fails the same way.
-            c.client->Connect(true, "127.0.0.1", "", 1, kConnectStr, false, 0);
-        } else {
-            c.client->Connect(false, "", "", 1, kConnectStr, true, 0);
-        }
+        c.client->Connect(udp, "", "", 1, kConnectStr, true, 0);
         EXPECT_EQ(c.log->Lines(), (std::vector<std::string>{"disconnected:null"})) << udp;
         EXPECT_EQ(*c.eventThread, std::this_thread::get_id());
         EXPECT_TRUE(c.client->IsConnectError());

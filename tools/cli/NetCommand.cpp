@@ -29,6 +29,8 @@ struct NetOptions {
     std::optional<std::string> port;
     std::optional<std::string> connectStr;
     bool ipv6First = false;
+    bool udp = false;
+    std::string clientPort = "0";
     std::vector<std::string> sends;
     std::string waitMs = "10000";
     std::string connectTimeoutMs = "25000";
@@ -104,7 +106,7 @@ void Usage(CliContext& context, const std::string& reason) {
     context.err
         << "error: " << reason << "\n"
         << "usage: thaichess-cli net --host IPV4 --port P --connect-str S [--ipv6 IPV6] [--ipv6-first] "
-           "[--send HEX]... [--wait-ms N] [--connect-timeout-ms N]\n";
+           "[--send HEX]... [--wait-ms N] [--connect-timeout-ms N] [--udp [--client-port N]]\n";
     context.exitCode = kUsageError;
 }
 
@@ -119,6 +121,9 @@ void RunNet(const NetOptions& options, const std::vector<std::string>& extras, C
     if (!waitMs) return Usage(context, "--wait-ms must be a number of milliseconds");
     const auto connectTimeoutMs = ParseCount(options.connectTimeoutMs, 0, INT32_MAX);
     if (!connectTimeoutMs) return Usage(context, "--connect-timeout-ms must be a number of milliseconds");
+    const auto clientPort = ParseCount(options.clientPort, 0, 65535);
+    if (!clientPort) return Usage(context, "--client-port must be a number from 0 to 65535");
+    if (*clientPort != 0 && !options.udp) return Usage(context, "--client-port needs --udp");
     std::vector<ByteArray> payloads;
     for (const std::string& hex : options.sends) {
         auto bytes = FromHex(hex);
@@ -150,8 +155,8 @@ void RunNet(const NetOptions& options, const std::vector<std::string>& extras, C
         }
     });
 
-    client->Connect(false, *options.host, options.ipv6, static_cast<int>(*port), *options.connectStr,
-                    options.ipv6First, 0);
+    client->Connect(options.udp, *options.host, options.ipv6, static_cast<int>(*port), *options.connectStr,
+                    options.ipv6First, static_cast<int>(*clientPort));
     bool accepted = false;
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(*connectTimeoutMs);
     int exitCode = 1;
@@ -182,7 +187,9 @@ void RunNet(const NetOptions& options, const std::vector<std::string>& extras, C
 void AddNetCommand(CLI::App& app, CliContext& context) {
     auto options = std::make_shared<NetOptions>();
     CLI::App* command = app.add_subcommand(
-        "net", "Connect to a server over the TCP transport, send data messages and print what arrives.");
+        "net",
+        "Connect to a server over the TCP (or reliable UDP) transport, send data messages and print what "
+        "arrives.");
     // Values are checked by the command itself, so that every usage error
     // ends with status 2.
     command->allow_extras();
@@ -191,6 +198,9 @@ void AddNetCommand(CLI::App& app, CliContext& context) {
     command->add_option("--port", options->port, "the server port");
     command->add_option("--connect-str", options->connectStr, "the connect string the server expects");
     command->add_flag("--ipv6-first", options->ipv6First, "try the IPv6 address first");
+    command->add_flag("--udp", options->udp, "use the reliable UDP transport instead of TCP");
+    command->add_option("--client-port", options->clientPort,
+                        "with --udp: the local port to try first (and the nine after it); 0 = any");
     command->add_option("--send", options->sends, "a data message to send once accepted, in hexadecimal")
         ->allow_extra_args(false);
     command->add_option("--wait-ms", options->waitMs, "how long to stay connected after acceptance");

@@ -1,0 +1,134 @@
+// The reliable-UDP send side of NetworkingPlayer: the composers handed over
+// by senders and the per-peer send thread.
+
+#include <chrono>
+#include <map>
+#include <vector>
+
+#include "framework/log/TeskLog.h"
+#include "net/core/NetConstants.h"
+#include "net/core/NetWorker.h"
+#include "net/core/NetworkingPlayer.h"
+#include "net/threading/Task.h"
+#include "net/udp/UDPPacketComposer.h"
+
+namespace TeskVorn::Networking {
+namespace {
+
+constexpr int64_t MIN_PASS_INTERVAL = 10;
+constexpr int64_t BUDGET_PERIOD = 100;
+
+}  // namespace
+
+void NetworkingPlayer::UdpQueueComposer(std::shared_ptr<UDPPacketComposer> composer) {
+    if (!_isConnected) return;
+    {
+        std::lock_guard lock(_reliableComposersLock);
+        _reliableComposers.push_back(std::move(composer));
+    }
+    _sendEvent.Set();
+    if (!_isSendThreadStart.exchange(true)) {
+        auto self = shared_from_this();
+        Threading::Task::Queue([self] { self->RunSendThread(); });
+    }
+}
+
+void NetworkingPlayer::RemoveComposerId(uint64_t uniqueId) {
+    {
+        std::lock_guard lock(_removeComposerIdsLock);
+        _removeComposerIds.push_back(uniqueId);
+    }
+    _sendEvent.Set();
+}
+
+void NetworkingPlayer::ClearComposers() {
+    {
+        std::lock_guard lock(_reliableComposersLock);
+        _reliableComposers.clear();
+    }
+    _sendEvent.Set();
+}
+
+void NetworkingPlayer::RunSendThread() {
+    using std::chrono::milliseconds;
+    auto networker = GetNetworker();
+    if (!networker) return;
+    const bool isClient = !networker->IsServer();
+    // Frames sent once in full and waiting for their confirmations.
+    std::map<uint64_t, std::shared_ptr<UDPPacketComposer>> resendTable;
+    // Frames taken over but not yet sent once in full, in hand-over order.
+    std::vector<std::shared_ptr<UDPPacketComposer>> pending;
+    int64_t lastPassStart = 0;
+    int64_t budgetFilled = 0;
+    int32_t byteLimit = 0;
+    int64_t nextResend = 0;
+    int64_t nextPing = 0;
+    try {
+        while (_isConnected) {
+            int64_t now = networker->Time.GetAppTimeMs();
+            if (now - lastPassStart < MIN_PASS_INTERVAL) {
+                _sendEvent.WaitOne(milliseconds(MIN_PASS_INTERVAL));
+                continue;
+            }
+            lastPassStart = now;
+            if (now - budgetFilled > BUDGET_PERIOD) {
+                byteLimit = SEND_BYTE_LIMIT;
+                budgetFilled = now;
+            }
+
+            std::vector<uint64_t> removeIds;
+            {
+                std::lock_guard lock(_removeComposerIdsLock);
+                removeIds.swap(_removeComposerIds);
+            }
+            for (uint64_t uniqueId : removeIds) resendTable.erase(uniqueId);
+
+            bool active = false;
+            if (now > nextResend) {
+                active = !resendTable.empty();
+                for (const auto& [uniqueId, composer] : resendTable)
+                    if (!composer->SendPackets(now, byteLimit)) break;
+                nextResend = now + RESEND_INTERVAL;
+            }
+
+            {
+                std::lock_guard lock(_reliableComposersLock);
+                pending.insert(pending.end(), _reliableComposers.begin(), _reliableComposers.end());
+                _reliableComposers.clear();
+            }
+            if (!pending.empty()) {
+                active = true;
+                size_t sent = 0;
+                while (sent < pending.size() && pending[sent]->SendPackets(now, byteLimit)) ++sent;
+                for (size_t i = 0; i < sent; ++i) resendTable.emplace(pending[i]->UniqueId(), pending[i]);
+                pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(sent));
+            }
+
+            if (isClient) {
+                if (active) {
+                    nextPing = now + PingInterval;
+                } else if (now > nextPing) {
+                    networker->SendPing();
+                    nextPing = now + PingInterval;
+                }
+            }
+
+            if (byteLimit <= 0)
+                _sendEvent.WaitOne(milliseconds(BUDGET_PERIOD));
+            else if (!pending.empty())
+                _sendEvent.WaitOne(milliseconds(MIN_PASS_INTERVAL));
+            else if (!resendTable.empty())
+                _sendEvent.WaitOne(milliseconds(RESEND_INTERVAL));
+            else if (isClient)
+                _sendEvent.WaitOne(milliseconds(PingInterval));
+            else
+                _sendEvent.WaitOne();
+        }
+    } catch (const std::exception& e) {
+        TeskLog::Log(LogLevel::Error, std::string("[NetworkingPlayer:RunSendThread]\tException:") + e.what());
+    }
+    networker->Disconnect(shared_from_this());
+    TeskLog::Log(LogLevel::Test, "[NetworkingPlayer:RunSendThread]\tEnd");
+}
+
+}  // namespace TeskVorn::Networking
