@@ -18,6 +18,20 @@ char32_t UiUtf8::Next(std::string_view text, size_t& pos) {
     return c;
 }
 
+bool UiUtf8::IsCombiningMark(char32_t c) {
+    return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E) ||
+           (c >= 0x0300 && c <= 0x036F);
+}
+
+void UiUtf8::NextCluster(std::string_view text, size_t& pos) {
+    Next(text, pos);
+    while (pos < text.size()) {
+        size_t after = pos;
+        if (!IsCombiningMark(Next(text, after))) break;
+        pos = after;
+    }
+}
+
 void UiUtf8::Append(std::string& text, char32_t c) {
     if (c < 0x80) {
         text += static_cast<char>(c);

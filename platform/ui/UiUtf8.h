@@ -12,6 +12,11 @@ public:
     static size_t SequenceLength(unsigned char lead);
     // The character at `pos`; moves `pos` past it.
     static char32_t Next(std::string_view text, size_t& pos);
+    // Moves `pos` past the character there and the marks that sit on it
+    // (Thai vowels above and below, tone marks, combining diacritics), so a
+    // line is never cut between a letter and its marks.
+    static void NextCluster(std::string_view text, size_t& pos);
+    static bool IsCombiningMark(char32_t c);
     static void Append(std::string& text, char32_t c);
     static size_t CountCharacters(std::string_view text);
     // The first `count` characters.

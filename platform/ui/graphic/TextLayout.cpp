@@ -57,10 +57,12 @@ void TextLayout::WrapParagraph(std::string_view paragraph, float maxWidth,
             while (pos < paragraph.size() && paragraph[pos] == ' ') ++pos;  // no spaces at a line start
             continue;
         }
-        // A word wider than a whole line: as many characters as fit (at least one).
+        // A word wider than a whole line: as many characters as fit (at least
+        // one), each with its marks.
         size_t cut = pos;
         while (cut < wordEnd) {
-            const size_t next = cut + UiUtf8::SequenceLength(static_cast<unsigned char>(paragraph[cut]));
+            size_t next = cut;
+            UiUtf8::NextCluster(paragraph.substr(0, wordEnd), next);
             if (cut > pos && MeasureWidth(paragraph.substr(pos, next - pos)) > maxWidth) break;
             cut = next;
         }

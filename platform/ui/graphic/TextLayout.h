@@ -10,7 +10,8 @@ class ITextBackend;
 // Breaks text into the lines a Text draws, with the backend's measures.
 // Lines end at "\n" ("\r\n" counts as one break); with wrapping, a line that
 // is too wide breaks after the last space that fits, or, for a word wider
-// than the whole line, between characters.
+// than the whole line, between characters (never between a letter and its
+// marks).
 class TextLayout {
 public:
     TextLayout(ITextBackend& backend, const Font& font, int fontSize)
