@@ -23,6 +23,7 @@
 #include "platform/sdl/SdlUnavailableError.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "rules/ThaiChessCtrl.h"
+#include "support/TestTempDir.h"
 #include "ui/helpers/TeskUuiLogText.h"
 
 namespace {
@@ -30,11 +31,9 @@ namespace {
 class TestSceneWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        _dataDir = std::filesystem::temp_directory_path() /
-                   ("thaichess-window-test-" + std::to_string(static_cast<long>(SDL_GetTicks64())));
         SdlOptions options;
         options.resourcesPath = THAICHESS_RESOURCES_DIR;
-        options.persistentDataPath = _dataDir.string();
+        options.persistentDataPath = _dataDir.Path().string();
         options.renderer = SdlRendererKind::Software;
         options.audio = false;
         try {
@@ -48,11 +47,7 @@ protected:
         ASSERT_NE(scene, nullptr);
     }
 
-    void TearDown() override {
-        app.reset();
-        std::error_code error;
-        std::filesystem::remove_all(_dataDir, error);
-    }
+    void TearDown() override { app.reset(); }
 
     Engine& GetEngine() { return app->GetEngine(); }
     Camera& MainCamera() { return *GetEngine().GetMainCamera(); }
@@ -177,7 +172,8 @@ protected:
         ASSERT_EQ(scene->GetPopup(), nullptr);
     }
 
-    std::filesystem::path _dataDir;
+    // One directory per test process: the window tests run in parallel.
+    TestTempDir _dataDir;
     std::unique_ptr<GameApp> app;
     TestScene* scene = nullptr;
 };
@@ -268,8 +264,8 @@ TEST_F(TestSceneWindow, PicturesLoadFromPngJpegAndSvgAndNothingElse) {
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 24, 16, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(picture, nullptr);
     SDL_FillRect(picture, nullptr, SDL_MapRGBA(picture->format, 200, 40, 40, 255));
-    const std::filesystem::path png = _dataDir / "picture.png";
-    const std::filesystem::path jpg = _dataDir / "picture.jpg";
+    const std::filesystem::path png = _dataDir.Path() / "picture.png";
+    const std::filesystem::path jpg = _dataDir.Path() / "picture.jpg";
     ASSERT_EQ(IMG_SavePNG(picture, png.c_str()), 0) << IMG_GetError();
     ASSERT_EQ(IMG_SaveJPG(picture, jpg.c_str(), 90), 0) << IMG_GetError();
     SDL_FreeSurface(picture);
