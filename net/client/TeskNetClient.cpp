@@ -107,7 +107,12 @@ void TeskNetClient::Subscribe(const NetWorkerPtr& networker) {
     _subscriptions.disconnected = networker->disconnected.Add([weak](const NetWorkerPtr& sender) {
         if (auto self = weak.lock()) {
             self->AddPendingAction([weak, sender] {
-                if (auto client = weak.lock()) client->onDisconnected.Raise(sender);
+                auto client = weak.lock();
+                if (!client) return;
+                // Data read before the loss may have come after this pass took
+                // its packets; it still goes first.
+                client->DeliverPackets();
+                client->onDisconnected.Raise(sender);
             });
         }
     });

@@ -312,6 +312,28 @@ TEST(TeskNetClientTest, DataArrivingWithTheResponseIsDeliveredFirst) {
     EXPECT_EQ(c.log->Lines(), (std::vector<std::string>{"recv:0d", "connected"}));
 }
 
+TEST(TeskNetClientTest, DataArrivingBeforeTheLossIsDeliveredBeforeDisconnected) {
+    RawServer server;
+    ClientUnderTest c;
+    AcceptOverRaw(c, server);
+    auto networker = c.client->GetNetworker();
+    ASSERT_TRUE(networker);
+    // While the first packet is being delivered, the next one and the loss
+    // arrive: the run thread has already taken its packets for this pass.
+    auto inHandler = std::make_shared<std::atomic<bool>>(false);
+    c.client->onMsgReceived.Add([inHandler, networker](const TeskNetPacket& packet) {
+        if (ToHex(packet._frame->_streamData.GetValidBytes()) != "0a") return;
+        *inHandler = true;
+        WaitUntil([&] { return !networker->GetMe(); });
+    });
+    server.Write(WireFrame(VornMsgId::BYTE_DATA, 2, "0A"));
+    ASSERT_TRUE(WaitUntil([&] { return inHandler->load(); }));
+    server.Write(Concat({WireFrame(VornMsgId::BYTE_DATA, 3, "0B"), WireFrame(VornMsgId::DISCONNECT, 4)}));
+    ASSERT_TRUE(c.log->WaitForCount(4));
+    EXPECT_EQ(c.log->Lines(),
+              (std::vector<std::string>{"connected", "recv:0a", "recv:0b", "disconnected:net"}));
+}
+
 TEST(TeskNetClientTest, FailingHandlerDoesNotStopLaterActions) {
     EchoServer echo;
     ClientUnderTest c;
