@@ -71,7 +71,10 @@ void NetworkingPlayer::RunSendThread() {
                 continue;
             }
             lastPassStart = now;
-            if (now - budgetFilled > BUDGET_PERIOD) {
+            // The clock counts whole ms, so a wait of exactly one period must
+            // already count as a period that has passed; otherwise each
+            // timed wait below would take two waits to come due.
+            if (now - budgetFilled >= BUDGET_PERIOD) {
                 byteLimit = SEND_BYTE_LIMIT;
                 budgetFilled = now;
             }
@@ -84,7 +87,7 @@ void NetworkingPlayer::RunSendThread() {
             for (uint64_t uniqueId : removeIds) resendTable.erase(uniqueId);
 
             bool active = false;
-            if (now > nextResend) {
+            if (now >= nextResend) {
                 active = !resendTable.empty();
                 for (const auto& [uniqueId, composer] : resendTable)
                     if (!composer->SendPackets(now, byteLimit)) break;
@@ -107,7 +110,7 @@ void NetworkingPlayer::RunSendThread() {
             if (isClient) {
                 if (active) {
                     nextPing = now + PingInterval;
-                } else if (now > nextPing) {
+                } else if (now >= nextPing) {
                     networker->SendPing();
                     nextPing = now + PingInterval;
                 }

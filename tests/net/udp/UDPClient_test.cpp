@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "framework/encoding/TeskEndian.h"
+#include "framework/util/TeskClock.h"
+#include "net/core/NetConstants.h"
 #include "net/udp/UDPClient.h"
 #include "net/udp/UdpTestSupport.h"
 
@@ -325,6 +327,60 @@ TEST(UDPClientTest, PingsStartWithTheFirstReliableFrame) {
     EXPECT_EQ(FlagsOf(ping->bytes), 2);  // unreliable, one packet
     EXPECT_EQ(ping->bytes.size(), 5u + 13 + 8);
     EXPECT_TRUE(server.ReceiveWhere([](const Datagram& d) { return IsMsg(d, VornMsgId::PING); }, 3s));
+}
+
+TEST(UDPClientTest, ResendAndPingComeWhenTheirTimeIsReachedExactly) {
+    // The clock stands still unless the test moves it, so the send thread
+    // sees exactly the times the test sets.
+    auto clock = std::make_shared<TeskManualClock>();
+    constexpr int64_t pingInterval = 1000;
+    ClientUnderTest c(SettingsWith([&](NetWorkerSettings& s) {
+        s.clock = clock;
+        s.pingIntervalMs = pingInterval;
+    }));
+    RawUdpPeer server;
+    Accept(c, server);
+    const auto isData = [](const Datagram& d) { return IsMsg(d, VornMsgId::BYTE_DATA); };
+    const auto advance = [&](int64_t ms) { clock->Advance(TeskTicks(ms * 10'000)); };
+
+    c.SendData(FromHex("01"), true);
+    auto first = server.ReceiveWhere(isData);
+    ASSERT_TRUE(first);
+    advance(RESEND_INTERVAL);
+    auto again = server.ReceiveWhere(isData, 3s);
+    ASSERT_TRUE(again) << "a packet is sent again once the resend interval has passed";
+    EXPECT_EQ(ToHex(again->bytes), ToHex(first->bytes));
+
+    server.SendTo(Packet(7, 0, VornMsgId::BYTE_DATA, UniqueIdOf(first->bytes)), first->from);
+    // Time for the read thread to take the confirmation in, so that the frame
+    // is not sent again at the next step.
+    std::this_thread::sleep_for(300ms);
+    // The resend was the last activity: the next ping is due one interval later.
+    advance(pingInterval);
+    EXPECT_TRUE(server.ReceiveWhere([](const Datagram& d) { return IsMsg(d, VornMsgId::PING); }, 3s))
+        << "an idle client pings once the ping interval has passed";
+}
+
+TEST(UDPClientTest, SendBudgetIsFilledAgainWhenItsPeriodHasPassed) {
+    auto clock = std::make_shared<TeskManualClock>();
+    ClientUnderTest c(SettingsWith([&](NetWorkerSettings& s) {
+        s.clock = clock;
+        s.pingIntervalMs = 600000;
+    }));
+    RawUdpPeer server;
+    Accept(c, server);
+    const auto isData = [](const Datagram& d) { return IsMsg(d, VornMsgId::BYTE_DATA); };
+    const auto countData = [&](std::chrono::milliseconds quiet) {
+        int count = 0;
+        while (server.ReceiveWhere(isData, quiet)) ++count;
+        return count;
+    };
+
+    // 9021 frame bytes with the sequence id: 19 packets, 18 of them 508 bytes.
+    c.SendData(NumberedPayload(3, 9000), true);
+    EXPECT_EQ(countData(500ms), SEND_BYTE_LIMIT / 508) << "one budget";
+    clock->Advance(TeskTicks(100 * 10'000));
+    EXPECT_EQ(countData(500ms), 19 - SEND_BYTE_LIMIT / 508) << "the next budget, one period later";
 }
 
 TEST(UDPClientTest, PingIsAnsweredWithTheSameTicks) {
