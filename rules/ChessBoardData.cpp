@@ -1,5 +1,7 @@
 #include "rules/ChessBoardData.h"
 
+#include <utility>
+
 #include "rules/ChessJsonFields.h"
 
 void ChessBoardData::Clear() {
@@ -9,6 +11,15 @@ void ChessBoardData::Clear() {
     _p2Data.Clear();
     _patternDatas.clear();
     _redoActionDatas.clear();
+}
+
+void ChessBoardData::Swap(ChessBoardData& other) {
+    std::swap(_chessDataDic, other._chessDataDic);
+    _histActionDatas.swap(other._histActionDatas);
+    _p1Data.Swap(other._p1Data);
+    _p2Data.Swap(other._p2Data);
+    _redoActionDatas.swap(other._redoActionDatas);
+    _patternDatas.swap(other._patternDatas);
 }
 
 void ChessBoardData::AddChessDatasToDic(const std::vector<std::unique_ptr<ChessData>>& chessDatas) {

@@ -33,6 +33,9 @@ public:
     ChessBoardData& operator=(const ChessBoardData&) = delete;
 
     void Clear();
+    // Exchanges the whole state with `other`. Pieces, actions and patterns
+    // keep their addresses, so every reference between them stays good.
+    void Swap(ChessBoardData& other);
     void AddChessDatasToDic(const std::vector<std::unique_ptr<ChessData>>& chessDatas);
     // Appends a Move action holding a copy of the move (the copy points at the same pieces).
     void AddHistMoveData(const ChessMoveData& moveData, int32_t time);

@@ -1,5 +1,7 @@
 #include "rules/ChessGameData.h"
 
+#include <utility>
+
 #include "rules/ChessJsonFields.h"
 
 void ChessGameData::ClearCounting() {
@@ -25,6 +27,17 @@ void ChessGameData::Clear() {
     _winPlaySide = ThaiChessPlaySide::None;
     _end = ThaiChessEnd::None;
     ClearCounting();
+}
+
+void ChessGameData::Swap(ChessGameData& other) {
+    _board.Swap(other._board);
+    std::swap(_turnPlaySide, other._turnPlaySide);
+    std::swap(_winPlaySide, other._winPlaySide);
+    std::swap(_end, other._end);
+    std::swap(_countingPlaySide, other._countingPlaySide);
+    std::swap(_countingType, other._countingType);
+    std::swap(_countingCount, other._countingCount);
+    std::swap(_countingNum, other._countingNum);
 }
 
 JsonNode ChessGameData::ToJson() const {

@@ -5,6 +5,16 @@
 #include "framework/json/TeskJson.h"
 #include "rules/ChessBoardData.h"
 
+// The draw count of a game at one moment.
+struct ChessCountingState {
+    ThaiChessPlaySide _playSide = ThaiChessPlaySide::None;
+    CountingType _type = CountingType::None;
+    int32_t _count = 0;
+    int32_t _num = 0;
+
+    bool operator==(const ChessCountingState&) const = default;
+};
+
 // The whole game: the board record, who is to move, how the game ended and
 // the running draw count.
 class ChessGameData {
@@ -21,6 +31,15 @@ public:
 
     bool IsCounting() const { return _countingType != CountingType::None; }
 
+    ChessCountingState GetCountingState() const {
+        return {_countingPlaySide, _countingType, _countingCount, _countingNum};
+    }
+    void SetCountingState(const ChessCountingState& state) {
+        _countingPlaySide = state._playSide;
+        _countingType = state._type;
+        _countingCount = state._count;
+        _countingNum = state._num;
+    }
     void ClearCounting();
     // After a move, while `_turnPlaySide` is still the mover.
     void IncreaseCounting();
@@ -28,6 +47,7 @@ public:
     // was to move after it.
     void RollbackCounting();
     void Clear();
+    void Swap(ChessGameData& other);
 
     // "board", "turnPlaySide", "winPlaySide", "end", "countingPlaySide",
     // "countingType", "countingCount", "countingNum".

@@ -1,5 +1,7 @@
 #include "rules/ChessPlayerData.h"
 
+#include <utility>
+
 #include "rules/ChessJsonFields.h"
 
 void ChessPlayerData::Clear() {
@@ -7,6 +9,13 @@ void ChessPlayerData::Clear() {
     _kingChessData = nullptr;
     _isKingCheck = false;
     _thinkTime = 0;
+}
+
+void ChessPlayerData::Swap(ChessPlayerData& other) {
+    _chessDatas.swap(other._chessDatas);
+    std::swap(_kingChessData, other._kingChessData);
+    std::swap(_isKingCheck, other._isKingCheck);
+    std::swap(_thinkTime, other._thinkTime);
 }
 
 JsonNode ChessPlayerData::ToJson() const {

@@ -22,6 +22,8 @@ public:
     ChessPlayerData& operator=(const ChessPlayerData&) = delete;
 
     void Clear();
+    // Exchanges every field with `other`; the pieces keep their addresses.
+    void Swap(ChessPlayerData& other);
 
     // "chessDatas", "isKingCheck" (0/1), "thinkTime".
     JsonNode ToJson() const override;

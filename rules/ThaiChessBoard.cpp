@@ -364,7 +364,13 @@ bool ThaiChessBoard::FitsCurrentPosition(const ChessMoveData& moveData) const {
     }
     if (_chessBoard[moveData._toX][moveData._toY] != chessData) return false;
     if (_chessBoard[moveData._fromX][moveData._fromY]) return false;
-    return !moveData._killChessData || moveData._killChessData->_isDead;
+    const ChessData* killed = moveData._killChessData;
+    return !killed || (killed->_isDead && killed->_x == moveData._toX && killed->_y == moveData._toY);
+}
+
+void ThaiChessBoard::SwapPosition(ThaiChessBoard& other) {
+    std::swap(_chessBoard, other._chessBoard);
+    std::swap(_curPatternData, other._curPatternData);
 }
 
 bool ThaiChessBoard::CalcPatternDatasFromHistAction() {

@@ -93,6 +93,13 @@ public:
     // or does not fit the pieces; the grid then stays at the current position
     // and the window is empty.
     bool CalcPatternDatasFromHistAction();
+    // Whether the history move can be taken back from the current position:
+    // its piece alive on the target, the source empty, and a captured piece
+    // dead on the target square.
+    bool FitsCurrentPosition(const ChessMoveData& moveData) const;
+    // Exchanges the grid and the current repetition record with `other`
+    // (both boards keep their own record binding).
+    void SwapPosition(ThaiChessBoard& other);
 
 private:
     static int32_t Forward(const ChessData& chessData) {
@@ -105,8 +112,6 @@ private:
     void AddKingMoveDatas(ChessData* chessData, int32_t x, int32_t y, ChessMoveDatas& list) const;
     void AddKnightMoveDatas(ChessData* chessData, int32_t x, int32_t y, ChessMoveDatas& list) const;
     void AddRookRays(ChessData* chessData, int32_t x, int32_t y, ChessMoveDatas& list) const;
-    // Whether the history move can be taken back from the current position.
-    bool FitsCurrentPosition(const ChessMoveData& moveData) const;
 
     // Scratch list of the King test, kept to avoid an allocation per test.
     ChessMoveDatas _attackMoveDatas;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rules/ChessCountingData.h"
+#include "rules/ChessGameCheck.h"
 #include "rules/ThaiChessUtil.h"
 
 namespace {
@@ -25,18 +26,89 @@ void ThaiChessCtrl::Init() {
 void ThaiChessCtrl::LoadDefault() {
     _data.Clear();
     _movableDatas.clear();
+    _undoDatas.clear();
     ChessBoardData::CreateDefaultBoardData(_data._board);
     _board.LoadDataToBoard();
     _data._turnPlaySide = ThaiChessPlaySide::Player1;
 }
 
 bool ThaiChessCtrl::LoadGame(const JsonNode& gameNode) {
+    std::string reason;
+    return LoadGame(gameNode, reason);
+}
+
+bool ThaiChessCtrl::LoadGame(const JsonNode& gameNode, std::string& reason) {
+    // Everything is read and checked in a controller of its own; only a game
+    // that passes replaces this one.
+    ThaiChessCtrl loaded;
+    loaded.Init();
+    loaded._data.FromJson(gameNode);
+    if (!ChessGameCheck::IsConsistent(loaded._data, reason)) return false;
+    ThaiChessBoard& board = loaded._board;
+    board.Clear();
+    if (!board.AddChessDatasToBoard(loaded._data._board._p1Data._chessDatas) ||
+        !board.AddChessDatasToBoard(loaded._data._board._p2Data._chessDatas)) {
+        reason = "two live pieces share a square";
+        return false;
+    }
+    if (!loaded.ReplayHistory(reason)) return false;
+    AdoptGame(loaded);
+    return true;
+}
+
+void ThaiChessCtrl::AdoptGame(ThaiChessCtrl& loaded) {
+    _data.Swap(loaded._data);
+    _board.SwapPosition(loaded._board);
+    _undoDatas.swap(loaded._undoDatas);
     _movableDatas.clear();
-    _data.FromJson(gameNode);
-    if (_board.LoadDataToBoard()) return true;
-    _data.Clear();
-    _board.Clear();
-    return false;
+}
+
+bool ThaiChessCtrl::ReplayHistory(std::string& reason) {
+    const auto& hist = _data._board._histActionDatas;
+    // Backwards: take every move back, checking that it fits, and work out
+    // the count before each action the way a take-back of it counts down.
+    std::vector<ChessCountingState> countingBefore(hist.size());
+    ChessGameData counting;
+    counting.SetCountingState(_data.GetCountingState());
+    for (size_t i = hist.size(); i-- > 0;) {
+        const ChessActionData& action = *hist[i];
+        if (action._type == ChessActionType::Move) {
+            const auto* moveData = dynamic_cast<const ChessMoveData*>(action._data.get());
+            if (!moveData || !_board.FitsCurrentPosition(*moveData)) {
+                reason = "move " + std::to_string(i + 1) + " of the history does not fit the pieces";
+                return false;
+            }
+            _board.RevertMoveChessInBoard(*moveData);
+            counting._turnPlaySide = ThaiChessUtil::GetFoePlaySide(moveData->_chessData->_playSide);
+            counting.RollbackCounting();
+        } else if (action._type == ChessActionType::Counting && action._data) {
+            counting.ClearCounting();
+        }
+        countingBefore[i] = counting.GetCountingState();
+    }
+    // Forwards: replay as live play did, recording what each action changed.
+    _board.ClearPatternData();
+    _undoDatas.clear();
+    _undoDatas.reserve(hist.size());
+    for (size_t i = 0; i < hist.size(); ++i) {
+        ChessActionUndo& undo = _undoDatas.emplace_back();
+        undo._actionData = hist[i];
+        undo._counting = countingBefore[i];
+        if (hist[i]->_type != ChessActionType::Move) continue;
+        const auto& moveData = static_cast<const ChessMoveData&>(*hist[i]->_data);
+        undo._prevPatternData = _board._curPatternData;
+        if (!_board.MoveChessInBoard(moveData, true)) {
+            reason = "move " + std::to_string(i + 1) + " of the history cannot be replayed";
+            return false;
+        }
+        if (moveData._killChessData || moveData._isPromote) {
+            undo._closedPatternDatas = std::move(_data._board._patternDatas);
+            _board.ClearPatternData();
+        }
+        _board.AddPatternData(moveData._chessData->_playSide);
+        undo._patternData = _board._curPatternData;
+    }
+    return true;
 }
 
 void ThaiChessCtrl::SetThinkTimeMs(int32_t thinkTimeMs) {
@@ -57,10 +129,19 @@ void ThaiChessCtrl::ClearEnd() {
 }
 
 bool ThaiChessCtrl::MoveChess(const ChessMoveData& moveData) {
+    ChessActionUndo undo;
+    undo._counting = _data.GetCountingState();
+    undo._prevPatternData = _board._curPatternData;
     if (!_board.MoveChessInBoard(moveData, false)) return false;
+    undo._actionData = _data._board._histActionDatas.back();
     _data.IncreaseCounting();
-    if (moveData._killChessData || moveData._isPromote) _board.ClearPatternData();
+    if (moveData._killChessData || moveData._isPromote) {
+        undo._closedPatternDatas = std::move(_data._board._patternDatas);
+        _board.ClearPatternData();
+    }
     _board.AddPatternData(moveData._chessData->_playSide);
+    undo._patternData = _board._curPatternData;
+    _undoDatas.push_back(std::move(undo));
     return true;
 }
 
@@ -119,42 +200,75 @@ void ThaiChessCtrl::PlayerTimeup(ThaiChessPlaySide playSide) {
     _data._winPlaySide = WinnerUnlessCounting(ThaiChessUtil::GetFoePlaySide(playSide));
 }
 
+namespace {
+
+bool HoldsPattern(const std::vector<std::unique_ptr<ChessPatternData>>& patternDatas,
+                  const ChessPatternData* patternData) {
+    return std::any_of(patternDatas.rbegin(), patternDatas.rend(),
+                       [patternData](const auto& entry) { return entry.get() == patternData; });
+}
+
+}  // namespace
+
 bool ThaiChessCtrl::RollbackAction(std::shared_ptr<ChessActionData>& actionData) {
     actionData = nullptr;
     auto& hist = _data._board._histActionDatas;
     if (hist.empty()) return true;
     actionData = hist.back();
+    ChessActionUndo* undo = nullptr;
+    if (!_undoDatas.empty() && _undoDatas.back()._actionData == actionData) undo = &_undoDatas.back();
 
     bool result = false;
-    bool reopensWindow = false;
     if (actionData->_type == ChessActionType::Counting) {
         if (dynamic_cast<const ChessCountingData*>(actionData->_data.get())) {
-            _data.ClearCounting();
+            if (undo) {
+                _data.SetCountingState(undo->_counting);
+            } else {
+                _data.ClearCounting();
+            }
             result = true;
         }
     } else if (actionData->_type == ChessActionType::Move) {
         const auto* moveData = dynamic_cast<const ChessMoveData*>(actionData->_data.get());
         if (moveData && moveData->_chessData) {
-            const ThaiChessPlaySide moverSide = moveData->_chessData->_playSide;
-            _board.RollbackAddPatternData(moverSide);
-            _data.RollbackCounting();
-            if (_board.RevertMoveChessInBoard(*moveData)) {
-                _data._turnPlaySide = moverSide;
-                // The restored position was produced by the other side's move,
-                // which is the side its repetition record is kept under.
-                _board.CalcCurrentPatternData(ThaiChessUtil::GetFoePlaySide(moverSide));
-                reopensWindow = moveData->_killChessData || moveData->_isPromote;
-                result = true;
+            if (undo) {
+                result = UndoMoveExactly(*moveData, *undo);
+            } else {
+                UndoMoveAsRecorded(*moveData, result);
             }
         }
     }
+    if (undo) _undoDatas.pop_back();
     hist.pop_back();
     _data._board._redoActionDatas.push_back(actionData);
-    // A capture or promotion had emptied the repetition window; taking it back
-    // brings back the positions before it, rebuilt from the history as on load.
-    // Should the older history not fit the pieces, the window stays empty.
-    if (reopensWindow) _board.CalcPatternDatasFromHistAction();
     return result;
+}
+
+bool ThaiChessCtrl::UndoMoveExactly(const ChessMoveData& moveData, ChessActionUndo& undo) {
+    if (!_board.RevertMoveChessInBoard(moveData)) return false;
+    auto& patternDatas = _data._board._patternDatas;
+    // The record this move created is the newest one (later moves have been
+    // taken back first); one it only counted keeps its place.
+    if (undo._patternData && HoldsPattern(patternDatas, undo._patternData) && --undo._patternData->_count <= 0) {
+        std::erase_if(patternDatas, [&undo](const auto& entry) { return entry.get() == undo._patternData; });
+    }
+    if (moveData._killChessData || moveData._isPromote) patternDatas = std::move(undo._closedPatternDatas);
+    _board._curPatternData = HoldsPattern(patternDatas, undo._prevPatternData) ? undo._prevPatternData : nullptr;
+    _data.SetCountingState(undo._counting);
+    _data._turnPlaySide = moveData._chessData->_playSide;
+    return true;
+}
+
+void ThaiChessCtrl::UndoMoveAsRecorded(const ChessMoveData& moveData, bool& result) {
+    const ThaiChessPlaySide moverSide = moveData._chessData->_playSide;
+    _board.RollbackAddPatternData(moverSide);
+    _data.RollbackCounting();
+    if (!_board.RevertMoveChessInBoard(moveData)) return;
+    _data._turnPlaySide = moverSide;
+    // The restored position was produced by the other side's move, which is
+    // the side its repetition record is kept under.
+    _board.CalcCurrentPatternData(ThaiChessUtil::GetFoePlaySide(moverSide));
+    result = true;
 }
 
 bool ThaiChessCtrl::HasPawn(const std::vector<ChessData*>& aliveChessDatas) {
@@ -282,4 +396,19 @@ CountingType ThaiChessCtrl::StartAllowedDrawCount(ThaiChessPlaySide playSide) {
         default:
             return CountingType::None;
     }
+}
+
+CountingType ThaiChessCtrl::StartRecordedDrawCount(ThaiChessPlaySide playSide) {
+    ChessActionUndo undo;
+    undo._counting = _data.GetCountingState();
+    const CountingType started = StartAllowedDrawCount(playSide);
+    if (started == CountingType::None) return started;
+    const ChessPlayerData* playerData = _board.GetChessPlayerData(playSide);
+    auto action = std::make_shared<ChessActionData>(ChessActionType::Counting,
+                                                    playerData ? playerData->_thinkTime : 0,
+                                                    std::make_shared<ChessCountingData>(started));
+    undo._actionData = action;
+    _data._board._histActionDatas.push_back(std::move(action));
+    _undoDatas.push_back(std::move(undo));
+    return started;
 }

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/json/TeskJson.h"
+#include "rules/ChessActionUndo.h"
 #include "rules/ChessGameData.h"
 #include "rules/ThaiChessBoard.h"
 
@@ -23,6 +25,10 @@ public:
     ChessMoveDatas _movableDatas;
     bool _enableBoardCount = true;
     bool _enablePieceCount = true;
+    // One record per action of the history, oldest first: what taking the
+    // action back must restore. Rebuilt when a game is loaded; whoever
+    // replaces the record directly (a FEN reader) empties it.
+    std::vector<ChessActionUndo> _undoDatas;
 
     ThaiChessCtrl();
     ThaiChessCtrl(const ThaiChessCtrl&) = delete;
@@ -30,9 +36,12 @@ public:
 
     void Init();
     void LoadDefault();
-    // False when the record cannot be placed on the board or its history
-    // cannot be replayed; the game is then empty.
+    // Checks the record completely before it replaces anything: the record
+    // itself (ChessGameCheck), the pieces on the grid, and the whole history
+    // taken back move by move to its start. False, with the current game left
+    // exactly as it was, when any of it does not fit.
     bool LoadGame(const JsonNode& gameNode);
+    bool LoadGame(const JsonNode& gameNode, std::string& reason);
     void SetThinkTimeMs(int32_t thinkTimeMs);
     JsonNode Save() const { return _data.ToJson(); }
 
@@ -50,7 +59,9 @@ public:
     void PlayerTimeup(ThaiChessPlaySide playSide);
     // Takes back the newest history action (it moves to the redo list even
     // when it cannot be undone). True with a null action when the history is
-    // empty. The end is left as it is; the caller clears it.
+    // empty. The end is left as it is; the caller clears it. An action with
+    // its undo record is restored exactly (pieces, count, repetition window);
+    // one without (a history changed by hand) as far as the action itself tells.
     bool RollbackAction(std::shared_ptr<ChessActionData>& actionData);
 
     static bool HasPawn(const std::vector<ChessData*>& aliveChessDatas);
@@ -69,8 +80,18 @@ public:
     // does: piece counting when allowed, else board counting. Returns the
     // count started, None when none may start.
     CountingType StartAllowedDrawCount(ThaiChessPlaySide playSide);
+    // The same, and the count start enters the history as a Counting action,
+    // so that taking it back restores the count that ran before.
+    CountingType StartRecordedDrawCount(ThaiChessPlaySide playSide);
 
 private:
+    // Takes the whole history back on the grid, checking each move, then
+    // replays it, rebuilding the repetition window and one undo record per
+    // action. False (with the reason) when a move does not fit.
+    bool ReplayHistory(std::string& reason);
+    bool UndoMoveExactly(const ChessMoveData& moveData, ChessActionUndo& undo);
+    void UndoMoveAsRecorded(const ChessMoveData& moveData, bool& result);
+    void AdoptGame(ThaiChessCtrl& loaded);
     // The winner `winPlaySide` loses the win while the count it started runs.
     ThaiChessPlaySide WinnerUnlessCounting(ThaiChessPlaySide winPlaySide) const;
     bool IsBareMaterial(ThaiChessPlaySide playSide) const;

@@ -257,6 +257,7 @@ bool ThaiChessFen::Read(std::string_view fen, ChessGameData& data, std::string& 
 
 bool ThaiChessFen::Load(ThaiChessCtrl& ctrl, std::string_view fen, std::string& error) {
     ctrl._movableDatas.clear();
+    ctrl._undoDatas.clear();
     if (!Read(fen, ctrl._data, error)) {
         ctrl._board.Clear();
         return false;

@@ -55,3 +55,25 @@ public:
     ThaiChessCtrl ctrl;
     bool loaded = false;
 };
+
+// Everything a take-back or a refused load must leave as it was: the saved
+// record, the repetition window with its counts, which record is current, and
+// the grid square by square.
+inline std::string StateDump(const ThaiChessCtrl& ctrl) {
+    std::string dump = TeskJson::ToText(ctrl.Save());
+    const auto& patterns = ctrl._data._board._patternDatas;
+    dump += "\npatterns";
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        dump += " " + TeskJson::ToText(patterns[i]->ToJson());
+        if (patterns[i].get() == ctrl._board.GetPatternData()) dump += " <- current";
+    }
+    if (!ctrl._board.GetPatternData()) dump += " (no current record)";
+    dump += "\ngrid";
+    for (int32_t y = 0; y < ThaiChessBoard::BOARD_SIZE; ++y) {
+        for (int32_t x = 0; x < ThaiChessBoard::BOARD_SIZE; ++x) {
+            const ChessData* piece = ctrl._board.GetChessDataOnBoard(x, y);
+            dump += " " + std::to_string(piece ? piece->_id : 0);
+        }
+    }
+    return dump;
+}

@@ -451,7 +451,7 @@ TEST(ThaiChessSaveTest, MalformedRecordsFailToLoad) {
         std::string(R"({"board":{)") + pieces + R"(,"histActions":[{"type":1,"time":0}]},"turnPlaySide":2})",
         // A move whose piece does not stand on its target.
         std::string(R"({"board":{)") + pieces +
-            R"(,"histActions":[{"type":1,"data":{"chessId":1,"toX":3,"toY":1,"fromX":3,"fromY":0}}]}})",
+            R"(,"histActions":[{"type":1,"data":{"chessId":1,"toX":3,"toY":1,"fromX":3,"fromY":0}}]},"turnPlaySide":2})",
         // A history move with a source off the board.
         R"({"board":{"p1":{"chessDatas":[{"id":1,"type":6,"playSide":1,"x":3,"y":1}]},)"
         R"("histActions":[{"type":1,"data":{"chessId":1,"toX":3,"toY":1,"fromX":3,"fromY":-1}}]}})",
@@ -467,12 +467,15 @@ TEST(ThaiChessSaveTest, MalformedRecordsFailToLoad) {
         EXPECT_FALSE(ctrl.LoadGame(TeskJson::Parse(text))) << text;
         EXPECT_TRUE(ctrl._data._board._chessDataDic.Size() == 0) << text;
     }
-    // A dead piece may stand anywhere; it is not placed.
+    // A dead piece is not placed, but it still names a square on the board.
     ThaiChessCtrl ctrl;
     ctrl.Init();
-    EXPECT_TRUE(ctrl.LoadGame(
-        TeskJson::Parse(R"({"board":{"p1":{"chessDatas":[{"id":1,"type":6,"playSide":1,"x":3,"y":0},)"
-                        R"({"id":2,"type":2,"playSide":1,"isDead":1,"x":30,"y":0}]}},"turnPlaySide":1})")));
+    const std::string kings = R"({"id":1,"type":6,"playSide":1,"x":3,"y":0}]},)"
+                              R"("p2":{"chessDatas":[{"id":3,"type":6,"playSide":2,"x":4,"y":7}]}},"turnPlaySide":1})";
+    EXPECT_TRUE(ctrl.LoadGame(TeskJson::Parse(
+        R"({"board":{"p1":{"chessDatas":[{"id":2,"type":2,"playSide":1,"isDead":1,"x":3,"y":0},)" + kings)));
+    EXPECT_FALSE(ctrl.LoadGame(TeskJson::Parse(
+        R"({"board":{"p1":{"chessDatas":[{"id":2,"type":2,"playSide":1,"isDead":1,"x":30,"y":0},)" + kings)));
 }
 
 TEST(ThaiChessSaveTest, ArbitraryJsonNeverCrashes) {

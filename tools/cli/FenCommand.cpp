@@ -19,11 +19,9 @@ void RunFen(CliContext& context) {
     if (!node->is_object()) return CliPosition::Fail(context, "the JSON is not a game record object");
     ThaiChessCtrl ctrl;
     ctrl.Init();
-    if (!ctrl.LoadGame(*node)) {
-        return CliPosition::Fail(
-            context,
-            "the game record cannot be loaded (pieces off the board or sharing a square, "
-            "or a history that does not fit the pieces)");
+    std::string reason;
+    if (!ctrl.LoadGame(*node, reason)) {
+        return CliPosition::Fail(context, "the game record cannot be loaded: " + reason);
     }
     std::string fen;
     std::string error;
