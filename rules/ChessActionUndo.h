@@ -17,6 +17,10 @@ struct ChessActionUndo {
     // reused by another entry while the record lives.
     std::shared_ptr<const ChessActionData> _actionData;
     ChessCountingState _counting;
+    // Moves only: both sides' check flags before the move (the next turn
+    // start sets the other side's).
+    bool _p1KingCheck = false;
+    bool _p2KingCheck = false;
     // Moves only: the current repetition record before the move, the record
     // the move created or counted, and the window a capture or promotion
     // emptied (its records keep their addresses, so pointers to them stay good).

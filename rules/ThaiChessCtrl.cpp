@@ -87,6 +87,9 @@ bool ThaiChessCtrl::ReplayHistory(std::string& reason) {
         countingBefore[i] = counting.GetCountingState();
     }
     // Forwards: replay as live play did, recording what each action changed.
+    // A side's check flag is what its last turn start found.
+    bool p1KingCheck = false;
+    bool p2KingCheck = false;
     _board.ClearPatternData();
     _undoDatas.clear();
     _undoDatas.reserve(hist.size());
@@ -96,6 +99,10 @@ bool ThaiChessCtrl::ReplayHistory(std::string& reason) {
         undo._counting = countingBefore[i];
         if (hist[i]->_type != ChessActionType::Move) continue;
         const auto& moveData = static_cast<const ChessMoveData&>(*hist[i]->_data);
+        const ThaiChessPlaySide moverSide = moveData._chessData->_playSide;
+        (moverSide == ThaiChessPlaySide::Player1 ? p1KingCheck : p2KingCheck) = _board.CalcKingCheck(moverSide);
+        undo._p1KingCheck = p1KingCheck;
+        undo._p2KingCheck = p2KingCheck;
         undo._prevPatternData = _board._curPatternData;
         if (!_board.MoveChessInBoard(moveData, true)) {
             reason = "move " + std::to_string(i + 1) + " of the history cannot be replayed";
@@ -105,7 +112,7 @@ bool ThaiChessCtrl::ReplayHistory(std::string& reason) {
             undo._closedPatternDatas = std::move(_data._board._patternDatas);
             _board.ClearPatternData();
         }
-        _board.AddPatternData(moveData._chessData->_playSide);
+        _board.AddPatternData(moverSide);
         undo._patternData = _board._curPatternData;
     }
     return true;
@@ -132,6 +139,8 @@ bool ThaiChessCtrl::MoveChess(const ChessMoveData& moveData) {
     ChessActionUndo undo;
     undo._counting = _data.GetCountingState();
     undo._prevPatternData = _board._curPatternData;
+    undo._p1KingCheck = _data._board._p1Data._isKingCheck;
+    undo._p2KingCheck = _data._board._p2Data._isKingCheck;
     if (!_board.MoveChessInBoard(moveData, false)) return false;
     undo._actionData = _data._board._histActionDatas.back();
     _data.IncreaseCounting();
@@ -255,6 +264,8 @@ bool ThaiChessCtrl::UndoMoveExactly(const ChessMoveData& moveData, ChessActionUn
     if (moveData._killChessData || moveData._isPromote) patternDatas = std::move(undo._closedPatternDatas);
     _board._curPatternData = HoldsPattern(patternDatas, undo._prevPatternData) ? undo._prevPatternData : nullptr;
     _data.SetCountingState(undo._counting);
+    _data._board._p1Data._isKingCheck = undo._p1KingCheck;
+    _data._board._p2Data._isKingCheck = undo._p2KingCheck;
     _data._turnPlaySide = moveData._chessData->_playSide;
     return true;
 }

@@ -56,15 +56,41 @@ public:
     bool loaded = false;
 };
 
-// Everything a take-back or a refused load must leave as it was: the saved
-// record, the repetition window with its counts, which record is current, and
-// the grid square by square.
+// Everything a take-back or a refused load must leave as it was: every piece
+// field, both sides' flags and clocks, the turn, the end and the count, the
+// history (its length and newest entries: a take-back only ever removes from
+// its end), the repetition window with its counts and which record is
+// current, and the grid square by square. Written compactly so that long
+// random games can compare it after every move.
 inline std::string StateDump(const ThaiChessCtrl& ctrl) {
-    std::string dump = TeskJson::ToText(ctrl.Save());
+    const ChessGameData& data = ctrl._data;
+    auto number = [](auto value) { return std::to_string(static_cast<int64_t>(value)); };
+    std::string dump = "pieces";
+    for (const ChessPlayerData* side : {&data._board._p1Data, &data._board._p2Data}) {
+        for (const auto& piece : side->_chessDatas) {
+            dump += " " + number(piece->_id) + ":" + number(piece->_playSide) + number(piece->_type) +
+                    number(piece->_isDead) + number(piece->_isPromote) + "@" + number(piece->_x) + "," +
+                    number(piece->_y);
+        }
+        dump += " | check " + number(side->_isKingCheck) + " time " + number(side->_thinkTime) + " king " +
+                (side->_kingChessData ? number(side->_kingChessData->_id) : "none") + " |";
+    }
+    dump += "\nturn " + number(data._turnPlaySide) + " end " + number(data._end) + " win " +
+            number(data._winPlaySide) + " count " + number(data._countingType) + "/" +
+            number(data._countingPlaySide) + " " + number(data._countingNum) + " of " + number(data._countingCount);
+    const auto& hist = data._board._histActionDatas;
+    dump += "\nhistory " + std::to_string(hist.size());
+    for (size_t i = hist.size() > 2 ? hist.size() - 2 : 0; i < hist.size(); ++i)
+        dump += " " + TeskJson::ToText(hist[i]->ToJson());
     const auto& patterns = ctrl._data._board._patternDatas;
     dump += "\npatterns";
     for (size_t i = 0; i < patterns.size(); ++i) {
-        dump += " " + TeskJson::ToText(patterns[i]->ToJson());
+        dump += " [" + std::to_string(patterns[i]->_count) + " by " +
+                std::to_string(static_cast<int32_t>(patterns[i]->_playSide)) + ":";
+        for (const auto& [id, piece] : patterns[i]->_chessDataDic) {
+            dump += " " + std::to_string(id) + "@" + std::to_string(piece._x) + std::to_string(piece._y);
+        }
+        dump += "]";
         if (patterns[i].get() == ctrl._board.GetPatternData()) dump += " <- current";
     }
     if (!ctrl._board.GetPatternData()) dump += " (no current record)";
