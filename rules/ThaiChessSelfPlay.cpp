@@ -1,16 +1,17 @@
 #include "rules/ThaiChessSelfPlay.h"
 
 #include "rules/ThaiChessAI.h"
-#include "rules/ThaiChessCtrl.h"
+#include "rules/match/ChessMatchSession.h"
 
 ThaiChessSelfPlay::Result ThaiChessSelfPlay::PlayGame() {
-    ThaiChessCtrl ctrl;
-    ctrl.Init();
-    ctrl.LoadDefault();
+    // No clock: the games are decided on the board alone.
+    const ChessManualClock clock;
+    ChessMatchSession session(ChessMatchPolicy::AgainstComputer(ThaiChessPlaySide::None), clock);
+    session.NewGame(0, false);
     ThaiChessAI ai([this](int32_t minInclusive, int32_t maxExclusive) {
         return _random.Range(minInclusive, maxExclusive);
     });
-    ai.Init(ctrl);
+    ai.Init(session.GetCtrl());
 
     Result result;
     auto fail = [&result]() {
@@ -19,18 +20,15 @@ ThaiChessSelfPlay::Result ThaiChessSelfPlay::PlayGame() {
         return result;
     };
     while (true) {
-        if (!ctrl.StartTurn()) return fail();
-        if (ctrl._data._end != ThaiChessEnd::None) {
-            result._end = ctrl._data._end;
-            result._winPlaySide = ctrl._data._winPlaySide;
+        if (!session.StartTurn()) return fail();
+        if (session.IsOver()) {
+            result._end = session.GetCtrl()._data._end;
+            result._winPlaySide = session.GetCtrl()._data._winPlaySide;
             result._isFinished = true;
             return result;
         }
         if (result._moveCount >= _maxMoves) return result;
-        ai.StartDrawCountIfAllowed();
-        const ChessMoveData* moveData = ai.GetAIMoveData();
-        if (!moveData || !ctrl.MoveChess(*moveData)) return fail();
-        ctrl.EndTurn();
+        if (session.PlayComputerTurn(ai) != ChessMatchRefusal::None) return fail();
         ++result._moveCount;
     }
 }

@@ -5,7 +5,7 @@
 #include "rules/ThaiChessEnums.h"
 #include "rules/ThaiChessRandom.h"
 
-// Plays whole games computer against computer through the controller, the
+// Plays whole games computer against computer through a match session, the
 // side to move starting a draw count whenever the computer's rules say so.
 // All games of one object draw from one seeded source, so a seed fixes the
 // whole series.

@@ -1,6 +1,5 @@
 #include <CLI/CLI.hpp>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -30,12 +29,7 @@ void RunPlay(const PlayOptions& options, CliContext& context) {
     auto randomRange = [random](int32_t minInclusive, int32_t maxExclusive) {
         return random->Range(minInclusive, maxExclusive);
     };
-    auto nowMs = []() {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    };
-    PlaySession session(context.in, context.out, sessionOptions, randomRange, nowMs);
+    PlaySession session(context.in, context.out, sessionOptions, randomRange, ChessSteadyClock::Instance());
     context.exitCode = session.Run();
 }
 

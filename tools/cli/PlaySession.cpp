@@ -30,24 +30,29 @@ std::string FirstWord(const std::string& line, std::string& rest) {
 }  // namespace
 
 PlaySession::PlaySession(std::istream& in, std::ostream& out, Options options,
-                         ThaiChessAI::RandomRange randomRange, NowMs nowMs)
+                         ThaiChessAI::RandomRange randomRange, const ChessMatchClock& clock)
     : _in(in),
       _out(out),
       _options(std::move(options)),
-      _nowMs(std::move(nowMs)),
+      _session(PolicyOf(_options), clock),
+      _ctrl(_session.GetCtrl()),
       _ai(std::move(randomRange)) {
-    _ctrl.Init();
-    _ai.Init(_ctrl);
+    _ai.Init(_session.GetCtrl());
+}
+
+ChessMatchPolicy PlaySession::PolicyOf(const Options& options) {
+    return options.isLocal ? ChessMatchPolicy::OneDevice() : ChessMatchPolicy::AgainstComputer(options.humanSide);
 }
 
 int PlaySession::Run() {
     std::string error;
     const std::string fen = _options.fen.empty() ? std::string(ThaiChessFen::START_FEN) : _options.fen;
-    if (!ThaiChessFen::Load(_ctrl, fen, error)) {
+    const bool isTimed = _options.timeMinutes > 0;
+    if (!_session.LoadFen(fen, error, isTimed)) {
         _out << "error: " << error << "\n";
         return 1;
     }
-    if (_options.timeMinutes > 0) _ctrl.SetThinkTimeMs(_options.timeMinutes * kMsPerMinute);
+    if (isTimed) _session.GetCtrl().SetThinkTimeMs(_options.timeMinutes * kMsPerMinute);
 
     if (_options.isLocal) {
         _out << "Thai chess, two players: Player1 (upper case) against Player2 (lower case).\n";
@@ -77,19 +82,14 @@ int PlaySession::Run() {
 }
 
 bool PlaySession::StartTurn() {
-    if (!_ctrl.StartTurn()) {
+    if (!_session.StartTurn()) {
         _out << "error: the legal moves cannot be computed\n";
         return false;
     }
-    _clockMarkMs = _nowMs();
     // Against the computer the board is shown once per exchange, before the person moves.
     if (IsOver() || !IsComputerTurn()) ShowPosition();
     if (IsOver()) ShowEnd();
     return true;
-}
-
-bool PlaySession::IsComputerTurn() const {
-    return !_options.isLocal && TurnSide() != _options.humanSide;
 }
 
 std::string PlaySession::SideLabel(ThaiChessPlaySide side) const {
@@ -120,8 +120,8 @@ void PlaySession::ShowPosition() {
         _out << "Last move: " << ThaiChessNotation::MoveDataText(*last) << "\n";
     }
     if (_options.timeMinutes > 0) {
-        _out << "Clock: Player1 " << ClockText(_ctrl._data._board._p1Data._thinkTime) << ", Player2 "
-             << ClockText(_ctrl._data._board._p2Data._thinkTime) << "\n";
+        _out << "Clock: Player1 " << ClockText(_session.GetRemainingMs(ThaiChessPlaySide::Player1)) << ", Player2 "
+             << ClockText(_session.GetRemainingMs(ThaiChessPlaySide::Player2)) << "\n";
     }
     if (_ctrl._data.IsCounting()) _out << CountText() << ".\n";
     if (IsOver()) return;
@@ -184,35 +184,33 @@ void PlaySession::ShowEnd() {
 
 bool PlaySession::ChargeClock() {
     if (_options.timeMinutes <= 0 || IsOver()) return false;
-    const int64_t now = _nowMs();
-    ChessPlayerData* playerData = _ctrl._board.GetChessPlayerData(TurnSide());
-    if (!playerData) return false;
-    const int64_t remaining = static_cast<int64_t>(playerData->_thinkTime) - (now - _clockMarkMs);
-    _clockMarkMs = now;
-    playerData->_thinkTime = remaining > 0 ? static_cast<int32_t>(remaining) : 0;
-    if (remaining > 0) return false;
-    _out << SideLabel(TurnSide()) << " ran out of time.\n";
-    _ctrl.PlayerTimeup(TurnSide());
+    const ThaiChessPlaySide side = TurnSide();
+    _session.Tick();
+    if (!IsOver()) return false;
+    _out << SideLabel(side) << " ran out of time.\n";
     ShowEnd();
     return true;
 }
 
 bool PlaySession::PlayComputer() {
     const ThaiChessPlaySide side = TurnSide();
-    const CountingType started = _ai.StartDrawCountIfAllowed();
-    if (started != CountingType::None) ShowCountStarted(side);
+    if (ChargeClock()) return true;
+    int32_t limit = 0;
+    int32_t number = 0;
+    if (_session.GetAllowedCount(limit, number) != CountingType::None &&
+        _session.StartCount(side) == ChessMatchRefusal::None) {
+        ShowCountStarted(side);
+    }
     const ChessMoveData* moveData = _ai.GetAIMoveData();
     if (!moveData) {
         _out << "error: the computer found no move\n";
         return false;
     }
     const std::string text = ThaiChessNotation::MoveDataText(*moveData);
-    if (ChargeClock()) return true;
-    if (!_ctrl.MoveChess(*moveData)) {
+    if (_session.Move(side, moveData->_chessData->_id, moveData->_toX, moveData->_toY) != ChessMatchRefusal::None) {
         _out << "error: the computer's move " << text << " was refused\n";
         return false;
     }
-    _ctrl.EndTurn();
     _out << SideLabel(side) << " plays " << text << "\n";
     return StartTurn();
 }
@@ -244,9 +242,7 @@ PlaySession::InputResult PlaySession::HandleInput(const std::string& line) {
     } else if (command == "count") {
         StartCount();
     } else if (command == "draw") {
-        _ctrl._data._end = ThaiChessEnd::DrawAgree;
-        _ctrl._data._winPlaySide = ThaiChessPlaySide::None;
-        ShowEnd();
+        if (_session.OfferDraw(Requester()) == ChessMatchRefusal::None) ShowEnd();
     } else if (command == "advdraw") {
         DeclareAdvantagedDraw();
     } else if (command == "concede") {
@@ -291,19 +287,18 @@ PlaySession::InputResult PlaySession::PlayHumanMove(const std::string& text) {
         return InputResult::Continue;
     }
     const ThaiChessPlaySide side = TurnSide();
-    _ctrl._data._board._redoActionDatas.clear();
-    if (!_ctrl.MoveChess(*moveData)) {
+    if (_session.Move(Requester(), moveData->_chessData->_id, moveData->_toX, moveData->_toY) !=
+        ChessMatchRefusal::None) {
         _out << "error: the move " << text << " was refused\n";
         return InputResult::Fail;
     }
-    _ctrl.EndTurn();
     _out << SideLabel(side) << " plays " << text << "\n";
     return StartTurn() ? InputResult::Continue : InputResult::Fail;
 }
 
 void PlaySession::StartCount() {
     const ThaiChessPlaySide side = TurnSide();
-    if (_ctrl.StartAllowedDrawCount(side) == CountingType::None) {
+    if (_session.StartCount(Requester()) != ChessMatchRefusal::None) {
         _out << "No count can be started now.\n";
         return;
     }
@@ -317,47 +312,34 @@ void PlaySession::ShowCountStarted(ThaiChessPlaySide side) {
 }
 
 void PlaySession::DeclareAdvantagedDraw() {
-    if (!_ctrl._data.IsCounting() || _ctrl._data._countingPlaySide == TurnSide()) {
+    if (_session.DeclareAdvantagedDraw(Requester()) != ChessMatchRefusal::None) {
         _out << "Only the side not counting may declare this draw, while a count runs.\n";
         return;
     }
-    _ctrl._data._end = ThaiChessEnd::AdvPlayerDraw;
-    _ctrl._data._winPlaySide = ThaiChessPlaySide::None;
     ShowEnd();
 }
 
 void PlaySession::Concede() {
-    const ThaiChessPlaySide loser = _options.isLocal ? TurnSide() : _options.humanSide;
-    _ctrl._data._end = ThaiChessEnd::Concede;
-    _ctrl._data._winPlaySide = ThaiChessUtil::GetFoePlaySide(loser);
-    _out << SideLabel(loser) << " concedes.\n";
+    if (_session.Concede(Requester()) != ChessMatchRefusal::None) return;
+    _out << SideLabel(ThaiChessUtil::GetFoePlaySide(_ctrl._data._winPlaySide)) << " concedes.\n";
     ShowEnd();
 }
 
 PlaySession::InputResult PlaySession::Undo() {
-    auto& hist = _ctrl._data._board._histActionDatas;
-    // Against the computer a take-back goes back to the person's own turn,
-    // so it needs a move of theirs in the history.
-    bool hasOwnMove = _options.isLocal;
-    for (const auto& action : hist) {
-        const auto* moveData = dynamic_cast<const ChessMoveData*>(action->_data.get());
-        if (moveData && moveData->_chessData->_playSide == _options.humanSide) hasOwnMove = true;
-    }
-    if (hist.empty() || !hasOwnMove) {
+    int32_t undone = 0;
+    const ChessMatchSession::ListenerId listener = _session.AddListener([&undone](const ChessMatchEvent& event) {
+        if (event._type == ChessMatchEvent::Type::TakenBack) undone = event._count;
+    });
+    const ChessMatchRefusal refusal = _session.TakeBack(Requester());
+    _session.RemoveListener(listener);
+    if (refusal == ChessMatchRefusal::NothingToTakeBack) {
         _out << "Nothing to take back.\n";
         return InputResult::Continue;
     }
-    int32_t undone = 0;
-    do {
-        std::shared_ptr<ChessActionData> action;
-        if (!_ctrl.RollbackAction(action)) {
-            _out << "error: the last action cannot be taken back\n";
-            return InputResult::Fail;
-        }
-        if (!action) break;
-        if (action->_type == ChessActionType::Move) _ctrl.ClearEnd();
-        ++undone;
-    } while (!_options.isLocal && undone < 2 && TurnSide() != _options.humanSide && !hist.empty());
+    if (refusal != ChessMatchRefusal::None) {
+        _out << "error: the last action cannot be taken back\n";
+        return InputResult::Fail;
+    }
     _out << "Took back " << undone << (undone == 1 ? " move.\n" : " moves.\n");
     return StartTurn() ? InputResult::Continue : InputResult::Fail;
 }

@@ -1,17 +1,17 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <iosfwd>
 #include <string>
 
 #include "rules/ThaiChessAI.h"
-#include "rules/ThaiChessCtrl.h"
 #include "rules/ThaiChessNotation.h"
+#include "rules/match/ChessMatchSession.h"
 
 // A game in the terminal: a person against the computer, or two people on
 // one terminal. Moves are typed in coordinate notation; named commands start
-// a count, offer or declare a draw, concede, take back, and quit.
+// a count, offer or declare a draw, concede, take back, and quit. The match
+// itself runs in a ChessMatchSession; this class reads commands and prints.
 class PlaySession {
 public:
     struct Options {
@@ -24,11 +24,8 @@ public:
         // Starting position; empty for the standard one.
         std::string fen;
     };
-    // Milliseconds of a steady clock.
-    using NowMs = std::function<int64_t()>;
-
     PlaySession(std::istream& in, std::ostream& out, Options options, ThaiChessAI::RandomRange randomRange,
-                NowMs nowMs);
+                const ChessMatchClock& clock);
 
     // 0 when the players quit or the input ends; 1 when the position cannot
     // be loaded or the rules engine fails.
@@ -50,13 +47,16 @@ private:
     void Concede();
     InputResult Undo();
     void ShowHelp();
-    // Charges the time since the last charge to the side to move; true when
-    // its time ran out (the game has then ended).
+    // Charges the running clock; true when the side to move's time ran out
+    // (the game has then ended).
     bool ChargeClock();
 
-    bool IsOver() const { return _ctrl._data._end != ThaiChessEnd::None; }
-    bool IsComputerTurn() const;
-    ThaiChessPlaySide TurnSide() const { return _ctrl._data._turnPlaySide; }
+    bool IsOver() const { return _session.IsOver(); }
+    bool IsComputerTurn() const { return _session.IsComputerTurn(); }
+    ThaiChessPlaySide TurnSide() const { return _session.GetTurnPlaySide(); }
+    // The side the person at the terminal acts for.
+    ThaiChessPlaySide Requester() const { return _options.isLocal ? TurnSide() : _options.humanSide; }
+    static ChessMatchPolicy PolicyOf(const Options& options);
     std::string SideLabel(ThaiChessPlaySide side) const;
     std::string CountText() const;
     std::string Prompt() const;
@@ -64,8 +64,7 @@ private:
     std::istream& _in;
     std::ostream& _out;
     Options _options;
-    NowMs _nowMs;
-    ThaiChessCtrl _ctrl;
+    ChessMatchSession _session;
+    const ThaiChessCtrl& _ctrl;
     ThaiChessAI _ai;
-    int64_t _clockMarkMs = 0;
 };
