@@ -3,10 +3,8 @@
 #include "rules/ChessJsonFields.h"
 
 void ChessPatternData::Assign(ThaiChessPlaySide playSide, const std::vector<ChessData*>& aliveChessDatas) {
-    _chessDataDic.clear();
     _playSide = playSide;
-    for (const ChessData* chessData : aliveChessDatas)
-        _chessDataDic.insert_or_assign(chessData->_id, *chessData);
+    _chessDataDic.Assign(aliveChessDatas);
 }
 
 JsonNode ChessPatternData::ToJson() const {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "framework/json/TeskJsonSerial.h"
 #include "rules/ChessData.h"
+#include "rules/ChessPieceCopies.h"
 
 // One position of the repetition window: the live pieces with their squares
 // and the side that had just moved, with how often it occurred. The pieces
@@ -14,7 +14,7 @@ class ChessPatternData : public TeskJsonSerial {
 public:
     int32_t _count = 0;
     ThaiChessPlaySide _playSide = ThaiChessPlaySide::None;
-    std::map<uint32_t, ChessData> _chessDataDic;
+    ChessPieceCopies _chessDataDic;
 
     void Assign(ThaiChessPlaySide playSide, const std::vector<ChessData*>& aliveChessDatas);
 

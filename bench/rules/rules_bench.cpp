@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "framework/json/TeskJson.h"
@@ -39,6 +40,32 @@ BENCHMARK(BM_StartTurn)
     ->DenseRange(0, 3)
     ->ArgName("position")
     ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// One move played and taken back with the controller, cycling through every
+// legal move of the position (captures and, in the middle games, the
+// repetition window they close included).
+void BM_MoveAndTakeBack(benchmark::State& state) {
+    ThaiChessCtrl ctrl;
+    LoadPosition(ctrl, kPositions[state.range(0)], state);
+    if (!ctrl.StartTurn()) state.SkipWithError("no turn start");
+    const ChessMoveDatas moves = ctrl._movableDatas;
+    size_t index = 0;
+    std::shared_ptr<ChessActionData> action;
+    for (auto _ : state) {
+        const ChessMoveData& move = moves[index];
+        index = index + 1 == moves.size() ? 0 : index + 1;
+        benchmark::DoNotOptimize(ctrl.MoveChess(move));
+        benchmark::DoNotOptimize(ctrl.RollbackAction(action));
+        ctrl._data._board._redoActionDatas.clear();
+    }
+    state.counters["legal_moves"] = static_cast<double>(moves.size());
+}
+BENCHMARK(BM_MoveAndTakeBack)
+    ->DenseRange(0, 3)
+    ->ArgName("position")
+    ->Unit(benchmark::kNanosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "framework/json/TeskJson.h"
 #include "rules/ChessCountingData.h"
 #include "rules/ChessGameData.h"
+#include "rules/ChessPieceCopies.h"
 
 namespace {
 
@@ -280,6 +282,35 @@ TEST(ChessBoardDataTest, ApplyAndRevertMoveData) {
     rookMove._isPromote = true;
     board.ApplyMoveData(rookMove);
     EXPECT_FALSE(rook._isPromote);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChessPieceCopiesTest, KeepsCopiesSortedByIdTheLastOfAnIdWinning) {
+    std::vector<std::unique_ptr<ChessData>> pieces;
+    for (const auto& [id, x] : std::vector<std::pair<uint32_t, int32_t>>{{7, 0}, {2, 1}, {7, 2}, {5, 3}, {2, 4}}) {
+        pieces.push_back(ChessBoardData::CreateChessData(id, ThaiChessPlaySide::Player1, ThaiChessType::Rook, x, 0));
+    }
+    std::vector<ChessData*> list;
+    for (const auto& piece : pieces) list.push_back(piece.get());
+    ChessPieceCopies copies;
+    copies.Assign(list);
+    std::vector<std::pair<uint32_t, int32_t>> actual;
+    for (const auto& [id, piece] : copies) actual.emplace_back(id, piece._x);
+    EXPECT_EQ(actual, (std::vector<std::pair<uint32_t, int32_t>>{{2, 4}, {5, 3}, {7, 2}}));
+    pieces[0]->_x = 6;  // copies do not follow the pieces
+    EXPECT_EQ(copies.at(7)._x, 2);
+    EXPECT_EQ(copies.find(3), copies.end());
+    EXPECT_THROW(copies.at(3), std::out_of_range);
+    copies.insert_or_assign(3, *pieces[3]);
+    copies.insert_or_assign(5, *pieces[0]);
+    ASSERT_EQ(copies.size(), 4u);
+    EXPECT_EQ(copies.at(3)._x, 3);
+    EXPECT_EQ(copies.at(5)._x, 6);
+    copies.Assign({});
+    EXPECT_TRUE(copies.empty());
 }
 
 }  // namespace
