@@ -44,8 +44,7 @@ GameObject* TestBoardView::Spawn(const std::string& path, GameObject& parent) {
     return GetEngine().Instantiate(*tpl, &parent);
 }
 
-bool TestBoardView::Build(ThaiChessCtrl& chessCtrl) {
-    _chessCtrl = &chessCtrl;
+bool TestBoardView::Build(const ThaiChessCtrl& chessCtrl) {
     _complete = true;
     GameObject& root = GetGameObject();
     Spawn(kBoardModel, root);
@@ -64,7 +63,7 @@ bool TestBoardView::Build(ThaiChessCtrl& chessCtrl) {
         }
     }
 
-    for (ChessPlayerData* player : {&chessCtrl._data._board._p1Data, &chessCtrl._data._board._p2Data}) {
+    for (const ChessPlayerData* player : {&chessCtrl._data._board._p1Data, &chessCtrl._data._board._p2Data}) {
         for (const auto& chessData : player->_chessDatas) {
             GameObject* body = Spawn(kBodyTemplate, root);
             if (!body) continue;
@@ -129,8 +128,7 @@ void TestBoardView::EnableChessColliderByPlayer(ThaiChessPlaySide side, bool isE
     }
 }
 
-bool TestBoardView::MoveChess(const ChessMoveData& moveData, std::function<void()> landed) {
-    if (!_chessCtrl || !_chessCtrl->MoveChess(moveData)) return false;
+void TestBoardView::ShowMove(const ChessMoveData& moveData, std::function<void()> landed) {
     if (TestChessBody* body = GetChessBody(moveData._chessData->_id)) {
         body->JumpTo(SquarePosition(moveData._toX, moveData._toY), std::move(landed));
         if (moveData._chessData->_isPromote) {
@@ -147,7 +145,6 @@ bool TestBoardView::MoveChess(const ChessMoveData& moveData, std::function<void(
         }
     }
     UpdateLastMove(moveData);
-    return true;
 }
 
 void TestBoardView::ShowLastMove(bool isShow) {

@@ -40,7 +40,7 @@ public:
 
     // Builds everything below this component's object. False when a
     // template is missing (what exists is still built).
-    bool Build(ThaiChessCtrl& chessCtrl);
+    bool Build(const ThaiChessCtrl& chessCtrl);
 
     TestChessBody* GetChessBody(uint32_t chessId) const;
     const std::map<uint32_t, TestChessBody*>& GetChessBodies() const { return _chessBodies; }
@@ -52,16 +52,15 @@ public:
     void DisplayMoveable(const std::vector<const ChessMoveData*>& moves);
     void EnableMoveTargets(bool isEnable);
     void EnableChessColliderByPlayer(ThaiChessPlaySide side, bool isEnable);
-    // Plays the move in the controller and animates it; `landed` runs when
-    // the piece lands. False when the controller refuses the move.
-    bool MoveChess(const ChessMoveData& moveData, std::function<void()> landed);
+    // Animates a move the match has just played; `landed` runs when the
+    // piece lands.
+    void ShowMove(const ChessMoveData& moveData, std::function<void()> landed);
     void ShowLastMove(bool isShow);
     void UpdateLastMove(const ChessMoveData& moveData);
 
 private:
     GameObject* Spawn(const std::string& path, GameObject& parent);
 
-    ThaiChessCtrl* _chessCtrl = nullptr;
     std::map<uint32_t, TestChessBody*> _chessBodies;
     std::array<std::array<TestMoveTarget*, 8>, 8> _moveTargets{};
     GameObject* _prevMoveSign = nullptr;

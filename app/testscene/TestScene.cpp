@@ -56,8 +56,7 @@ void TestScene::Awake() {
     ThaiChessInit::EnsureCreated(engine);
     TestAudioSettings::EnsureAudio(engine);
 
-    _chessCtrl.Init();
-    _chessCtrl.LoadDefault();
+    _match.NewGame(0, false);
 
     _click = std::make_unique<ClickInputActions>(engine.GetInput());
     _click->MouseLeftPress().OnReleased().Add(
@@ -88,7 +87,7 @@ void TestScene::Start() {
     if (GameObject* boardObject = engine.FindObject("Board")) {
         auto& board = boardObject->AddComponent<TestBoardView>();
         _board = &board;
-        const bool complete = board.Build(_chessCtrl);
+        const bool complete = board.Build(_match.GetCtrl());
         TeskUuiLogText::Log("Board: " + std::to_string(board.GetChessBodies().size()) + " pieces" +
                             (complete ? "" : " (some models are missing)"));
     }
@@ -249,17 +248,25 @@ void TestScene::Update() {
 }
 
 void TestScene::StartTurn() {
-    if (!_chessCtrl.StartTurn()) {
-        TeskUuiLogText::Log("The turn could not start");
+    const bool isStarted = _match.StartTurn();
+    if (!isStarted || _match.IsOver()) {
+        if (TestBoardView* board = _board.Get()) {
+            board->EnableChessColliderByPlayer(ThaiChessPlaySide::Player1, false);
+            board->EnableChessColliderByPlayer(ThaiChessPlaySide::Player2, false);
+        }
+        const ChessGameData& data = _match.GetCtrl()._data;
+        TeskUuiLogText::Log(isStarted ? "Game over: " + std::string(ThaiChessEndName(data._end)) + ", winner " +
+                                            std::string(ThaiChessPlaySideName(data._winPlaySide))
+                                      : "The turn could not start");
         return;
     }
-    const ThaiChessPlaySide side = _chessCtrl._data._turnPlaySide;
+    const ThaiChessPlaySide side = _match.GetTurnPlaySide();
     if (TestBoardView* board = _board.Get()) {
         board->EnableChessColliderByPlayer(side, true);
         board->EnableChessColliderByPlayer(OtherSide(side), false);
     }
     TeskUuiLogText::Log(std::string(ThaiChessPlaySideName(side)) + " to move, " +
-                        std::to_string(_chessCtrl._movableDatas.size()) + " moves");
+                        std::to_string(_match.GetCtrl()._movableDatas.size()) + " moves");
 }
 
 void TestScene::OnTap(const Vector2& screenPoint) {
@@ -281,12 +288,12 @@ void TestScene::OnTap(const Vector2& screenPoint) {
 
 void TestScene::SelectChess(TestChessBody& body) {
     const ChessData* chessData = body.GetChessData();
-    if (!chessData || chessData->_playSide != _chessCtrl._data._turnPlaySide) return;
+    if (!chessData || !_match.IsTurnStarted() || chessData->_playSide != _match.GetTurnPlaySide()) return;
     DeselectChess();
     _selected = &body;
     body.Select();
     std::vector<const ChessMoveData*> moves;
-    for (const ChessMoveData& move : _chessCtrl._movableDatas) {
+    for (const ChessMoveData& move : _match.GetCtrl()._movableDatas) {
         if (move._chessData && move._chessData->_id == chessData->_id) moves.push_back(&move);
     }
     if (TestBoardView* board = _board.Get()) board->DisplayMoveable(moves);
@@ -306,29 +313,26 @@ void TestScene::MoveTo(const TestMoveTarget& target) {
     TestChessBody* selected = _selected.Get();
     TestBoardView* board = _board.Get();
     if (!selected || !board) return;
-    const ChessMoveData* move =
-        _chessCtrl.GetMoveData(selected->GetChessData()->_id, target.GetX(), target.GetY());
-    if (!move) return;
-    const ChessMoveData played = *move;
-    const ThaiChessPlaySide side = _chessCtrl._data._turnPlaySide;
+    const ThaiChessPlaySide side = _match.GetTurnPlaySide();
+    const ChessMatchRefusal refusal =
+        _match.Move(side, selected->GetChessData()->_id, target.GetX(), target.GetY());
+    if (refusal == ChessMatchRefusal::IllegalMove) return;
+    if (refusal != ChessMatchRefusal::None) {
+        TeskUuiLogText::Log("The move was refused: " + std::string(ChessMatchRefusalName(refusal)));
+        return;
+    }
+    const ChessMoveData* played = _match.GetCtrl()._board.GetLastMoveData();
     board->EnableMoveTargets(false);
     board->ShowLastMove(false);
     board->EnableChessColliderByPlayer(side, false);
     _selected.Reset();
     _isMoving = true;
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySfx(kMoveSound);
-    const bool moved = board->MoveChess(played, [this] {
+    board->ShowMove(*played, [this] {
         _isMoving = false;
-        _chessCtrl.EndTurn();
         if (TestBoardView* view = _board.Get()) view->ShowLastMove(true);
         StartTurn();
     });
-    if (!moved) {
-        _isMoving = false;
-        TeskUuiLogText::Log("The move was refused");
-        StartTurn();
-        return;
-    }
     TeskUuiLogText::Log(std::string(ThaiChessPlaySideName(side)) + " played " +
-                        ThaiChessNotation::MoveDataText(played));
+                        ThaiChessNotation::MoveDataText(*played));
 }

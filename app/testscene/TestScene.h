@@ -13,7 +13,7 @@
 #include "platform/engine/object/Component.h"
 #include "platform/engine/object/EngineEvent.h"
 #include "platform/engine/object/TrackedObject.h"
-#include "rules/ThaiChessCtrl.h"
+#include "rules/match/ChessMatchSession.h"
 
 class Camera;
 class TeskFpsCounter;
@@ -29,7 +29,8 @@ class Text;
 // yes/no popup, a block screen toggled by a key, the board in its starting
 // position from Player1's side with the field of view fitted to the window,
 // the frame counter and the on-screen log. A click on a piece of the side to
-// move raises it and marks its moves; a click on a mark plays the move.
+// move raises it and marks its moves; a click on a mark plays the move. The
+// match runs in a ChessMatchSession for two people on one device, untimed.
 // The camera draws into the middle of the window, leaving room around the
 // board for the log, the language panel and the popup.
 // Keys: P popup, B block screen, L language, W full view (the window
@@ -58,7 +59,8 @@ public:
     TestBoardView* GetBoard() const { return _board.Get(); }
     TestChessBody* GetSelected() const { return _selected.Get(); }
     TeskUuiPopup* GetPopup() const { return _popup.Get(); }
-    const ThaiChessCtrl& GetChessCtrl() const { return _chessCtrl; }
+    const ThaiChessCtrl& GetChessCtrl() const { return _match.GetCtrl(); }
+    const ChessMatchSession& GetMatch() const { return _match; }
     bool IsBlockScreenShown() const { return _isBlockShown; }
 
     // What a tap at a screen point does: nothing over a control, else the
@@ -87,7 +89,7 @@ private:
 
     static inline TestScene* _instance = nullptr;
 
-    ThaiChessCtrl _chessCtrl;
+    ChessMatchSession _match{ChessMatchPolicy::OneDevice(), ChessSteadyClock::Instance()};
     std::unique_ptr<ClickInputActions> _click;
     ObjectRef<TestBoardView> _board;
     ObjectRef<TestChessBody> _selected;

@@ -339,6 +339,9 @@ TEST_F(TestSceneWindow, ClickingAMarkPlaysTheMove) {
     EXPECT_NEAR(pawn->GetTransform().GetPosition().z, square.z, 1e-3f);
     EXPECT_EQ(scene->GetChessCtrl()._data._turnPlaySide, ThaiChessPlaySide::Player2);
     EXPECT_EQ(scene->GetSelected(), nullptr);
+    // The match gave Player2 its turn once the piece had landed.
+    EXPECT_TRUE(scene->GetMatch().IsTurnStarted());
+    EXPECT_EQ(scene->GetChessCtrl()._board.GetMoveCount(), 1);
 }
 
 TEST_F(TestSceneWindow, EveryPieceIsHitWhereItIsDrawn) {
