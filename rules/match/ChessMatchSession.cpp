@@ -161,7 +161,8 @@ ChessMatchRefusal ChessMatchSession::CheckTurnRequest(ThaiChessPlaySide from, Th
 
 // Requests.
 
-ChessMatchRefusal ChessMatchSession::Move(ThaiChessPlaySide from, uint32_t chessId, int32_t toX, int32_t toY) {
+ChessMatchRefusal ChessMatchSession::Move(ThaiChessPlaySide from, uint32_t chessId, int32_t toX, int32_t toY,
+                                          std::optional<int32_t> moverTimeMs) {
     if (const ChessMatchRefusal refusal = Settle(); refusal != ChessMatchRefusal::None) return refusal;
     ThaiChessPlaySide side = ThaiChessPlaySide::None;
     if (const ChessMatchRefusal refusal = CheckTurnRequest(from, side); refusal != ChessMatchRefusal::None)
@@ -175,7 +176,11 @@ ChessMatchRefusal ChessMatchSession::Move(ThaiChessPlaySide from, uint32_t chess
     // is recorded with it in the history.
     ChessPlayerData* playerData = _ctrl._board.GetChessPlayerData(side);
     const int32_t thinkTimeBefore = playerData->_thinkTime;
-    if (_isTimed) playerData->_thinkTime = GetRemainingMs(side);
+    if (moverTimeMs) {
+        playerData->_thinkTime = std::max(0, *moverTimeMs);
+    } else if (_isTimed) {
+        playerData->_thinkTime = GetRemainingMs(side);
+    }
     auto& redo = _ctrl._data._board._redoActionDatas;
     auto redoBefore = redo;
     redo.clear();

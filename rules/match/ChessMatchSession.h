@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,7 +62,10 @@ public:
 
     // Requests. `from` is the side asking (ignored on one device, where it is
     // always the side to move).
-    ChessMatchRefusal Move(ThaiChessPlaySide from, uint32_t chessId, int32_t toX, int32_t toY);
+    // `moverTimeMs`, when given, is the mover's remaining time as the host
+    // relayed it with the move; it replaces what the local clock measured.
+    ChessMatchRefusal Move(ThaiChessPlaySide from, uint32_t chessId, int32_t toX, int32_t toY,
+                           std::optional<int32_t> moverTimeMs = std::nullopt);
     ChessMatchRefusal StartCount(ThaiChessPlaySide from);
     ChessMatchRefusal DeclareAdvantagedDraw(ThaiChessPlaySide from);
     ChessMatchRefusal OfferDraw(ThaiChessPlaySide from);

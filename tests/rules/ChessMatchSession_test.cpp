@@ -75,6 +75,15 @@ TEST(MatchClockTest, TheMoverIsChargedAtTheMomentOfTheMove) {
     EXPECT_EQ(match.Data()._board._p1Data._thinkTime, kMinute - 1234);
 }
 
+TEST(MatchClockTest, AMoveRelayedWithTheHostsTimeRecordsThatTime) {
+    Match match(ChessMatchPolicy::OneDevice());
+    match.clock.Advance(700);
+    const uint32_t pawn = match.session.GetCtrl()._board.GetChessDataOnBoard(4, 2)->_id;
+    ASSERT_EQ(match.session.Move(Side::Player1, pawn, 4, 3, kMinute - 2500), Refusal::None);
+    EXPECT_EQ(match.Data()._board._p1Data._thinkTime, kMinute - 2500);
+    EXPECT_EQ(match.Data()._board._histActionDatas.back()->_time, kMinute - 2500);
+}
+
 TEST(MatchClockTest, AClockThatGoesBackChargesNothing) {
     Match match(ChessMatchPolicy::OneDevice());
     match.clock.Advance(-5000);
