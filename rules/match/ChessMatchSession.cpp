@@ -61,6 +61,8 @@ bool ChessMatchSession::LoadFen(std::string_view fen, std::string& error, bool i
 
 bool ChessMatchSession::StartTurn() {
     if (IsOver()) return false;
+    // Starting a running turn again would give its side back the time it used.
+    if (_isTurnStarted) return true;
     if (!_ctrl.StartTurn()) {
         RecordEnd(ThaiChessEnd::Error, ThaiChessPlaySide::None);
         return false;

@@ -55,7 +55,8 @@ public:
 
     // The turn: legal moves, check flag and end test for the side to move
     // (an end found there is recorded), then its clock starts. False when the
-    // engine failed (recorded as the end Error) or the game is over.
+    // engine failed (recorded as the end Error) or the game is over. A turn
+    // already running is left as it is.
     bool StartTurn();
     // Charges the running clock up to now; a side out of time loses on time.
     void Tick();

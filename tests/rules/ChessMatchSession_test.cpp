@@ -84,6 +84,14 @@ TEST(MatchClockTest, AMoveRelayedWithTheHostsTimeRecordsThatTime) {
     EXPECT_EQ(match.Data()._board._histActionDatas.back()->_time, kMinute - 2500);
 }
 
+TEST(MatchClockTest, StartingARunningTurnAgainGivesNoTimeBack) {
+    Match match(ChessMatchPolicy::OneDevice());
+    match.clock.Advance(3000);
+    EXPECT_TRUE(match.session.StartTurn());
+    EXPECT_EQ(match.session.GetRemainingMs(Side::Player1), kMinute - 3000);
+    EXPECT_EQ(match.Count(EventType::TurnStarted), 1);
+}
+
 TEST(MatchClockTest, AClockThatGoesBackChargesNothing) {
     Match match(ChessMatchPolicy::OneDevice());
     match.clock.Advance(-5000);
