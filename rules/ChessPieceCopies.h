@@ -11,8 +11,8 @@
 
 // Copies of pieces by id, kept sorted by id in one flat list: the form of a
 // repetition record, which every move creates and a take-back drops, so it
-// costs one allocation instead of one per piece. Offers the part of a map's
-// interface the records and the JSON helpers use.
+// costs one allocation instead of one per piece. Offers the operations of a map
+// that the records and the JSON helpers use.
 class ChessPieceCopies {
 public:
     using key_type = uint32_t;

@@ -31,7 +31,7 @@ JsonNode& PieceById(JsonNode& game, uint32_t id) {
 struct MisfitCase {
     const char* name;
     std::function<void(JsonNode&)> spoil;
-    // Part of the reason the loader gives.
+    // A piece of the reason the loader gives.
     const char* reason;
 };
 
