@@ -277,6 +277,27 @@ TEST(MatchDrawTest, OnTheHostTheOpponentAcceptsOrRefuses) {
     EXPECT_EQ(match.Data()._winPlaySide, Side::None);
 }
 
+TEST(MatchDrawTest, AnOfferSurvivesAMoveButNotTheEnd) {
+    Match match(ChessMatchPolicy::Host());
+    ASSERT_EQ(match.session.OfferDraw(Side::Player2), Refusal::None);
+    ASSERT_EQ(match.Play("e3e4"), Refusal::None);
+    EXPECT_EQ(match.session.GetDrawOfferSide(), Side::Player2);
+    ASSERT_EQ(match.session.Concede(Side::Player1), Refusal::None);
+    EXPECT_EQ(match.session.GetDrawOfferSide(), Side::None);
+    ASSERT_GE(match.events.size(), 2u);
+    EXPECT_EQ(match.events[match.events.size() - 2]._type, EventType::DrawOfferClosed);
+    EXPECT_EQ(match.events.back()._type, EventType::GameEnded);
+}
+
+TEST(MatchDrawTest, NothingIsProposedBeforePlayStarts) {
+    ChessManualClock clock;
+    ChessMatchSession session(ChessMatchPolicy::Host(), clock);
+    session.NewGame(kMinute);
+    EXPECT_EQ(session.OfferDraw(Side::Player1), Refusal::TurnNotStarted);
+    EXPECT_EQ(session.Concede(Side::Player1), Refusal::TurnNotStarted);
+    EXPECT_FALSE(session.IsOver());
+}
+
 TEST(MatchDrawTest, AnUnansweredOfferRunsOut) {
     Match match(ChessMatchPolicy::Host());
     ASSERT_EQ(match.session.OfferDraw(Side::Player2), Refusal::None);
@@ -454,6 +475,44 @@ TEST(MatchTakeBackTest, AgainstTheComputerItReturnsToThePersonsTurn) {
     ASSERT_TRUE(match.session.StartTurn());
     EXPECT_TRUE(match.Dump() == start);
     EXPECT_EQ(match.session.TakeBack(Side::Player2), Refusal::NotAPlayer);
+}
+
+// Random turns on one device, each taken back and compared with the state
+// before it, then played again: the session's take-back of a turn (its count
+// start included) restores exactly.
+TEST(MatchTakeBackTest, RandomTurnsTakenBackRestoreTheExactState) {
+    ThaiChessRandom random(11);
+    int32_t turns = 0;
+    int32_t countTurns = 0;
+    for (int32_t game = 0; turns < 1500; ++game) {
+        Match match(ChessMatchPolicy::OneDevice(), game % 2 ? "rnsmksnr/8/8/8/8/8/8/RNSKMSNR w" : kP1ToMove,
+                    10 * kMinute);
+        for (int32_t ply = 0; ply < 120 && !match.session.IsOver(); ++ply, ++turns) {
+            const std::string before = match.Dump();
+            int32_t limit = 0;
+            int32_t number = 0;
+            const bool isCount = match.session.GetAllowedCount(limit, number) != CountingType::None &&
+                                 random.Range(0, 3) == 0;
+            const auto& moves = match.session.GetCtrl()._movableDatas;
+            const ChessMoveData move = moves[static_cast<size_t>(random.Range(0, static_cast<int32_t>(moves.size())))];
+            auto playTurn = [&]() {
+                if (isCount) {
+                    ASSERT_EQ(match.session.StartCount(Side::None), Refusal::None);
+                }
+                ASSERT_EQ(match.session.Move(Side::None, move._chessData->_id, move._toX, move._toY), Refusal::None);
+                match.session.StartTurn();
+            };
+            playTurn();
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            ASSERT_EQ(match.session.TakeBack(Side::None), Refusal::None);
+            ASSERT_TRUE(match.session.StartTurn());
+            ASSERT_TRUE(match.Dump() == before) << "game " << game << " ply " << ply;
+            playTurn();
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            countTurns += isCount;
+        }
+    }
+    EXPECT_GT(countTurns, 3);  // the series went through count starts
 }
 
 TEST(MatchTakeBackTest, ReopensAFinishedGame) {
