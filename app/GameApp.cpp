@@ -3,6 +3,12 @@
 #include "app/SceneCatalog.h"
 #include "app/SettleReporter.h"
 #include "framework/lang/TeskLang.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/resource/ResourceLoader.h"
+#include "platform/engine/scene/ComponentRegistry.h"
+#include "platform/engine/scene/Scene.h"
+#include "platform/engine/scene/SceneLoader.h"
+#include "platform/engine/tween/TweenManager.h"
 #include "platform/ui/UiToolkit.h"
 #include "ui/window/WindowManager.h"
 

@@ -2,6 +2,8 @@
 
 #include "app/testscene/TestScene.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/GameObject.h"
+#include "platform/engine/scene/SceneLoader.h"
 
 void SceneCatalog::RegisterScenes(Engine& engine) {
     engine.GetSceneLoader().RegisterScene(

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 #include "rules/ChessActionData.h"
 #include "rules/ChessDataDic.h"
 #include "rules/ChessMoveData.h"

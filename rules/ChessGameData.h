@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 #include "rules/ChessBoardData.h"
 
 // The draw count of a game at one moment.

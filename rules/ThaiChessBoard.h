@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 #include "rules/ChessBoardData.h"
 #include "rules/ChessMoveData.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 #include "rules/ChessActionUndo.h"
 #include "rules/ChessGameData.h"
 #include "rules/ThaiChessBoard.h"

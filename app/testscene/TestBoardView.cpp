@@ -3,6 +3,7 @@
 #include "app/testscene/TestChessBody.h"
 #include "app/testscene/TestMoveTarget.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/tween/TweenManager.h"
 #include "rules/ThaiChessCtrl.h"
 #include "ui/resource/TeskResource.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/tween/TweenManager.h"
 
 void TestChessBody::CompleteAllTween() {
     if (_lastTween && _lastTween->IsActive()) _lastTween->Complete();

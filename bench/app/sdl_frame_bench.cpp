@@ -29,6 +29,7 @@
 #include "app/testscene/TestBoardView.h"
 #include "app/testscene/TestChessBody.h"
 #include "app/testscene/TestScene.h"
+#include "platform/engine/core/QualitySettings.h"
 #include "platform/sdl/SdlUnavailableError.h"
 #include "ui/popup/TeskUuiPopup.h"
 

@@ -1,8 +1,13 @@
 #include <benchmark/benchmark.h>
 
+#include "platform/engine/math/Quaternion.h"
+#include "platform/engine/object/GameObject.h"
+#include "platform/engine/object/Transform.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/render/ModelRenderer.h"
+#include "platform/engine/time/GameTime.h"
 #include "platform/engine/time/Routine.h"
+#include "platform/engine/tween/TweenManager.h"
 #include "platform/headless/HeadlessEngine.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "data/items/ItemBase.h"
 #include "data/units/Unit.h"
 #include "framework/encoding/ByteArray.h"
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 #include "framework/util/TeskClock.h"
 
 class TeskByte;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "data/items/ItemEnums.h"
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 
 class ItemBase;
 

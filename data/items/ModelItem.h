@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/items/ItemBase.h"
+#include "framework/json/TeskJson.h"
 
 // An appearance of one kind of piece, the board or the move markers.
 class ModelItem : public ItemBase {

@@ -6,7 +6,7 @@
 #include "data/items/ChaItem.h"
 #include "data/units/ChaEffect.h"
 #include "data/units/Currency.h"
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 #include "framework/util/TeskClock.h"
 
 // What an offer, a quest or a skill gives.

@@ -9,7 +9,7 @@
 #include "data/items/ItemBase.h"
 #include "data/items/ItemEnums.h"
 #include "data/items/Obtain.h"
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 #include "framework/util/TeskClock.h"
 
 class ShopItem;

@@ -4,7 +4,7 @@
 
 #include "data/items/ItemBase.h"
 #include "data/items/ShopItem.h"
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 #include "framework/util/TeskClock.h"
 
 // Builds the shop catalogue as the home scene loads it.

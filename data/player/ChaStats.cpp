@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "data/common/TCByteRecord.h"
+#include "framework/json/TeskJson.h"
 
 namespace {
 

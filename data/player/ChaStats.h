@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "framework/encoding/ByteArray.h"
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 
 class TeskByte;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/player/PlayerEnums.h"
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 
 class ClientChaRelation;
 

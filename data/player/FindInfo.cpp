@@ -1,6 +1,7 @@
 #include "data/player/FindInfo.h"
 
 #include "data/common/TCByteRecord.h"
+#include "framework/json/TeskJson.h"
 
 void FindInfo::Clear() {
     *this = FindInfo();

@@ -4,7 +4,7 @@
 
 #include "data/player/PlayerEnums.h"
 #include "framework/encoding/ByteArray.h"
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 #include "rules/ThaiChessEnums.h"
 
 class TeskByte;

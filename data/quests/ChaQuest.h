@@ -8,7 +8,7 @@
 
 #include "data/quests/Condition.h"
 #include "data/quests/Quest.h"
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 
 class ChaQuest;
 

@@ -9,7 +9,7 @@
 #include "data/quests/Skill.h"
 #include "data/quests/SkillProvider.h"
 #include "data/units/Unit.h"
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 #include "framework/util/TeskClock.h"
 
 class ChaSkill;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/quests/QuestEnums.h"
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 
 class Condition;
 

@@ -10,7 +10,7 @@
 #include "data/items/Obtain.h"
 #include "data/quests/Condition.h"
 #include "data/quests/QuestEnums.h"
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 #include "framework/util/TeskClock.h"
 
 class Quest;

@@ -9,7 +9,7 @@
 #include "data/items/ItemBase.h"
 #include "data/items/Obtain.h"
 #include "data/quests/QuestEnums.h"
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 #include "framework/util/TeskClock.h"
 
 class Skill;

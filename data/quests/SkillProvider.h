@@ -7,7 +7,7 @@
 
 #include "data/items/ItemBase.h"
 #include "data/quests/Skill.h"
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 #include "framework/util/TeskClock.h"
 
 // The skill catalogue, each skill expanded into its levels.

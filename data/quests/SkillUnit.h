@@ -6,7 +6,7 @@
 #include "data/quests/Skill.h"
 #include "data/quests/SkillProvider.h"
 #include "data/units/Unit.h"
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 
 // A skill (its first level) with a unit; read only.
 class SkillUnit {

@@ -7,7 +7,7 @@
 #include "data/units/SubEffect.h"
 #include "data/units/Unit.h"
 #include "data/units/UnitEnums.h"
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 #include "framework/util/TeskClock.h"
 
 class ChaEffect;

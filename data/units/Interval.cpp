@@ -1,5 +1,7 @@
 #include "data/units/Interval.h"
 
+#include "framework/json/TeskJson.h"
+
 JsonNode Interval::ToJson() const {
     JsonNode node = JsonNode::object();
     node["type"] = static_cast<int32_t>(_type);

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "data/units/UnitEnums.h"
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 
 // A typed length of time; carried for the server.
 class Interval {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/units/UnitEnums.h"
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 
 // One part of a lasting effect; carried for the server.
 class SubEffect {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "data/common/TCByteRecord.h"
+#include "framework/json/TeskJson.h"
 #include "framework/util/TeskDateTime.h"
 
 namespace {

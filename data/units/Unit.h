@@ -4,7 +4,7 @@
 
 #include "data/units/UnitEnums.h"
 #include "framework/encoding/ByteArray.h"
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 #include "framework/util/TeskClock.h"
 
 class TeskByte;

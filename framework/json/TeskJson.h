@@ -8,9 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
-// The JSON DOM of the whole system. Members keep the order in which they were
-// written, and integers up to 64 bits (signed or unsigned) stay exact.
-using JsonNode = nlohmann::ordered_json;
+#include "framework/json/TeskJsonFwd.h"
+
+// JsonNode (TeskJsonFwd.h) is the JSON DOM of the whole system. Members keep
+// the order in which they were written, and integers up to 64 bits (signed or
+// unsigned) stay exact.
 
 // Forgiving helpers over JsonNode.
 //

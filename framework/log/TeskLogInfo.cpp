@@ -1,5 +1,7 @@
 #include "framework/log/TeskLogInfo.h"
 
+#include "framework/json/TeskJson.h"
+
 TeskLogInfo TeskLogInfo::CreateFromJson(const JsonNode& node) {
     TeskLogInfo info;
     info.dirPath = TeskJson::GetString(node, "dirPath", info.dirPath);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 
 // Log settings, the "logInfo" member of the application configuration.
 class TeskLogInfo {

@@ -6,6 +6,7 @@
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/render/CameraList.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/render/FrameSignature.h"
 #include "platform/sdl/render/SdlTextureHandle.h"

@@ -1,6 +1,8 @@
 #include "platform/ui/UiAssets.h"
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/GameObject.h"
+#include "platform/engine/resource/ResourceLoader.h"
 #include "platform/ui/UiToolkit.h"
 
 UiAssets& UiAssets::Get(Engine& engine) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/engine/object/GameObject.h"
 #include "platform/headless/HeadlessEngine.h"
 #include "platform/ui/control/InputField.h"
 #include "platform/ui/draw/UiDrawList.h"

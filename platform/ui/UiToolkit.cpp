@@ -1,6 +1,9 @@
 #include "platform/ui/UiToolkit.h"
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/GameObject.h"
+#include "platform/engine/scene/ComponentRegistry.h"
+#include "platform/engine/scene/Scene.h"
 #include "platform/ui/control/Button.h"
 #include "platform/ui/control/Dropdown.h"
 #include "platform/ui/control/InputField.h"

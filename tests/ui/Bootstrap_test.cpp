@@ -9,6 +9,8 @@
 #include "framework/lang/TeskPref.h"
 #include "framework/log/TeskLog.h"
 #include "platform/engine/render/Material.h"
+#include "platform/engine/scene/Scene.h"
+#include "platform/engine/scene/SceneLoader.h"
 #include "tests/platform/headless/EngineFixture.h"
 #include "tests/platform/headless/MediaFixtures.h"
 #include "ui/audio/AudioManager.h"

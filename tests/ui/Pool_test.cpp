@@ -4,6 +4,9 @@
 #include <string>
 
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/core/EngineRandom.h"
+#include "platform/engine/scene/ComponentRegistry.h"
+#include "platform/engine/scene/SceneLoader.h"
 #include "tests/platform/headless/EngineFixture.h"
 #include "tests/platform/headless/MediaFixtures.h"
 #include "ui/pool/IPoolObject.h"

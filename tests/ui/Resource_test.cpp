@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/engine/resource/TextAsset.h"
 #include "tests/platform/headless/EngineFixture.h"
 #include "tests/platform/headless/MediaFixtures.h"
 #include "ui/resource/ImageManager.h"

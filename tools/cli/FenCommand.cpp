@@ -1,5 +1,3 @@
-#include <CLI/CLI.hpp>
-
 #include <istream>
 #include <iterator>
 #include <ostream>
@@ -31,8 +29,8 @@ void RunFen(CliContext& context) {
 
 }  // namespace
 
-void AddFenCommand(CLI::App& app, CliContext& context) {
-    CLI::App* command =
-        app.add_subcommand("fen", "Read a game record's JSON on standard input, print its FEN.");
-    command->callback([&context]() { RunFen(context); });
+CliCommand FenCommand(CliContext& context) {
+    CliCommand command{"fen", "Read a game record's JSON on standard input, print its FEN."};
+    command.run = [&context](const std::vector<std::string>&) { RunFen(context); };
+    return command;
 }

@@ -1,5 +1,3 @@
-#include <CLI/CLI.hpp>
-
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -25,10 +23,10 @@ void RunJson(bool pretty, CliContext& context) {
 
 }  // namespace
 
-void AddJsonCommand(CLI::App& app, CliContext& context) {
+CliCommand JsonCommand(CliContext& context) {
     auto pretty = std::make_shared<bool>(false);
-    CLI::App* command =
-        app.add_subcommand("json", "Read one FEN line on standard input, print its game record as JSON.");
-    command->add_flag("--pretty", *pretty, "Indent the JSON");
-    command->callback([pretty, &context]() { RunJson(*pretty, context); });
+    CliCommand command{"json", "Read one FEN line on standard input, print its game record as JSON."};
+    command.Add("--pretty", pretty.get(), "Indent the JSON");
+    command.run = [pretty, &context](const std::vector<std::string>&) { RunJson(*pretty, context); };
+    return command;
 }

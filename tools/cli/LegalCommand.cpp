@@ -1,5 +1,3 @@
-#include <CLI/CLI.hpp>
-
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -57,14 +55,12 @@ void RunLegal(const LegalOptions& options, CliContext& context) {
 
 }  // namespace
 
-void AddLegalCommand(CLI::App& app, CliContext& context) {
+CliCommand LegalCommand(CliContext& context) {
     auto options = std::make_shared<LegalOptions>();
-    CLI::App* command =
-        app.add_subcommand("legal", "Print the legal moves of the side to move, in generation order.");
-    auto* fen =
-        command->add_option("fen", options->fen, "Position in FEN, quoted (default: the starting position)");
-    command
-        ->add_flag("--batch", options->batch, "Read one FEN a line from standard input, answer one line each")
-        ->excludes(fen);
-    command->callback([options, &context]() { RunLegal(*options, context); });
+    CliCommand command{"legal", "Print the legal moves of the side to move, in generation order."};
+    command.Add("fen", &options->fen, "Position in FEN, quoted (default: the starting position)");
+    command.Add("--batch", &options->batch, "Read one FEN a line from standard input, answer one line each")
+        .Excludes("fen");
+    command.run = [options, &context](const std::vector<std::string>&) { RunLegal(*options, context); };
+    return command;
 }

@@ -1,5 +1,3 @@
-#include <CLI/CLI.hpp>
-
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
@@ -184,27 +182,28 @@ void RunNet(const NetOptions& options, const std::vector<std::string>& extras, C
 
 }  // namespace
 
-void AddNetCommand(CLI::App& app, CliContext& context) {
+CliCommand NetCommand(CliContext& context) {
     auto options = std::make_shared<NetOptions>();
-    CLI::App* command = app.add_subcommand(
-        "net",
-        "Connect to a server over the TCP (or reliable UDP) transport, send data messages and print what "
-        "arrives.");
+    CliCommand command{"net",
+                       "Connect to a server over the TCP (or reliable UDP) transport, send data messages and "
+                       "print what arrives."};
     // Values are checked by the command itself, so that every usage error
     // ends with status 2.
-    command->allow_extras();
-    command->add_option("--host", options->host, "the server's IPv4 address (may be empty)");
-    command->add_option("--ipv6", options->ipv6, "the server's IPv6 address");
-    command->add_option("--port", options->port, "the server port");
-    command->add_option("--connect-str", options->connectStr, "the connect string the server expects");
-    command->add_flag("--ipv6-first", options->ipv6First, "try the IPv6 address first");
-    command->add_flag("--udp", options->udp, "use the reliable UDP transport instead of TCP");
-    command->add_option("--client-port", options->clientPort,
-                        "with --udp: the local port to try first (and the nine after it); 0 = any");
-    command->add_option("--send", options->sends, "a data message to send once accepted, in hexadecimal")
-        ->allow_extra_args(false);
-    command->add_option("--wait-ms", options->waitMs, "how long to stay connected after acceptance");
-    command->add_option("--connect-timeout-ms", options->connectTimeoutMs,
-                        "how long to wait for acceptance or a connect error");
-    command->callback([options, command, &context]() { RunNet(*options, command->remaining(), context); });
+    command.allowExtras = true;
+    command.Add("--host", &options->host, "the server's IPv4 address (may be empty)");
+    command.Add("--ipv6", &options->ipv6, "the server's IPv6 address");
+    command.Add("--port", &options->port, "the server port");
+    command.Add("--connect-str", &options->connectStr, "the connect string the server expects");
+    command.Add("--ipv6-first", &options->ipv6First, "try the IPv6 address first");
+    command.Add("--udp", &options->udp, "use the reliable UDP transport instead of TCP");
+    command.Add("--client-port", &options->clientPort,
+                "with --udp: the local port to try first (and the nine after it); 0 = any");
+    command.Add("--send", &options->sends, "a data message to send once accepted, in hexadecimal");
+    command.Add("--wait-ms", &options->waitMs, "how long to stay connected after acceptance");
+    command.Add("--connect-timeout-ms", &options->connectTimeoutMs,
+                "how long to wait for acceptance or a connect error");
+    command.run = [options, &context](const std::vector<std::string>& extras) {
+        RunNet(*options, extras, context);
+    };
+    return command;
 }

@@ -1,5 +1,3 @@
-#include <CLI/CLI.hpp>
-
 #include <chrono>
 #include <memory>
 #include <ostream>
@@ -52,15 +50,13 @@ void RunPerft(const PerftOptions& options, CliContext& context) {
 
 }  // namespace
 
-void AddPerftCommand(CLI::App& app, CliContext& context) {
+CliCommand PerftCommand(CliContext& context) {
     auto options = std::make_shared<PerftOptions>();
-    CLI::App* command = app.add_subcommand("perft", "Count the leaf positions of the legal-move tree.");
-    command->add_option("depth", options->depth, "Depth in plies (0 counts the position itself)")
-        ->required()
-        ->check(CLI::NonNegativeNumber);
-    command->add_option("fen", options->fen, "Position in FEN, quoted (default: the starting position)");
-    command->add_flag("--divide", options->divide, "Print the count below each legal move first");
-    command->add_flag("--stats", options->stats,
-                      "Print the time taken and nodes per second on standard error");
-    command->callback([options, &context]() { RunPerft(*options, context); });
+    CliCommand command{"perft", "Count the leaf positions of the legal-move tree."};
+    command.Add("depth", &options->depth, "Depth in plies (0 counts the position itself)").Required().NonNegative();
+    command.Add("fen", &options->fen, "Position in FEN, quoted (default: the starting position)");
+    command.Add("--divide", &options->divide, "Print the count below each legal move first");
+    command.Add("--stats", &options->stats, "Print the time taken and nodes per second on standard error");
+    command.run = [options, &context](const std::vector<std::string>&) { RunPerft(*options, context); };
+    return command;
 }

@@ -1,5 +1,3 @@
-#include <CLI/CLI.hpp>
-
 #include <memory>
 #include <optional>
 
@@ -35,17 +33,14 @@ void RunPlay(const PlayOptions& options, CliContext& context) {
 
 }  // namespace
 
-void AddPlayCommand(CLI::App& app, CliContext& context) {
+CliCommand PlayCommand(CliContext& context) {
     auto options = std::make_shared<PlayOptions>();
-    CLI::App* command =
-        app.add_subcommand("play", "Play in the terminal against the computer, or two people.");
-    auto* side = command->add_option("--side", options->side, "Your side against the computer: 1 moves first")
-                     ->check(CLI::IsMember({1, 2}))
-                     ->capture_default_str();
-    command->add_flag("--local", options->local, "Two people on one terminal")->excludes(side);
-    command->add_option("--time", options->timeMinutes, "Think time per side in minutes (default: no clock)")
-        ->check(CLI::Range(1, 600));
-    command->add_option("--fen", options->fen, "Start from this position instead of the standard one");
-    command->add_option("--seed", options->seed, "Seed of the computer's random choices");
-    command->callback([options, &context]() { RunPlay(*options, context); });
+    CliCommand command{"play", "Play in the terminal against the computer, or two people."};
+    command.Add("--side", &options->side, "Your side against the computer: 1 moves first").OneOf({1, 2}).ShowDefault();
+    command.Add("--local", &options->local, "Two people on one terminal").Excludes("--side");
+    command.Add("--time", &options->timeMinutes, "Think time per side in minutes (default: no clock)").Range(1, 600);
+    command.Add("--fen", &options->fen, "Start from this position instead of the standard one");
+    command.Add("--seed", &options->seed, "Seed of the computer's random choices");
+    command.run = [options, &context](const std::vector<std::string>&) { RunPlay(*options, context); };
+    return command;
 }

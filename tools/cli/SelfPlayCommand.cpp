@@ -1,5 +1,3 @@
-#include <CLI/CLI.hpp>
-
 #include <map>
 #include <memory>
 #include <ostream>
@@ -44,16 +42,14 @@ void RunSelfPlay(const SelfPlayOptions& options, CliContext& context) {
 
 }  // namespace
 
-void AddSelfPlayCommand(CLI::App& app, CliContext& context) {
+CliCommand SelfPlayCommand(CliContext& context) {
     auto options = std::make_shared<SelfPlayOptions>();
-    CLI::App* command = app.add_subcommand("selfplay", "Play games computer against computer.");
-    command->add_option("--games", options->games, "Number of games")
-        ->required()
-        ->check(CLI::NonNegativeNumber);
-    command->add_option("--seed", options->seed, "Seed of the computer's random choices")
-        ->capture_default_str();
-    command->add_option("--max-moves", options->maxMoves, "Moves after which a game counts as unfinished")
-        ->capture_default_str()
-        ->check(CLI::NonNegativeNumber);
-    command->callback([options, &context]() { RunSelfPlay(*options, context); });
+    CliCommand command{"selfplay", "Play games computer against computer."};
+    command.Add("--games", &options->games, "Number of games").Required().NonNegative();
+    command.Add("--seed", &options->seed, "Seed of the computer's random choices").ShowDefault();
+    command.Add("--max-moves", &options->maxMoves, "Moves after which a game counts as unfinished")
+        .ShowDefault()
+        .NonNegative();
+    command.run = [options, &context](const std::vector<std::string>&) { RunSelfPlay(*options, context); };
+    return command;
 }

@@ -1,6 +1,8 @@
 #include "ui/audio/AudioManager.h"
 
+#include "platform/engine/audio/AudioSystem.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/resource/ResourceLoader.h"
 
 void AudioManager::Init(SettingsData& settingsData) {
     _settingsData = &settingsData;

@@ -1,6 +1,7 @@
 #include "ui/bootstrap/PresentationSetup.h"
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/scene/ComponentRegistry.h"
 #include "platform/ui/UiToolkit.h"
 #include "ui/bootstrap/ThaiChessOption.h"
 #include "ui/helpers/ButtonClose.h"

@@ -1,5 +1,7 @@
 #include "ui/bootstrap/TeskAndroid.h"
 
+#include "platform/engine/backend/PlatformBackend.h"
+#include "platform/engine/core/Application.h"
 #include "platform/engine/core/Engine.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "ui/bootstrap/TeskAppInitBehaviour.h"
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Application.h"
 
 void TeskAppInitBehaviour::OnSingletonAwake() {
     if (TeskAppInit::Instance()) return;

@@ -1,5 +1,7 @@
 #include "ui/bootstrap/TeskIos.h"
 
+#include "platform/engine/backend/PlatformBackend.h"
+#include "platform/engine/core/Application.h"
 #include "platform/engine/core/Engine.h"
 
 void TeskIos::Call(const std::string& function, const std::vector<std::string>& args) {

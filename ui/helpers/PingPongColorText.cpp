@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/GameObject.h"
+#include "platform/engine/time/GameTime.h"
 #include "platform/ui/graphic/Text.h"
 
 float PingPongColorText::PingPong(double seconds) {

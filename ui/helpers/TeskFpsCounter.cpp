@@ -2,6 +2,8 @@
 
 #include "framework/lang/TeskText.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/GameObject.h"
+#include "platform/engine/time/GameTime.h"
 #include "platform/ui/graphic/Outline.h"
 #include "platform/ui/graphic/Text.h"
 #include "platform/ui/rect/Canvas.h"

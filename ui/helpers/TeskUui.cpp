@@ -3,7 +3,10 @@
 #include <string>
 
 #include "framework/lang/TeskLang.h"
+#include "platform/engine/core/Application.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/GameObject.h"
+#include "platform/engine/object/Transform.h"
 #include "platform/ui/control/Button.h"
 #include "platform/ui/control/Dropdown.h"
 #include "platform/ui/control/InputField.h"

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/GameObject.h"
 #include "platform/ui/graphic/Text.h"
 #include "platform/ui/rect/RectTransform.h"
 

@@ -1,6 +1,7 @@
 #include "ui/helpers/UIBase.h"
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/GameObject.h"
 #include "ui/helpers/TeskUui.h"
 
 std::string UIBase::GetName() const {

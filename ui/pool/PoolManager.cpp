@@ -4,6 +4,8 @@
 
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/EngineRandom.h"
+#include "platform/engine/time/GameTime.h"
 
 void PoolManager::OnSingletonAwake() {
     _audioSrcPf = std::make_shared<Template>(

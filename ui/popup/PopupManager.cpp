@@ -4,6 +4,7 @@
 
 #include "framework/log/TeskLog.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/scene/SceneLoader.h"
 #include "ui/helpers/TeskUui.h"
 #include "ui/popup/TeskScreenClrFade.h"
 #include "ui/resource/TeskResource.h"

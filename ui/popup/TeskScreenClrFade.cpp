@@ -1,6 +1,8 @@
 #include "ui/popup/TeskScreenClrFade.h"
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/GameObject.h"
+#include "platform/engine/time/GameTime.h"
 #include "platform/ui/graphic/Image.h"
 #include "platform/ui/rect/RectTransform.h"
 

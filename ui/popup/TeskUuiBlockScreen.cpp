@@ -1,6 +1,7 @@
 #include "ui/popup/TeskUuiBlockScreen.h"
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/GameObject.h"
 #include "platform/ui/graphic/Image.h"
 #include "platform/ui/graphic/Text.h"
 #include "platform/ui/rect/RectTransform.h"

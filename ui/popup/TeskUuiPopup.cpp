@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/GameObject.h"
+#include "platform/engine/object/Transform.h"
 #include "platform/ui/control/Button.h"
 #include "platform/ui/graphic/Image.h"
 #include "platform/ui/graphic/Text.h"

@@ -1,6 +1,7 @@
 #include "ui/resource/ImageManager.h"
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/resource/ResourceLoader.h"
 
 std::shared_ptr<Sprite> ImageManager::GetSprite(const std::string& name) {
     if (const auto it = _spriteDic.find(name); it != _spriteDic.end()) return it->second;

@@ -6,6 +6,7 @@
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/resource/Asset.h"
+#include "platform/engine/resource/ResourceLoader.h"
 
 // Packaged assets by path, with an optional cache. A cached asset is kept
 // under its path until Cleanup (every scene load) or until the engine goes;

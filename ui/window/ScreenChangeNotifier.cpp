@@ -1,6 +1,8 @@
 #include "ui/window/ScreenChangeNotifier.h"
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Screen.h"
+#include "platform/engine/object/GameObject.h"
 #include "platform/ui/rect/RectTransform.h"
 
 ScreenChangeNotifier* ScreenChangeNotifier::Create(Engine& engine, GameObject* canvas) {

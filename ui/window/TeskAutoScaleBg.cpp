@@ -1,6 +1,8 @@
 #include "ui/window/TeskAutoScaleBg.h"
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/GameObject.h"
+#include "platform/engine/object/Transform.h"
 #include "platform/engine/render/Camera.h"
 #include "ui/window/ScreenChangeNotifier.h"
 #include "ui/window/TeskCamera.h"

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Screen.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 #include "ui/window/WindowManager.h"
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Screen.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/scene/SceneLoader.h"
 #include "ui/window/ScreenChangeNotifier.h"
 
 Rect WindowManager::CalcViewportRect(float screenWidth, float screenHeight, float aspectRatio) {

@@ -8,6 +8,7 @@
 #include "platform/engine/backend/PlatformBackend.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/object/GameObject.h"
+#include "platform/engine/resource/ResourceLoader.h"
 #include "platform/engine/resource/TemplateProps.h"
 
 AudioSystem::AudioSystem(IAudioBackend& backend) : _backend(&backend) {

@@ -8,7 +8,25 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "framework/json/TeskJson.h"
 #include "framework/log/TeskLog.h"
+#include "platform/engine/audio/AudioSystem.h"
+#include "platform/engine/backend/PlatformBackend.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/EngineRandom.h"
+#include "platform/engine/core/QualitySettings.h"
+#include "platform/engine/core/Screen.h"
+#include "platform/engine/input/Input.h"
+#include "platform/engine/object/GameObject.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/engine/render/CameraList.h"
+#include "platform/engine/resource/ResourceLoader.h"
+#include "platform/engine/scene/ComponentRegistry.h"
+#include "platform/engine/scene/Scene.h"
+#include "platform/engine/scene/SceneLoader.h"
+#include "platform/engine/time/GameTime.h"
+#include "platform/engine/time/Scheduler.h"
+#include "platform/engine/tween/TweenManager.h"
 #include "platform/engine/audio/AudioListener.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/physics/BoxCollider.h"
@@ -32,30 +50,51 @@ std::string TypeName(const Component& component) {
 
 }  // namespace
 
+// The engine's services, in the order they are built (and destroyed in
+// reverse, after the scenes).
+struct Engine::Services {
+    Services(Engine& engine, PlatformBackend& backend)
+        : time(backend.System()),
+          input([&engine](std::string_view message) { engine.ReportError(message); }),
+          screen(backend.Window()),
+          application(backend.System()),
+          quality(backend.Renderer()),
+          audio(backend.Audio()),
+          resources(backend, backend.System().GetResourcesPath(),
+                    [&engine](std::string_view message) { engine.ReportError(message); }),
+          tweens([&engine](std::string_view message) { engine.ReportError(message); }),
+          scheduler(time, [&engine](std::string_view message) { engine.ReportError(message); }),
+          sceneLoader(engine) {}
+
+    GameTime time;
+    Input input;
+    Screen screen;
+    Application application;
+    QualitySettings quality;
+    Physics physics;
+    CameraList cameras;
+    AudioSystem audio;
+    ResourceLoader resources;
+    TweenManager tweens;
+    Scheduler scheduler;
+    ComponentRegistry registry;
+    EngineRandom random;
+    SceneLoader sceneLoader;
+};
+
 Engine::Engine(PlatformBackend& backend)
-    : _backend(&backend),
-      _time(backend.System()),
-      _input([this](std::string_view message) { ReportError(message); }),
-      _screen(backend.Window()),
-      _application(backend.System()),
-      _quality(backend.Renderer()),
-      _audio(backend.Audio()),
-      _resources(backend, backend.System().GetResourcesPath(),
-                 [this](std::string_view message) { ReportError(message); }),
-      _tweens([this](std::string_view message) { ReportError(message); }),
-      _scheduler(_time, [this](std::string_view message) { ReportError(message); }),
-      _sceneLoader(*this) {
+    : _backend(&backend), _services(std::make_unique<Services>(*this, backend)) {
     if (gCurrentEngine) throw std::logic_error("an Engine already exists");
     gCurrentEngine = this;
     _persistentScene = std::make_unique<Scene>(Scene::kPersistentSceneName, _nextSceneHandle++);
     _persistentScene->_loaded = true;
     _activeScene = std::make_unique<Scene>("", _nextSceneHandle++);
     _activeScene->_loaded = true;
-    _registry.Register<Camera>("Camera");
-    _registry.Register<BoxCollider>("BoxCollider");
-    _registry.Register<ModelRenderer>("ModelRenderer");
-    _registry.Register<AudioSource>("AudioSource");
-    _registry.Register<AudioListener>("AudioListener");
+    _services->registry.Register<Camera>("Camera");
+    _services->registry.Register<BoxCollider>("BoxCollider");
+    _services->registry.Register<ModelRenderer>("ModelRenderer");
+    _services->registry.Register<AudioSource>("AudioSource");
+    _services->registry.Register<AudioListener>("AudioListener");
 }
 
 Engine::~Engine() {
@@ -63,8 +102,8 @@ Engine::~Engine() {
     _onShutdown.Invoke();
     DestroyScene(*_activeScene);
     DestroyScene(*_persistentScene);
-    _tweens.Clear();
-    _scheduler.Clear();
+    _services->tweens.Clear();
+    _services->scheduler.Clear();
     gCurrentEngine = nullptr;
 }
 
@@ -76,6 +115,30 @@ Engine& Engine::Current() {
 Engine* Engine::TryCurrent() {
     return gCurrentEngine;
 }
+
+GameTime& Engine::GetTime() { return _services->time; }
+const GameTime& Engine::GetTime() const { return _services->time; }
+Input& Engine::GetInput() { return _services->input; }
+const Input& Engine::GetInput() const { return _services->input; }
+Screen& Engine::GetScreen() { return _services->screen; }
+const Screen& Engine::GetScreen() const { return _services->screen; }
+Application& Engine::GetApplication() { return _services->application; }
+const Application& Engine::GetApplication() const { return _services->application; }
+QualitySettings& Engine::GetQuality() { return _services->quality; }
+const QualitySettings& Engine::GetQuality() const { return _services->quality; }
+Physics& Engine::GetPhysics() { return _services->physics; }
+const Physics& Engine::GetPhysics() const { return _services->physics; }
+CameraList& Engine::GetCameras() { return _services->cameras; }
+const CameraList& Engine::GetCameras() const { return _services->cameras; }
+Camera* Engine::GetMainCamera() const { return _services->cameras.GetMain(); }
+AudioSystem& Engine::GetAudio() { return _services->audio; }
+const AudioSystem& Engine::GetAudio() const { return _services->audio; }
+const ResourceLoader& Engine::GetResources() const { return _services->resources; }
+TweenManager& Engine::GetTweens() { return _services->tweens; }
+Scheduler& Engine::GetScheduler() { return _services->scheduler; }
+SceneLoader& Engine::GetSceneLoader() { return _services->sceneLoader; }
+ComponentRegistry& Engine::GetComponentRegistry() { return _services->registry; }
+EngineRandom& Engine::GetRandom() { return _services->random; }
 
 void Engine::ReportError(std::string_view message) const {
     if (_errorHandler) {
@@ -271,7 +334,7 @@ void Engine::DestroyNow(GameObject& object) {
     ObjectRef<GameObject> ref(&object);
     CallDestroyCallbacks(object);
     if (GameObject* still = ref.Get()) {
-        _tweens.KillAll(*still);
+        _services->tweens.KillAll(*still);
         std::unique_ptr<GameObject> owned = still->DetachFromOwner();
         owned.reset();
     }
@@ -287,7 +350,7 @@ void Engine::DestroyNow(Component& component) {
         component._awoken = false;
         Call(component, "OnDestroy", [&] { component.OnDestroy(); });
     }
-    _scheduler.StopAll(component);
+    _services->scheduler.StopAll(component);
     GameObject& object = *component._gameObject;
     for (auto it = object._components.begin(); it != object._components.end(); ++it) {
         if (it->get() != &component) continue;
@@ -342,22 +405,22 @@ void Engine::HandleEvent(const PlatformEvent& event) {
             _onScreenResized.Invoke(event.width, event.height);
             break;
         case Kind::Pause:
-            if (!_application._paused) NotifyPause(true);
+            if (!_services->application._paused) NotifyPause(true);
             break;
         case Kind::Resume:
-            if (_application._paused) NotifyPause(false);
+            if (_services->application._paused) NotifyPause(false);
             break;
         case Kind::QuitRequest:
-            _application.Quit();
+            _services->application.Quit();
             break;
         default:
-            _input.Process(event);
+            _services->input.Process(event);
             break;
     }
 }
 
 void Engine::NotifyPause(bool paused) {
-    _application._paused = paused;
+    _services->application._paused = paused;
     const size_t count = _components.size();
     for (size_t i = 0; i < count; ++i) {
         Component* component = _components[i];
@@ -379,13 +442,13 @@ void Engine::NotifyQuit() {
 
 void Engine::Step() {
     if (_hasQuit) return;
-    _time.BeginFrame();
-    _input.BeginFrame();
+    _services->time.BeginFrame();
+    _services->input.BeginFrame();
     _events.clear();
     _backend->PollEvents(_events);
     for (const PlatformEvent& event : _events) HandleEvent(event);
 
-    _sceneLoader.ProcessPending();
+    _services->sceneLoader.ProcessPending();
     StartPendingComponents();
 
     const size_t count = _components.size();
@@ -395,8 +458,8 @@ void Engine::Step() {
             Call(*component, "Update", [&] { component->Update(); });
         }
     }
-    _scheduler.Step();
-    _tweens.Step(_time.GetDeltaTime());
+    _services->scheduler.Step();
+    _services->tweens.Step(_services->time.GetDeltaTime());
     const size_t lateCount = _components.size();
     for (size_t i = 0; i < lateCount; ++i) {
         Component* component = _components[i];
@@ -404,11 +467,11 @@ void Engine::Step() {
             Call(*component, "LateUpdate", [&] { component->LateUpdate(); });
         }
     }
-    _audio.Step();
+    _services->audio.Step();
     _backend->Renderer().RenderFrame(*this);
     ProcessPendingDestroys();
 
-    if (_application.IsQuitRequested()) {
+    if (_services->application.IsQuitRequested()) {
         NotifyQuit();
         ProcessPendingDestroys();
         _hasQuit = true;
@@ -420,8 +483,8 @@ void Engine::Run() {
     double nextFrame = system.GetRealtime();
     while (!_hasQuit) {
         Step();
-        const int frameRate = _application.GetEffectiveFrameRate();
-        if (_quality.GetVSyncCount() == 0 && frameRate > 0) {
+        const int frameRate = _services->application.GetEffectiveFrameRate();
+        if (_services->quality.GetVSyncCount() == 0 && frameRate > 0) {
             nextFrame += 1.0 / frameRate;
             const double now = system.GetRealtime();
             // After a long stall, start pacing afresh instead of racing to catch up.

@@ -6,26 +6,31 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/audio/AudioSystem.h"
-#include "platform/engine/backend/PlatformBackend.h"
-#include "platform/engine/core/Application.h"
-#include "platform/engine/core/EngineRandom.h"
-#include "platform/engine/core/QualitySettings.h"
-#include "platform/engine/core/Screen.h"
-#include "platform/engine/input/Input.h"
+#include "framework/json/TeskJsonFwd.h"
+#include "platform/engine/backend/PlatformEvent.h"
 #include "platform/engine/object/EngineEvent.h"
-#include "platform/engine/object/GameObject.h"
-#include "platform/engine/physics/Physics.h"
-#include "platform/engine/render/CameraList.h"
-#include "platform/engine/resource/ResourceLoader.h"
-#include "platform/engine/scene/ComponentRegistry.h"
-#include "platform/engine/scene/Scene.h"
-#include "platform/engine/scene/SceneLoader.h"
-#include "platform/engine/time/GameTime.h"
-#include "platform/engine/time/Scheduler.h"
-#include "platform/engine/tween/TweenManager.h"
+#include "platform/engine/object/TrackedObject.h"
 
+class Application;
+class AudioSystem;
+class Camera;
+class CameraList;
+class Component;
+class ComponentRegistry;
+class EngineRandom;
+class GameObject;
+class GameTime;
+class Input;
+class Physics;
+class PlatformBackend;
+class QualitySettings;
+class ResourceLoader;
+class Scene;
+class SceneLoader;
+class Scheduler;
+class Screen;
 class Template;
+class TweenManager;
 
 // The running game: it owns the scene graph, the frame loop and the engine
 // services, and reaches the device only through its backend.
@@ -69,31 +74,33 @@ public:
     // True once the quit notifications have gone out; Step does nothing then.
     bool HasQuit() const { return _hasQuit; }
 
+    // The services. Each lives as long as the engine; include the service's
+    // own header to use it.
     PlatformBackend& GetBackend() const { return *_backend; }
-    GameTime& GetTime() { return _time; }
-    const GameTime& GetTime() const { return _time; }
-    Input& GetInput() { return _input; }
-    const Input& GetInput() const { return _input; }
-    Screen& GetScreen() { return _screen; }
-    const Screen& GetScreen() const { return _screen; }
-    Application& GetApplication() { return _application; }
-    const Application& GetApplication() const { return _application; }
-    QualitySettings& GetQuality() { return _quality; }
-    const QualitySettings& GetQuality() const { return _quality; }
-    Physics& GetPhysics() { return _physics; }
-    const Physics& GetPhysics() const { return _physics; }
-    CameraList& GetCameras() { return _cameras; }
-    const CameraList& GetCameras() const { return _cameras; }
+    GameTime& GetTime();
+    const GameTime& GetTime() const;
+    Input& GetInput();
+    const Input& GetInput() const;
+    Screen& GetScreen();
+    const Screen& GetScreen() const;
+    Application& GetApplication();
+    const Application& GetApplication() const;
+    QualitySettings& GetQuality();
+    const QualitySettings& GetQuality() const;
+    Physics& GetPhysics();
+    const Physics& GetPhysics() const;
+    CameraList& GetCameras();
+    const CameraList& GetCameras() const;
     // The first active camera tagged "MainCamera", or nullptr.
-    Camera* GetMainCamera() const { return _cameras.GetMain(); }
-    AudioSystem& GetAudio() { return _audio; }
-    const AudioSystem& GetAudio() const { return _audio; }
-    const ResourceLoader& GetResources() const { return _resources; }
-    TweenManager& GetTweens() { return _tweens; }
-    Scheduler& GetScheduler() { return _scheduler; }
-    SceneLoader& GetSceneLoader() { return _sceneLoader; }
-    ComponentRegistry& GetComponentRegistry() { return _registry; }
-    EngineRandom& GetRandom() { return _random; }
+    Camera* GetMainCamera() const;
+    AudioSystem& GetAudio();
+    const AudioSystem& GetAudio() const;
+    const ResourceLoader& GetResources() const;
+    TweenManager& GetTweens();
+    Scheduler& GetScheduler();
+    SceneLoader& GetSceneLoader();
+    ComponentRegistry& GetComponentRegistry();
+    EngineRandom& GetRandom();
 
     Scene& GetActiveScene() const { return *_activeScene; }
     Scene& GetPersistentScene() const { return *_persistentScene; }
@@ -144,20 +151,8 @@ private:
 
     PlatformBackend* _backend;
     std::function<void(std::string_view)> _errorHandler;
-    GameTime _time;
-    Input _input;
-    Screen _screen;
-    Application _application;
-    QualitySettings _quality;
-    Physics _physics;
-    CameraList _cameras;
-    AudioSystem _audio;
-    ResourceLoader _resources;
-    TweenManager _tweens;
-    Scheduler _scheduler;
-    ComponentRegistry _registry;
-    EngineRandom _random;
-    SceneLoader _sceneLoader;
+    struct Services;
+    std::unique_ptr<Services> _services;
     EngineEvent<int, int> _onScreenResized;
     EngineEvent<> _onShutdown;
 

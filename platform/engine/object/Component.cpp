@@ -2,6 +2,7 @@
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/object/GameObject.h"
+#include "platform/engine/time/Scheduler.h"
 
 Transform& Component::GetTransform() const {
     return _gameObject->GetTransform();

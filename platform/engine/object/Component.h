@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 #include "platform/engine/object/TrackedObject.h"
 
 class Engine;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Screen.h"
 #include "platform/engine/object/GameObject.h"
 #include "platform/engine/render/CameraList.h"
 #include "platform/engine/resource/TemplateProps.h"

@@ -1,6 +1,8 @@
 #include "platform/engine/render/ModelRenderer.h"
 
+#include "framework/json/TeskJson.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/resource/ResourceLoader.h"
 #include "platform/engine/resource/TemplateProps.h"
 
 void ModelRenderer::ApplyProperties(const JsonNode& properties) {

@@ -1,5 +1,7 @@
 #include "platform/engine/resource/TemplateProps.h"
 
+#include "framework/json/TeskJson.h"
+
 namespace {
 
 const JsonNode* Member(const JsonNode& node, std::string_view key) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 #include "platform/engine/math/Color.h"
 #include "platform/engine/math/Quaternion.h"
 #include "platform/engine/math/Rect.h"

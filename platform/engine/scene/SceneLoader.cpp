@@ -1,7 +1,9 @@
 #include "platform/engine/scene/SceneLoader.h"
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/resource/ResourceLoader.h"
 #include "platform/engine/resource/Template.h"
+#include "platform/engine/scene/Scene.h"
 #include "platform/engine/scene/TemplateBuilder.h"
 
 void SceneLoader::RegisterScene(std::string name, std::string layoutPath, ControllerFactory controller,

@@ -2,8 +2,14 @@
 
 #include <string>
 
+#include "framework/json/TeskJson.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/Component.h"
+#include "platform/engine/object/GameObject.h"
+#include "platform/engine/object/Transform.h"
+#include "platform/engine/resource/ResourceLoader.h"
 #include "platform/engine/resource/TemplateProps.h"
+#include "platform/engine/scene/ComponentRegistry.h"
 
 GameObject* TemplateBuilder::Build(const JsonNode& node, GameObject* parent, int depth) {
     if (!node.is_object()) {

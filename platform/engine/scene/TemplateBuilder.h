@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 
 class Engine;
 class GameObject;

@@ -7,6 +7,7 @@
 #include "platform/engine/object/GameObject.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/ModelRenderer.h"
+#include "platform/engine/scene/Scene.h"
 #include "platform/sdl/render/FrameSignature.h"
 #include "platform/sdl/render/SdlTextureHandle.h"
 #include "platform/sdl/render/ViewProjection.h"

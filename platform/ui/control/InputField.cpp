@@ -1,6 +1,7 @@
 #include "platform/ui/control/InputField.h"
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/input/Input.h"
 #include "platform/engine/resource/TemplateProps.h"
 #include "platform/ui/UiProps.h"
 #include "platform/ui/UiRefs.h"

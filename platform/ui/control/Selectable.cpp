@@ -1,5 +1,6 @@
 #include "platform/ui/control/Selectable.h"
 
+#include "framework/json/TeskJson.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/resource/TemplateProps.h"
 #include "platform/ui/UiProps.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/GameObject.h"
+#include "platform/engine/scene/Scene.h"
 #include "platform/ui/graphic/Image.h"
 #include "platform/ui/graphic/Outline.h"
 #include "platform/ui/rect/Canvas.h"

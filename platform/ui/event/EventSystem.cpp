@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/input/Input.h"
 #include "platform/ui/UiToolkit.h"
 #include "platform/ui/draw/UiDrawList.h"
 #include "platform/ui/event/EventHandlers.h"

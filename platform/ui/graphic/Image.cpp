@@ -1,6 +1,8 @@
 #include "platform/ui/graphic/Image.h"
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/GameObject.h"
+#include "platform/engine/resource/ResourceLoader.h"
 #include "platform/engine/resource/TemplateProps.h"
 
 void Image::ApplyProperties(const JsonNode& properties) {

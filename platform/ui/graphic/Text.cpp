@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/backend/PlatformBackend.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/resource/TemplateProps.h"
 #include "platform/ui/UiAssets.h"

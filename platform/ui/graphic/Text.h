@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 #include "platform/engine/math/Rect.h"
 #include "platform/engine/resource/Font.h"
 #include "platform/ui/graphic/Graphic.h"

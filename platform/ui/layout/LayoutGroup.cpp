@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/json/TeskJson.h"
 #include "platform/engine/object/GameObject.h"
 #include "platform/engine/resource/TemplateProps.h"
 #include "platform/ui/layout/LayoutElement.h"

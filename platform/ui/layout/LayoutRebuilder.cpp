@@ -1,6 +1,7 @@
 #include "platform/ui/layout/LayoutRebuilder.h"
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/GameObject.h"
 #include "platform/ui/draw/UiDrawList.h"
 #include "platform/ui/layout/ContentSizeFitter.h"
 #include "platform/ui/layout/LayoutGroup.h"

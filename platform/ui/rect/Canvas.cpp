@@ -1,6 +1,8 @@
 #include "platform/ui/rect/Canvas.h"
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Screen.h"
+#include "platform/engine/object/GameObject.h"
 #include "platform/engine/resource/TemplateProps.h"
 #include "platform/ui/rect/CanvasScaler.h"
 

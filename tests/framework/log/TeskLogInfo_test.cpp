@@ -1,3 +1,4 @@
+#include "framework/json/TeskJson.h"
 #include "framework/log/TeskLogInfo.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,14 @@
 
 #include "platform/engine/audio/AudioListener.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/audio/AudioSystem.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/QualitySettings.h"
+#include "platform/engine/core/Screen.h"
 #include "platform/engine/input/ClickInputActions.h"
+#include "platform/engine/input/Input.h"
+#include "platform/engine/object/GameObject.h"
+#include "platform/engine/object/Transform.h"
 #include "tests/platform/headless/EngineFixture.h"
 
 namespace {

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "support/TestTempDir.h"
+#include "platform/engine/object/Component.h"
 #include "platform/headless/HeadlessEngine.h"
+#include "support/TestTempDir.h"
 
 // A headless engine over a temporary resources folder, collecting the
 // engine's reported errors instead of printing them.

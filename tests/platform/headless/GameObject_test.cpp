@@ -4,6 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/math/Quaternion.h"
+#include "platform/engine/math/Vector3.h"
+#include "platform/engine/object/Component.h"
+#include "platform/engine/object/GameObject.h"
 #include "tests/platform/headless/EngineFixture.h"
 
 namespace {

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "platform/engine/object/GameObject.h"
+#include "platform/engine/object/Transform.h"
 #include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/Physics.h"
 #include "platform/engine/render/Camera.h"
 #include "tests/platform/headless/EngineFixture.h"
 

@@ -2,12 +2,17 @@
 
 #include <string>
 
+#include "framework/json/TeskJson.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/object/GameObject.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/render/ModelRenderer.h"
+#include "platform/engine/resource/ResourceLoader.h"
 #include "platform/engine/resource/TemplateProps.h"
+#include "platform/engine/scene/ComponentRegistry.h"
 #include "tests/platform/headless/EngineFixture.h"
 #include "tests/platform/headless/MediaFixtures.h"
+#include "platform/engine/resource/Template.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/scene/SceneLoader.h"
 #include "tests/platform/headless/EngineFixture.h"
 
 namespace {

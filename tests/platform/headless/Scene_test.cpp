@@ -3,8 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/object/GameObject.h"
+#include "platform/engine/object/Transform.h"
 #include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/Physics.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/scene/Scene.h"
+#include "platform/engine/scene/SceneLoader.h"
 #include "tests/platform/headless/EngineFixture.h"
 #include "tests/platform/headless/MediaFixtures.h"
 

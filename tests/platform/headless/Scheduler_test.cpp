@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/object/Component.h"
+#include "platform/engine/object/GameObject.h"
+#include "platform/engine/time/GameTime.h"
 #include "platform/engine/time/Routine.h"
+#include "platform/engine/time/Scheduler.h"
 #include "tests/platform/headless/EngineFixture.h"
 
 namespace {

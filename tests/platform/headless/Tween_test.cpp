@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "framework/util/TeskHandle.h"
+#include "platform/engine/math/Quaternion.h"
+#include "platform/engine/math/Vector2.h"
+#include "platform/engine/math/Vector3.h"
+#include "platform/engine/object/Transform.h"
+#include "platform/engine/time/GameTime.h"
+#include "platform/engine/tween/TweenManager.h"
 #include "tests/platform/headless/EngineFixture.h"
 
 namespace {

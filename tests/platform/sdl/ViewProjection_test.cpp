@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/engine/object/GameObject.h"
+#include "platform/engine/object/Transform.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/headless/HeadlessEngine.h"
 #include "platform/sdl/render/ViewProjection.h"

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "UiTestFixture.h"
+#include "platform/engine/object/GameObject.h"
 #include "platform/ui/control/Button.h"
 #include "platform/ui/control/Dropdown.h"
 #include "platform/ui/control/InputField.h"

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "UiTestFixture.h"
+#include "platform/engine/object/GameObject.h"
 #include "platform/ui/draw/UiDrawList.h"
 #include "platform/ui/event/EventSystem.h"
 #include "platform/ui/graphic/Image.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "UiTestFixture.h"
+#include "platform/engine/object/GameObject.h"
 #include "platform/ui/control/Button.h"
 #include "platform/ui/event/EventSystem.h"
 #include "platform/ui/graphic/Image.h"

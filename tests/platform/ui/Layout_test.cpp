@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "UiTestFixture.h"
+#include "platform/engine/object/GameObject.h"
 #include "platform/ui/graphic/Text.h"
 #include "platform/ui/layout/ContentSizeFitter.h"
 #include "platform/ui/layout/GridLayoutGroup.h"

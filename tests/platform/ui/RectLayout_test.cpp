@@ -1,4 +1,5 @@
 #include "UiTestFixture.h"
+#include "platform/engine/object/GameObject.h"
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/CanvasScaler.h"
 

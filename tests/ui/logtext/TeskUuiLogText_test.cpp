@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/engine/object/GameObject.h"
 #include "platform/headless/HeadlessEngine.h"
 #include "platform/ui/UiToolkit.h"
 #include "platform/ui/graphic/Text.h"

@@ -2,6 +2,7 @@
 
 #include "PopupFixture.h"
 #include "platform/engine/resource/TemplateProps.h"
+#include "platform/engine/scene/Scene.h"
 #include "platform/ui/control/Button.h"
 #include "platform/ui/graphic/Image.h"
 #include "platform/ui/graphic/Text.h"

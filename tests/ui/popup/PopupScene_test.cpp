@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "PopupFixture.h"
+#include "platform/engine/scene/Scene.h"
+#include "platform/engine/scene/SceneLoader.h"
 #include "ui/bootstrap/ThaiChessInit.h"
 #include "ui/popup/TeskScreenClrFade.h"
 

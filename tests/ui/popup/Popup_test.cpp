@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PopupFixture.h"
+#include "platform/engine/time/GameTime.h"
 #include "platform/ui/control/Button.h"
 #include "platform/ui/graphic/Image.h"
 #include "platform/ui/graphic/Text.h"
