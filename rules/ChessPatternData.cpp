@@ -1,6 +1,7 @@
 #include "rules/ChessPatternData.h"
 
 #include "rules/ChessJsonFields.h"
+#include "framework/json/TeskJsonSerialLists.h"
 
 void ChessPatternData::Assign(ThaiChessPlaySide playSide, const std::vector<ChessData*>& aliveChessDatas) {
     _playSide = playSide;

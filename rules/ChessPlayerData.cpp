@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "rules/ChessJsonFields.h"
+#include "framework/json/TeskJsonSerialLists.h"
 
 void ChessPlayerData::Clear() {
     _chessDatas.clear();

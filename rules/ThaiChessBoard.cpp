@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/json/TeskJson.h"
 #include "rules/ThaiChessUtil.h"
 
 namespace {

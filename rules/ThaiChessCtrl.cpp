@@ -5,6 +5,7 @@
 #include "rules/ChessCountingData.h"
 #include "rules/ChessGameCheck.h"
 #include "rules/ThaiChessUtil.h"
+#include "framework/json/TeskJson.h"
 
 namespace {
 constexpr size_t kMovableCapacity = 96;
@@ -30,6 +31,10 @@ void ThaiChessCtrl::LoadDefault() {
     ChessBoardData::CreateDefaultBoardData(_data._board);
     _board.LoadDataToBoard();
     _data._turnPlaySide = ThaiChessPlaySide::Player1;
+}
+
+JsonNode ThaiChessCtrl::Save() const {
+    return _data.ToJson();
 }
 
 bool ThaiChessCtrl::LoadGame(const JsonNode& gameNode) {

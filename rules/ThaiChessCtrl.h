@@ -43,7 +43,7 @@ public:
     bool LoadGame(const JsonNode& gameNode);
     bool LoadGame(const JsonNode& gameNode, std::string& reason);
     void SetThinkTimeMs(int32_t thinkTimeMs);
-    JsonNode Save() const { return _data.ToJson(); }
+    JsonNode Save() const;
 
     // The legal move of piece `chessId` to (x, y), or null.
     const ChessMoveData* GetMoveData(uint32_t chessId, int32_t x, int32_t y) const;

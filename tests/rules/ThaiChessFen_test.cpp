@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "RulesTestSupport.h"
+#include "framework/json/TeskJson.h"
 #include "rules/ThaiChessFen.h"
 #include "rules/ThaiChessRandom.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RulesTestSupport.h"
+#include "framework/json/TeskJson.h"
 #include "rules/ThaiChessPerft.h"
 
 namespace {

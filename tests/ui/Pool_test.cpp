@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/json/TeskJson.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/EngineRandom.h"
 #include "platform/engine/scene/ComponentRegistry.h"

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "framework/json/TeskJson.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/EngineRandom.h"

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "framework/json/TeskJson.h"
 #include "platform/engine/backend/PlatformBackend.h"
 
 namespace {

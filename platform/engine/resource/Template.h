@@ -1,18 +1,19 @@
 #pragma once
 
+#include <memory>
 #include <string>
-#include <utility>
 
-#include "framework/json/TeskJson.h"
+#include "framework/json/TeskJsonFwd.h"
 #include "platform/engine/resource/Asset.h"
 
 // A description of an object tree that Engine::Instantiate builds (the node
 // format is documented in TemplateBuilder.h).
 class Template : public Asset {
 public:
-    Template(std::string name, JsonNode root) : Asset(std::move(name)), _root(std::move(root)) {}
-    const JsonNode& GetRoot() const { return _root; }
+    Template(std::string name, JsonNode root);
+    ~Template() override;
+    const JsonNode& GetRoot() const { return *_root; }
 
 private:
-    JsonNode _root;
+    std::unique_ptr<const JsonNode> _root;
 };

@@ -1,5 +1,6 @@
 #include "platform/engine/scene/SceneLoader.h"
 
+#include "framework/json/TeskJson.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/resource/ResourceLoader.h"
 #include "platform/engine/resource/Template.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/json/TeskJsonContext.h"
+#include "framework/json/TeskJsonSerialLists.h"
 
 namespace {
 

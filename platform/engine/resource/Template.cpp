@@ -1,0 +1,10 @@
+#include "platform/engine/resource/Template.h"
+
+#include <utility>
+
+#include "framework/json/TeskJson.h"
+
+Template::Template(std::string name, JsonNode root)
+    : Asset(std::move(name)), _root(std::make_unique<const JsonNode>(std::move(root))) {}
+
+Template::~Template() = default;
