@@ -1,10 +1,26 @@
 # Shared helpers for the subsystem libraries, tests and benchmarks.
 
 set(THAICHESS_WARNINGS -Wall -Wextra)
+option(THAICHESS_WARNINGS_AS_ERRORS "Turn every compiler warning into an error" OFF)
+if(THAICHESS_WARNINGS_AS_ERRORS)
+  list(APPEND THAICHESS_WARNINGS -Werror)
+endif()
 
-# Applies the project's warnings and include root to a target.
+# Records that `target`'s sources live in `dir`, for the layer check (see
+# ThaiChessLayers.cmake).
+function(thaichess_register_layer target dir)
+  set_property(GLOBAL APPEND PROPERTY THAICHESS_LAYER_TARGETS ${target})
+  set_property(GLOBAL PROPERTY THAICHESS_LAYER_DIR_${target} ${dir})
+endfunction()
+
+# Applies the project's warnings to a target and registers it with the layer
+# check under the calling folder.
 function(thaichess_target_defaults target)
   target_compile_options(${target} PRIVATE ${THAICHESS_WARNINGS})
+  get_property(registered GLOBAL PROPERTY THAICHESS_LAYER_DIR_${target} SET)
+  if(NOT registered)
+    thaichess_register_layer(${target} ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
 endfunction()
 
 # A library built from every .cpp below the calling folder (or below its
@@ -18,22 +34,26 @@ function(thaichess_subsystem_library)
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/*.cpp)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${root}/*.h)
+  thaichess_register_layer(${ARG_NAME} ${root})
   if(sources)
     add_library(${ARG_NAME} STATIC ${sources} ${headers})
     target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
     thaichess_target_defaults(${ARG_NAME})
   else()
-    add_library(${ARG_NAME} INTERFACE)
+    add_library(${ARG_NAME} INTERFACE ${headers})
     target_include_directories(${ARG_NAME} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${ARG_NAME} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
 
-# One GoogleTest executable made of every *_test.cpp in one folder.
-#   thaichess_test_dir(DIR <folder> NAME <exe> LIBS <targets...>)
+# One GoogleTest executable made of every .cpp in one folder.
+#   thaichess_test_dir(DIR <folder> NAME <exe> LIBS <targets...> [NEEDS <programs...>])
+# NEEDS names programs that the tests run; they are built before the tests
+# and their paths reach the tests as THAICHESS_<PROGRAM>_PATH (upper case,
+# "-" as "_").
 function(thaichess_test_dir)
-  cmake_parse_arguments(ARG "" "DIR;NAME" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;NAME" "LIBS;NEEDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -44,6 +64,13 @@ function(thaichess_test_dir)
   target_compile_definitions(${ARG_NAME} PRIVATE
     THAICHESS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     THAICHESS_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources")
+  foreach(program IN LISTS ARG_NEEDS)
+    string(TOUPPER ${program} macro)
+    string(REPLACE "-" "_" macro ${macro})
+    add_dependencies(${ARG_NAME} ${program})
+    target_compile_definitions(${ARG_NAME} PRIVATE THAICHESS_${macro}_PATH="$<TARGET_FILE:${program}>")
+  endforeach()
+  thaichess_register_layer(${ARG_NAME} ${ARG_DIR})
   thaichess_target_defaults(${ARG_NAME})
   gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -24,7 +24,7 @@ std::optional<RequestRoomInfo> RequestRoomInfo::CreateFromByteData(TeskByte& rea
     auto body = TCByteRecord::ReadBody(reader);
     if (!body) return std::nullopt;
     RequestRoomInfo info;
-    TeskByteFunc::FromByteData(*body, info._useItems);
+    info._useItems = body->ReadUIntArray();
     info._findInfo = FindInfo::CreateFromByteData(*body);
     info._settings = RoomSettings::CreateFromByteData(*body);
     return info;

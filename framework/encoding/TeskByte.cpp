@@ -165,6 +165,13 @@ std::string TeskByte::ReadUTF8String() {
     return text;
 }
 
+std::string TeskByte::ReadASCIIString() {
+    int32_t read = 0;
+    std::string text = TeskByteFunc::ReadASCIIString(byteArr, _startPointer, read);
+    Advance(read);
+    return text;
+}
+
 ByteArray TeskByte::ReadLenByteArray() {
     const int32_t length = TeskByteFunc::ReadCheckedLength(byteArr, _startPointer, false, "bytes");
     Advance(4);
@@ -187,6 +194,23 @@ std::vector<int32_t> TeskByte::ReadIntArray() {
     }
     Advance(count * 4);
     return values;
+}
+
+std::vector<uint32_t> TeskByte::ReadUIntArray() {
+    const int32_t count = TeskByteFunc::ReadCheckedLength(byteArr, _startPointer, false, "uint list", 4);
+    Advance(4);
+    std::vector<uint32_t> values;
+    values.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) values.push_back(ReadUInt());
+    return values;
+}
+
+TeskVector3 TeskByte::ReadVector3() {
+    TeskVector3 vector;
+    vector.x = ReadFloat();
+    vector.y = ReadFloat();
+    vector.z = ReadFloat();
+    return vector;
 }
 
 int32_t TeskByte::ReadRecordLength() {

@@ -11,6 +11,7 @@
 #include "framework/encoding/TeskByteWriter.h"
 #include "framework/encoding/TeskEndian.h"
 #include "framework/encoding/TeskValueKind.h"
+#include "framework/encoding/TeskVector3.h"
 
 // A growable byte buffer with a read position.
 //
@@ -114,8 +115,14 @@ public:
     // bytes, copied into a new array; a negative length or one beyond the
     // storage throws.
     ByteArray ReadLenByteArray();
+    // ascii string: like a string, each byte outside ASCII read as '?'.
+    std::string ReadASCIIString();
     // int list; a negative count or one beyond the storage throws.
     std::vector<int32_t> ReadIntArray();
+    // uint list, the same form as an int list.
+    std::vector<uint32_t> ReadUIntArray();
+    // vector: three floats x, y, z.
+    TeskVector3 ReadVector3();
     // The int32 length in front of a record, advancing 4: 0 when the record is
     // absent (a length of 0 or less), otherwise the body length, which is
     // checked against the bytes left (throws when it exceeds them).

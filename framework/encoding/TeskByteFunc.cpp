@@ -3,7 +3,6 @@
 #include <cstring>
 #include <limits>
 
-#include "framework/encoding/TeskByte.h"
 #include "framework/encoding/TeskByteError.h"
 #include "framework/encoding/TeskEndian.h"
 #include "framework/encoding/TeskUtf8.h"
@@ -60,14 +59,6 @@ ByteArray TeskByteFunc::ToByteData(const std::vector<uint32_t>* list) {
     return list ? ToByteData(std::span<const uint32_t>(*list)) : GetZeroIntBytes();
 }
 
-void TeskByteFunc::FromByteData(TeskByte& data, std::vector<uint32_t>& val) {
-    val.clear();
-    const int32_t count = ReadCheckedLength(data.GetBytes(), data.StartPointer(), false, "uint list", 4);
-    data.ReadInt();
-    val.reserve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) val.push_back(data.ReadUInt());
-}
-
 ByteArray TeskByteFunc::GetLenByteArray(std::span<const uint8_t> val) {
     return LengthPrefixed(val, "bytes");
 }
@@ -101,20 +92,6 @@ ByteArray TeskByteFunc::ReadLenByteArray(std::span<const uint8_t> bytes, int32_t
     return ByteArray(body.begin(), body.end());
 }
 
-std::string TeskByteFunc::ReadUTF8String(TeskByte& bytes) {
-    int32_t read = 0;
-    std::string text = ReadUTF8String(bytes.GetBytes(), bytes.StartPointer(), read);
-    bytes.MoveStartIndex(read);
-    return text;
-}
-
-std::string TeskByteFunc::ReadASCIIString(TeskByte& bytes) {
-    int32_t read = 0;
-    std::string text = ReadASCIIString(bytes.GetBytes(), bytes.StartPointer(), read);
-    bytes.MoveStartIndex(read);
-    return text;
-}
-
 bool TeskByteFunc::ByteArrayCompare(const ByteArray* a1, const ByteArray* a2) {
     if (a1 == a2) return true;  // the same array, or both absent
     if (a1 == nullptr || a2 == nullptr) return false;
@@ -127,12 +104,6 @@ ByteArray TeskByteFunc::GetBytes(const TeskVector3& vector) {
     TeskEndian::Store(encoded.data() + 4, vector.y);
     TeskEndian::Store(encoded.data() + 8, vector.z);
     return encoded;
-}
-
-void TeskByteFunc::ReadVector3(TeskByte& data, TeskVector3& vector) {
-    vector.x = data.ReadFloat();
-    vector.y = data.ReadFloat();
-    vector.z = data.ReadFloat();
 }
 
 int32_t TeskByteFunc::ReadCheckedLength(std::span<const uint8_t> bytes, int64_t startInd, bool allowNegative,

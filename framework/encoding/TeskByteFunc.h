@@ -9,7 +9,6 @@
 #include "framework/encoding/ByteArray.h"
 #include "framework/encoding/TeskVector3.h"
 
-class TeskByte;
 
 // Stateless encoders and decoders shared by TeskByte and TeskByteList.
 // Decoders throw TeskByteError when a length field is negative or announces
@@ -27,10 +26,6 @@ public:
     static ByteArray ToByteData(const std::vector<int32_t>* list);
     static ByteArray ToByteData(const std::vector<uint32_t>* list);
 
-    // Clears val, then reads a uint list sequentially from data (count with
-    // ReadInt, elements with ReadUInt). A negative count, or one beyond the
-    // storage, throws before anything is read into val.
-    static void FromByteData(TeskByte& data, std::vector<uint32_t>& val);
 
     // bytes: int32 length, then the bytes.
     static ByteArray GetLenByteArray(std::span<const uint8_t> val);
@@ -45,10 +40,6 @@ public:
     static std::string ReadASCIIString(std::span<const uint8_t> bytes, int32_t startInd, int32_t& read);
     static ByteArray ReadLenByteArray(std::span<const uint8_t> bytes, int32_t startInd, int32_t& read);
 
-    // Decode at the buffer's StartPointer() and advance it by what was read.
-    static std::string ReadUTF8String(TeskByte& bytes);
-    static std::string ReadASCIIString(TeskByte& bytes);
-
     // True if both are the same array (or both absent); false if either is absent or the
     // lengths differ; otherwise true exactly when all bytes are equal.
     static bool ByteArrayCompare(const ByteArray* a1, const ByteArray* a2);
@@ -58,7 +49,6 @@ public:
 
     // vector: three floats x, y, z.
     static ByteArray GetBytes(const TeskVector3& vector);
-    static void ReadVector3(TeskByte& data, TeskVector3& vector);
 
     // The n of a length field at startInd, checked against the bytes that
     // follow it: throws when the field itself does not fit, when n is

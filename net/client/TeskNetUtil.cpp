@@ -10,8 +10,7 @@ int CompareTexts(const asio::ip::address& a, const asio::ip::address& b) {
 }  // namespace
 
 asio::ip::address TeskNetUtil::GetIpAddressType(AddressFamily family) {
-    if (family == AddressFamily::InterNetwork) return asio::ip::address_v4::any();
-    return asio::ip::address_v6::any();
+    return TeskVorn::Networking::AnyAddressOf(family);
 }
 
 int TeskNetUtil::CompareIpv6Ascending(const asio::ip::address& a, const asio::ip::address& b) {

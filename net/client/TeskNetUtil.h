@@ -4,12 +4,13 @@
 
 #include <asio/ip/address.hpp>
 
-#include "net/core/IPEndPoint.h"
+#include "net/base/AddressFamily.h"
+#include "net/base/IPEndPoint.h"
 
 // Address helpers.
 class TeskNetUtil {
 public:
-    enum class AddressFamily { InterNetwork, InterNetworkV6 };
+    using AddressFamily = TeskVorn::Networking::AddressFamily;
 
     // The "any" address of each family with port 0.
     static inline const TeskVorn::Networking::IPEndPoint IPV6ANY_ENDPOINT{asio::ip::address_v6::any(), 0};

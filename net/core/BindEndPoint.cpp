@@ -3,7 +3,7 @@
 #include <exception>
 #include <optional>
 
-#include "net/core/FailedBindingException.h"
+#include "net/base/FailedBindingException.h"
 #include "net/core/NetWorker.h"
 
 namespace TeskVorn::Networking {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "net/core/IPEndPoint.h"
+#include "net/base/IPEndPoint.h"
 
 namespace TeskVorn::Networking {
 

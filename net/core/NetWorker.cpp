@@ -4,7 +4,7 @@
 #include <asio/ip/tcp.hpp>
 
 #include "framework/util/TeskHash.h"
-#include "net/core/BaseNetworkException.h"
+#include "net/base/BaseNetworkException.h"
 #include "net/core/IServer.h"
 
 namespace TeskVorn::Networking {

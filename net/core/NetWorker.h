@@ -9,7 +9,7 @@
 
 #include "framework/json/TeskJson.h"
 #include "framework/util/TeskDateTime.h"
-#include "net/core/IPEndPoint.h"
+#include "net/base/IPEndPoint.h"
 #include "net/core/NetConstants.h"
 #include "net/core/NetEvent.h"
 #include "net/core/NetWorkerSettings.h"

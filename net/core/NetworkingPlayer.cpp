@@ -1,9 +1,6 @@
 #include "net/core/NetworkingPlayer.h"
 
 #include "net/core/NetWorker.h"
-#include "net/tcp/TcpConnectData.h"
-#include "net/udp/UDPPacketComposer.h"
-#include "net/udp/UDPPacketManager.h"
 
 namespace TeskVorn::Networking {
 
@@ -15,10 +12,7 @@ NetworkingPlayer::NetworkingPlayer(uint64_t networkId, bool isHost, std::optiona
       IsHost(isHost),
       _activeTime(networker ? networker->Time.GetAppTimeMs() : 0),
       PingInterval(networker ? networker->GetSettings().pingIntervalMs : DEFAULT_PING_INTERVAL),
-      Networker(networker),
-      _packetManager(std::make_unique<UDPPacketManager>(
-          networker ? networker->Time : TimeManager(),
-          networker ? UdpReceiveLimits::ForSettings(networker->GetSettings()) : UdpReceiveLimits())) {
+      Networker(networker) {
     if (_endPoint) Port = _endPoint->Port;
 }
 
@@ -34,13 +28,12 @@ void NetworkingPlayer::SetTcpCon(std::shared_ptr<TcpConnectData> tcpCon) {
     _tcpCon = std::move(tcpCon);
 }
 
-void NetworkingPlayer::DestroyTcpConnectData() {
-    std::shared_ptr<TcpConnectData> tcpCon;
-    {
-        std::lock_guard lock(_tcpConLock);
-        tcpCon.swap(_tcpCon);
-    }
-    if (tcpCon) tcpCon->Close();
+std::shared_ptr<TcpConnectData> NetworkingPlayer::ReleaseTcpCon() {
+    std::lock_guard lock(_tcpConLock);
+    return std::move(_tcpCon);
+}
+
+void NetworkingPlayer::NotifySendStateChanged() {
     {
         std::lock_guard lock(_pendingSendLock);  // so that a waiter cannot miss the change
     }
@@ -64,37 +57,12 @@ bool NetworkingPlayer::IsTimeout() const {
 
 void NetworkingPlayer::ProcessDisconnect() {
     _isConnected = false;
-    ClearComposers();
-}
-
-void NetworkingPlayer::AddNetMsgSqn(const FramePtr& frame) {
-    auto networker = GetNetworker();
-    if (frame->_sqnId < _currentSqnId) return;  // a duplicate of a delivered frame
-    if (frame->_sqnId > _currentSqnId) {
-        // Frames waiting for their turn count against what the peer may make
-        // this side hold.
-        FramePtr& slot = _readPending[frame->_sqnId];
-        if (slot) _packetManager->ReleasePending(slot->_streamData.Size());
-        slot = frame;
-        _packetManager->HoldPending(frame->_streamData.Size());
-        return;
+    PeerTransportState* state = nullptr;
+    {
+        std::lock_guard lock(_transportStateLock);
+        state = _transportState.get();
     }
-    PlayerPtr self = shared_from_this();
-    if (networker) networker->FireRead(frame, self);
-    ++_currentSqnId;
-    for (auto next = _readPending.find(_currentSqnId); next != _readPending.end();
-         next = _readPending.find(_currentSqnId)) {
-        FramePtr pending = next->second;
-        _readPending.erase(next);
-        _packetManager->ReleasePending(pending->_streamData.Size());
-        ++_currentSqnId;
-        if (networker) networker->FireRead(pending, self);
-    }
-}
-
-void NetworkingPlayer::ClearReadPending() {
-    _readPending.clear();
-    _packetManager->ReleaseAllPending();
+    if (state) state->OnDisconnect();
 }
 
 }  // namespace TeskVorn::Networking

@@ -8,20 +8,18 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
-#include "net/core/IPEndPoint.h"
+#include "net/base/IPEndPoint.h"
+#include "net/core/PeerTransportState.h"
 #include "net/frame/FrameStream.h"
-#include "net/threading/AutoResetEvent.h"
 
 namespace TeskVorn::Networking {
 
 class NetWorker;
 class TcpConnectData;
 class NetworkingPlayer;
-class UDPPacketComposer;
-class UDPPacketManager;
 using PlayerPtr = std::shared_ptr<NetworkingPlayer>;
 
 // One peer of a networker: for a client, the server it talks to and, once
@@ -39,8 +37,10 @@ public:
     // --- TCP state ---
     std::shared_ptr<TcpConnectData> GetTcpCon() const;
     void SetTcpCon(std::shared_ptr<TcpConnectData> tcpCon);
-    // Detaches the TCP data and closes its socket.
-    void DestroyTcpConnectData();
+    // Detaches the TCP data and returns it (the TCP layer closes it).
+    std::shared_ptr<TcpConnectData> ReleaseTcpCon();
+    // Wakes the waiters on _sendStateChanged.
+    void NotifySendStateChanged();
 
     // A TCP send to this peer is in flight; guarded with the queue by
     // _pendingSendLock. _sendStateChanged is notified when a send ends and
@@ -80,45 +80,25 @@ public:
     std::shared_ptr<NetWorker> GetNetworker() const { return Networker.lock(); }
     const std::weak_ptr<NetWorker> Networker;
 
-    // Marks the peer not connected and clears its reliable-delivery state.
+    // Marks the peer not connected and tells its transport state.
     void ProcessDisconnect();
-    // --- Reliable UDP ---
-    // Reassembly of the frames this peer sends.
-    const std::unique_ptr<UDPPacketManager> _packetManager;
-    // Hands a reliable frame to this peer's send thread, which starts with
-    // the first one; dropped when the peer is not connected.
-    void UdpQueueComposer(std::shared_ptr<UDPPacketComposer> composer);
-    // Tells the send thread that every packet of the frame was confirmed.
-    void RemoveComposerId(uint64_t uniqueId);
-    // Drops the frames handed over and wakes the send thread (which ends
-    // once the peer is not connected).
-    void ClearComposers();
-    std::atomic<bool> _isSendThreadStart{false};
 
-    // --- Ordered delivery of reliable frames (touched by one read thread) ---
-    uint64_t _currentSqnId = 0;
-    std::map<uint64_t, FramePtr> _readPending;
-    // 0, 1, 2 ... per peer.
-    uint64_t GetNextSqnId() { return static_cast<uint64_t>(++_genSqnId); }
-    uint64_t GetReadSqnId() const { return _currentSqnId; }
-    // Delivers the frame through the networker's FireRead when its sequence
-    // id is the next one (then any stored frames that follow), stores it when
-    // it is ahead, and drops it as a duplicate when it is behind.
-    void AddNetMsgSqn(const FramePtr& frame);
-    void ClearReadPending();
+    // --- Transport state ---
+    // The state that the transport serving this peer keeps for it, made
+    // from the peer on first use. A peer is served by one transport; asking
+    // for another transport's state throws std::logic_error.
+    template <class State>
+    State& GetTransportState() {
+        std::lock_guard lock(_transportStateLock);
+        if (!_transportState) _transportState = std::make_unique<State>(*this);
+        auto* state = dynamic_cast<State*>(_transportState.get());
+        if (!state) throw std::logic_error("the peer is served by another transport");
+        return *state;
+    }
 
 private:
-    // Sends and resends this peer's reliable packets within the send budget,
-    // and pings an idle server (on a client).
-    void RunSendThread();
-
-    TeskVorn::Threading::AutoResetEvent _sendEvent;
-    std::mutex _reliableComposersLock;
-    std::vector<std::shared_ptr<UDPPacketComposer>> _reliableComposers;
-    std::mutex _removeComposerIdsLock;
-    std::vector<uint64_t> _removeComposerIds;
-
-    std::atomic<int64_t> _genSqnId{-1};
+    std::mutex _transportStateLock;
+    std::unique_ptr<PeerTransportState> _transportState;
     mutable std::mutex _tcpConLock;
     std::shared_ptr<TcpConnectData> _tcpCon;
 };

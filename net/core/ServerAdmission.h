@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "net/core/IConnectionFilter.h"
-#include "net/core/IPEndPoint.h"
+#include "net/base/IPEndPoint.h"
 #include "net/core/IServer.h"
 #include "net/core/NetworkingPlayer.h"
 #include "net/frame/FrameStream.h"

@@ -10,7 +10,7 @@
 #include "framework/encoding/ByteArray.h"
 #include "framework/encoding/TeskByte.h"
 #include "framework/encoding/TeskValueKind.h"
-#include "net/core/BaseNetworkException.h"
+#include "net/base/BaseNetworkException.h"
 
 namespace TeskVorn::Networking {
 

@@ -13,7 +13,7 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/ip/udp.hpp>
 
-#include "net/core/IPEndPoint.h"
+#include "net/base/IPEndPoint.h"
 
 namespace TeskVorn::Networking {
 

@@ -7,11 +7,16 @@
 
 #include "framework/encoding/TeskEndian.h"
 #include "framework/log/TeskLog.h"
-#include "net/core/BaseNetworkException.h"
+#include "net/base/BaseNetworkException.h"
 
 namespace TeskVorn::Networking {
 
 // --- Sending ---------------------------------------------------------------
+
+void BaseTCP::DestroyTcpConnectData(NetworkingPlayer& peer) {
+    if (auto tcpCon = peer.ReleaseTcpCon()) tcpCon->Close();
+    peer.NotifySendStateChanged();
+}
 
 void BaseTCP::SendAsync(const PlayerPtr& netPlayer, const FramePtr& frame) {
     if (!netPlayer) return;

@@ -33,6 +33,9 @@ public:
     void SendAsync(const PlayerPtr& netPlayer, const FramePtr& frame);
     // Empties the peer's queue of waiting frames.
     void ClearSend(const PlayerPtr& player);
+    // Detaches the peer's TCP data, closes its socket and wakes the peer's
+    // send waiters.
+    static void DestroyTcpConnectData(NetworkingPlayer& peer);
 
 protected:
     // Closes the peer's connection after a receive or send error, the end

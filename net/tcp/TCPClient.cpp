@@ -5,7 +5,7 @@
 
 #include "framework/encoding/TeskByteFunc.h"
 #include "framework/log/TeskLog.h"
-#include "net/core/BaseNetworkException.h"
+#include "net/base/BaseNetworkException.h"
 #include "net/core/NetIoContext.h"
 #include "net/threading/Task.h"
 
@@ -212,7 +212,7 @@ void TCPClient::CloseConnection() {
     if (!server) return;
     _isBound = false;
     server->ProcessDisconnect();
-    server->DestroyTcpConnectData();
+    DestroyTcpConnectData(*server);
     if (PlayerPtr me = GetMe()) {
         me->ProcessDisconnect();
         FireDisconnected();

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "net/core/IPEndPoint.h"
+#include "net/base/IPEndPoint.h"
 #include "net/tcp/BaseTCP.h"
 #include "net/threading/AutoResetEvent.h"
 

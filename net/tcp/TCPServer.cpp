@@ -3,7 +3,7 @@
 #include "framework/encoding/TeskEndian.h"
 #include "framework/log/TeskLog.h"
 #include "net/core/BindEndPoint.h"
-#include "net/core/FailedBindingException.h"
+#include "net/base/FailedBindingException.h"
 
 namespace TeskVorn::Networking {
 
@@ -15,7 +15,7 @@ TCPServer::TCPServer(int32_t maxConnections, NetWorkerSettings settings, int thr
 TCPServer::~TCPServer() {
     // Pending completions hold the server, so none is left; close what the
     // owner did not, while the execution context still exists.
-    for (const auto& [id, player] : _players) player->DestroyTcpConnectData();
+    for (const auto& [id, player] : _players) DestroyTcpConnectData(*player);
     _ioContext->Release();
 }
 
@@ -192,7 +192,7 @@ void TCPServer::ClosePeer(const PlayerPtr& peer, bool notify) {
     if (notify) SendDisconnect(peer);
     const bool wasAccepted = peer->_isConnected;
     peer->ProcessDisconnect();
-    peer->DestroyTcpConnectData();
+    DestroyTcpConnectData(*peer);
     if (wasAccepted) playerDisconnected.Raise(peer, shared_from_this());
 }
 

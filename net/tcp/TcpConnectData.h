@@ -13,7 +13,7 @@
 #include <asio/ip/tcp.hpp>
 
 #include "framework/encoding/ByteArray.h"
-#include "net/core/IPEndPoint.h"
+#include "net/base/IPEndPoint.h"
 #include "net/tcp/TcpMessage.h"
 
 namespace TeskVorn::Networking {

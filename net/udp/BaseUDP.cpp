@@ -9,6 +9,7 @@
 #include "framework/log/TeskLog.h"
 #include "net/udp/UDPPacketComposer.h"
 #include "net/udp/UDPPacketManager.h"
+#include "net/udp/UdpPeerState.h"
 
 namespace TeskVorn::Networking {
 
@@ -134,7 +135,7 @@ std::optional<UDPPacket> BaseUDP::TranscodePacket(const PlayerPtr& peer, const T
     std::optional<UDPPacket> parsed = UDPPacket::Parse(packet.GetValidBytes());
     if (!parsed) return std::nullopt;
     if (parsed->reliable && !parsed->isConfirmation &&
-        peer->_packetManager->Admit(*parsed) != UDPPacketManager::Admission::Refuse)
+        UdpPeerState::Of(*peer).PacketManager().Admit(*parsed) != UDPPacketManager::Admission::Refuse)
         SendDatagram(peer, parsed->CreateConfirmation());
     return parsed;
 }
@@ -148,7 +149,7 @@ BaseUDP::PacketOutcome BaseUDP::ProcessDatagram(const PlayerPtr& peer, const Tes
         return PacketOutcome::Handled;
     }
     UDPPacketSequence completed;
-    if (peer->_packetManager->AddPacket(std::move(*packet), completed))
+    if (UdpPeerState::Of(*peer).PacketManager().AddPacket(std::move(*packet), completed))
         PacketSequenceComplete(peer, completed.GetData(), completed._isReliable);
     return PacketOutcome::Handled;
 }
@@ -167,7 +168,7 @@ void BaseUDP::PacketSequenceComplete(const PlayerPtr& netPlayer, const ByteArray
     auto frame = std::make_shared<FrameStream>();
     frame->ReadFrame(data, static_cast<int32_t>(data.size() - sqnSize));
     frame->_sqnId = TeskEndian::Load<uint64_t>(data.data() + data.size() - sqnSize);
-    netPlayer->AddNetMsgSqn(frame);
+    UdpPeerState::Of(*netPlayer).AddNetMsgSqn(frame);
 }
 
 }  // namespace TeskVorn::Networking

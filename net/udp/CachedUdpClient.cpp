@@ -17,7 +17,7 @@ CachedUdpClient::~CachedUdpClient() {
     Close();
 }
 
-bool CachedUdpClient::Init(TeskNetUtil::AddressFamily family, int port, bool /*isServer*/) {
+bool CachedUdpClient::Init(AddressFamily family, int port, bool /*isServer*/) {
     if (port < 0 || port > 65535) return false;
     std::unique_lock lock(_socketLock);
     if (_socket) {
@@ -29,10 +29,10 @@ bool CachedUdpClient::Init(TeskNetUtil::AddressFamily family, int port, bool /*i
     _isUseConnect = false;
     asio::ip::udp::socket socket(NetIoContext::Default()->Io());
     const asio::ip::udp protocol =
-        family == TeskNetUtil::AddressFamily::InterNetworkV6 ? asio::ip::udp::v6() : asio::ip::udp::v4();
+        family == AddressFamily::InterNetworkV6 ? asio::ip::udp::v6() : asio::ip::udp::v4();
     asio::error_code ec;
     socket.open(protocol, ec);
-    if (!ec) socket.bind({TeskNetUtil::GetIpAddressType(family), static_cast<uint16_t>(port)}, ec);
+    if (!ec) socket.bind({AnyAddressOf(family), static_cast<uint16_t>(port)}, ec);
     if (ec) ThrowSocketError(ec);
     _socket.emplace(std::move(socket));
     _recBuffer.Attach(ByteArray(RECEIVE_BUFFER_SIZE));
@@ -217,7 +217,7 @@ void CachedUdpClient::SetEnableBroadcast(bool enable) {
 
 bool CachedUdpClient::GetDontFragment() const {
     std::shared_lock lock(_socketLock);
-    if (!_socket || _family != TeskNetUtil::AddressFamily::InterNetwork) return false;
+    if (!_socket || _family != AddressFamily::InterNetwork) return false;
     int value = 0;
     socklen_t size = sizeof(value);
     ::getsockopt(_socket->native_handle(), IPPROTO_IP, IP_MTU_DISCOVER, &value, &size);
@@ -228,7 +228,7 @@ void CachedUdpClient::SetDontFragment(bool dontFragment) {
     std::shared_lock lock(_socketLock);
     if (!_socket) return;
     int value = dontFragment ? IP_PMTUDISC_DO : IP_PMTUDISC_WANT;
-    if (_family == TeskNetUtil::AddressFamily::InterNetwork)
+    if (_family == AddressFamily::InterNetwork)
         ::setsockopt(_socket->native_handle(), IPPROTO_IP, IP_MTU_DISCOVER, &value, sizeof(value));
     else
         ::setsockopt(_socket->native_handle(), IPPROTO_IPV6, IPV6_MTU_DISCOVER, &value, sizeof(value));

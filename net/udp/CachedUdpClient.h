@@ -10,8 +10,8 @@
 #include <asio/ip/udp.hpp>
 
 #include "framework/encoding/TeskByte.h"
-#include "net/client/TeskNetUtil.h"
-#include "net/core/IPEndPoint.h"
+#include "net/base/AddressFamily.h"
+#include "net/base/IPEndPoint.h"
 
 namespace TeskVorn::Networking {
 
@@ -33,7 +33,7 @@ public:
     // opens one of the family bound to its "any" address and the port (0:
     // any free port) and returns true; a failure to open or bind throws
     // UdpSocketException. isServer changes nothing on this platform.
-    bool Init(TeskNetUtil::AddressFamily family, int port, bool isServer);
+    bool Init(AddressFamily family, int port, bool isServer);
 
     // Blocks for one datagram. Returns the shared receive buffer holding it
     // (read position 0, Size() the datagram's length), valid until the next
@@ -92,7 +92,7 @@ private:
     mutable std::shared_mutex _socketLock;
     // Mutable: reading an option needs the native handle.
     mutable std::optional<asio::ip::udp::socket> _socket;
-    TeskNetUtil::AddressFamily _family = TeskNetUtil::AddressFamily::InterNetworkV6;
+    AddressFamily _family = AddressFamily::InterNetworkV6;
     TeskByte _recBuffer;
     std::atomic<bool> disposed{false};
 };

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "net/core/IClient.h"
-#include "net/core/IPEndPoint.h"
+#include "net/base/IPEndPoint.h"
 #include "net/threading/AutoResetEvent.h"
 #include "net/udp/BaseUDP.h"
 

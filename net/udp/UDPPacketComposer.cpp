@@ -5,6 +5,7 @@
 
 #include "net/core/NetConstants.h"
 #include "net/udp/BaseUDP.h"
+#include "net/udp/UdpPeerState.h"
 
 namespace TeskVorn::Networking {
 namespace {
@@ -36,7 +37,7 @@ UDPPacketComposer::~UDPPacketComposer() {
 
 void UDPPacketComposer::CreatePackets(const PlayerPtr& player) {
     ByteArray bytes =
-        _isReliable ? Frame->CreateSqnFrameBytes(player->GetNextSqnId()) : Frame->GetFrameBytes();
+        _isReliable ? Frame->CreateSqnFrameBytes(UdpPeerState::Of(*player).GetNextSqnId()) : Frame->GetFrameBytes();
     ByteArray header = BaseUDP::CreateFirstHeader(*Frame, _isReliable);
     int32_t byteIndex = 0;
     int32_t orderId = 0;
@@ -68,7 +69,7 @@ void UDPPacketComposer::Initialize(const PlayerPtr& player) {
         return;
     }
     worker->RegisterComposer(shared_from_this());
-    player->UdpQueueComposer(shared_from_this());
+    UdpPeerState::Of(*player).QueueComposer(shared_from_this());
 }
 
 bool UDPPacketComposer::SendPackets(int64_t timestep, int32_t& byteLimit) {
@@ -121,7 +122,7 @@ void UDPPacketComposer::MessageConfirmed(const PlayerPtr& player, const UDPPacke
         player->RoundTripLatency = static_cast<int32_t>(worker->Time.GetAppTimeMs() - lastSent);
     if (!noneLeft) return;
     if (worker) worker->UnregisterComposer(*this);
-    player->RemoveComposerId(_uniqueId);
+    UdpPeerState::Of(*player).RemoveComposerId(_uniqueId);
 }
 
 size_t UDPPacketComposer::PendingPacketCount() const {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "NetTestSupport.h"
+#include "support/net/NetTestSupport.h"
 #include "net/core/NetIoContext.h"
 #include "net/tcp/BaseTCP.h"
 

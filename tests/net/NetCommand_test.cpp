@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "NetTestSupport.h"
+#include "support/net/NetTestSupport.h"
 #include "net/tcp/TCPServer.h"
 #include "net/udp/UDPServer.h"
 
@@ -16,12 +16,9 @@ using namespace NetTest;
 
 namespace {
 
-// The command-line tool of the same build tree, when it has been built.
+// The command-line tool of the same build tree (built before this test).
 std::filesystem::path CliPath() {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    return self.parent_path().parent_path() / "tools" / "cli" / "thaichess-cli";
+    return THAICHESS_THAICHESS_CLI_PATH;
 }
 
 struct CliRun {
@@ -48,9 +45,7 @@ CliRun RunCli(const std::string& arguments) {
 
 class NetCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(CliPath())) GTEST_SKIP() << "thaichess-cli is not built";
-    }
+    void SetUp() override { ASSERT_TRUE(std::filesystem::exists(CliPath())) << CliPath(); }
 };
 
 TEST_F(NetCommandTest, SendsOnceAcceptedAndPrintsWhatArrives) {

@@ -2,10 +2,11 @@
 
 #include <vector>
 
-#include "NetTestSupport.h"
+#include "support/net/NetTestSupport.h"
 #include "net/core/NetWorker.h"
 #include "net/tcp/TCPClient.h"
 #include "net/tcp/TCPServer.h"
+#include "net/udp/UdpPeerState.h"
 
 using namespace TeskVorn::Networking;
 using NetTest::FromHex;
@@ -53,8 +54,8 @@ TEST(NetWorkerTest, CountersStartWhereTheWireExpectsThem) {
     EXPECT_EQ(networker->GetNewUniqueMsgId(), 2u);
     EXPECT_EQ(networker->GetNewUniqueNetworkId(), 0u);
     auto peer = std::make_shared<NetworkingPlayer>(0, true, std::nullopt, networker);
-    EXPECT_EQ(peer->GetNextSqnId(), 0u);
-    EXPECT_EQ(peer->GetNextSqnId(), 1u);
+    EXPECT_EQ(UdpPeerState::Of(*peer).GetNextSqnId(), 0u);
+    EXPECT_EQ(UdpPeerState::Of(*peer).GetNextSqnId(), 1u);
     EXPECT_EQ(peer->PingInterval, DEFAULT_PING_INTERVAL);
     EXPECT_EQ(peer->RoundTripLatency, 0);
 }
@@ -141,14 +142,16 @@ TEST(NetWorkerTest, ReliableFramesAreDeliveredInSequenceOnce) {
         frame->_sqnId = sqn;
         return frame;
     };
-    for (uint64_t sqn : {1, 2}) peer->AddNetMsgSqn(frameWithSqn(sqn));
+    UdpPeerState& state = UdpPeerState::Of(*peer);
+    for (uint64_t sqn : {1, 2}) state.AddNetMsgSqn(frameWithSqn(sqn));
     EXPECT_TRUE(networker->readSqnIds.empty());
-    peer->AddNetMsgSqn(frameWithSqn(0));
+    EXPECT_EQ(state.ReadPendingCount(), 2u);
+    state.AddNetMsgSqn(frameWithSqn(0));
     EXPECT_EQ(networker->readSqnIds, (std::vector<uint64_t>{0, 1, 2}));
-    peer->AddNetMsgSqn(frameWithSqn(1));
+    state.AddNetMsgSqn(frameWithSqn(1));
     EXPECT_EQ(networker->readSqnIds.size(), 3u);
-    EXPECT_EQ(peer->GetReadSqnId(), 3u);
-    EXPECT_TRUE(peer->_readPending.empty());
+    EXPECT_EQ(state.GetReadSqnId(), 3u);
+    EXPECT_EQ(state.ReadPendingCount(), 0u);
 }
 
 TEST(NetworkingPlayerTest, PortIsAssignedOnlyOnceAndTimeoutFollowsTheClock) {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "NetTestSupport.h"
+#include "support/net/NetTestSupport.h"
 #include "framework/encoding/TeskEndian.h"
 #include "net/tcp/TCPClient.h"
 

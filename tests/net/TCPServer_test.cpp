@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "NetTestSupport.h"
+#include "support/net/NetTestSupport.h"
 #include "framework/encoding/TeskEndian.h"
-#include "net/core/FailedBindingException.h"
+#include "net/base/FailedBindingException.h"
 #include "net/tcp/TCPServer.h"
 
 using namespace TeskVorn::Networking;

@@ -4,7 +4,7 @@
 #include <condition_variable>
 #include <thread>
 
-#include "NetTestSupport.h"
+#include "support/net/NetTestSupport.h"
 #include "framework/encoding/TeskByteList.h"
 #include "net/client/TeskNetClient.h"
 #include "net/tcp/TCPClient.h"

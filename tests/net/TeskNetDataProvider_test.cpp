@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "NetTestSupport.h"
+#include "support/net/NetTestSupport.h"
 #include "net/client/TeskNetDataProvider.h"
 #include "net/tcp/TCPClient.h"
 

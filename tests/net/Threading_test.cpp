@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "NetTestSupport.h"
+#include "support/net/NetTestSupport.h"
 #include "net/core/NetEvent.h"
 #include "net/threading/AutoResetEvent.h"
 #include "net/threading/Task.h"

@@ -9,7 +9,7 @@
 
 #include "framework/json/TeskJson.h"
 #include "platform/headless/HeadlessEngine.h"
-#include "platform/ui/UiDriver.h"
+#include "platform/headless/UiDriver.h"
 #include "platform/engine/resource/Template.h"
 
 // A headless engine on the packaged resources with a 1920 x 1080 screen and

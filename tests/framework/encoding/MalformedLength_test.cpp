@@ -37,21 +37,13 @@ const std::vector<LengthReader>& Readers() {
          [](TeskByte& b) { return b.GetBasicType<std::string>(0, false).size(); }},
         {"ReadRecordLength", 1, OnNegative::IsAbsent,
          [](TeskByte& b) { return static_cast<size_t>(b.ReadRecordLength()); }},
-        {"TeskByteFunc::ReadUTF8String", 1, OnNegative::Fails,
-         [](TeskByte& b) { return TeskByteFunc::ReadUTF8String(b).size(); }},
-        {"TeskByteFunc::ReadASCIIString", 1, OnNegative::Fails,
-         [](TeskByte& b) { return TeskByteFunc::ReadASCIIString(b).size(); }},
+        {"ReadASCIIString", 1, OnNegative::Fails, [](TeskByte& b) { return b.ReadASCIIString().size(); }},
         {"TeskByteFunc::ReadLenByteArray", 1, OnNegative::Fails,
          [](TeskByte& b) {
              int32_t read = 0;
              return TeskByteFunc::ReadLenByteArray(b.GetBytes(), 0, read).size();
          }},
-        {"TeskByteFunc::FromByteData", 4, OnNegative::Fails,
-         [](TeskByte& b) {
-             std::vector<uint32_t> values;
-             TeskByteFunc::FromByteData(b, values);
-             return values.size();
-         }},
+        {"ReadUIntArray", 4, OnNegative::Fails, [](TeskByte& b) { return b.ReadUIntArray().size(); }},
     };
     return readers;
 }

@@ -22,21 +22,18 @@ TEST(TeskByteFunc, IntAndUintLists) {
     EXPECT_EQ(Hex(TeskByteFunc::ToByteData(absent)), "00 00 00 00");
 }
 
-TEST(TeskByteFunc, FromByteDataReadsUintListAndAdvances) {
+TEST(TeskByteFunc, UintListReadsBackAndAdvances) {
     TeskByte data(Bytes({2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0xEE}));
-    std::vector<uint32_t> values = {99};
-    TeskByteFunc::FromByteData(data, values);
-    EXPECT_EQ(values, (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(data.ReadUIntArray(), (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(data.StartPointer(), 12);
     EXPECT_EQ(data.ReadByte(), 0xEE);
 }
 
-TEST(TeskByteFunc, FromByteDataRefusesBadCountsBeforeReading) {
-    std::vector<uint32_t> values = {99};
+TEST(TeskByteFunc, UintListRefusesBadCountsBeforeReading) {
     TeskByte negative(Bytes({0xFF, 0xFF, 0xFF, 0xFF}));
-    EXPECT_THROW(TeskByteFunc::FromByteData(negative, values), TeskByteError);
+    EXPECT_THROW(negative.ReadUIntArray(), TeskByteError);
     TeskByte huge(Bytes({0xFF, 0xFF, 0xFF, 0x3F, 1, 0, 0, 0}));
-    EXPECT_THROW(TeskByteFunc::FromByteData(huge, values), TeskByteError);
+    EXPECT_THROW(huge.ReadUIntArray(), TeskByteError);
     EXPECT_EQ(huge.StartPointer(), 0);
 }
 
@@ -57,18 +54,16 @@ TEST(TeskByteFunc, ReadFromBufferAdvancesIt) {
     data.Write(std::string(""));
     data.Write(uint8_t{7});
     data.ResetPointer();
-    EXPECT_EQ(TeskByteFunc::ReadUTF8String(data), "ab");
+    EXPECT_EQ(data.ReadUTF8String(), "ab");
     EXPECT_EQ(data.StartPointer(), 6);
-    EXPECT_EQ(TeskByteFunc::ReadASCIIString(data), "");
+    EXPECT_EQ(data.ReadASCIIString(), "");
     EXPECT_EQ(data.StartPointer(), 10);
     EXPECT_EQ(data.ReadByte(), 7);
 }
 
 TEST(TeskByteFunc, VectorRoundTrip) {
     TeskByte data(TeskByteFunc::GetBytes(TeskVector3{1.5f, -0.25f, 3.0f}));
-    TeskVector3 vector;
-    TeskByteFunc::ReadVector3(data, vector);
-    EXPECT_EQ(vector, (TeskVector3{1.5f, -0.25f, 3.0f}));
+    EXPECT_EQ(data.ReadVector3(), (TeskVector3{1.5f, -0.25f, 3.0f}));
     EXPECT_EQ(data.StartPointer(), 12);
 }
 

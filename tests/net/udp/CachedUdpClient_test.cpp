@@ -13,7 +13,7 @@ using namespace UdpTest;
 
 namespace {
 
-using Family = TeskNetUtil::AddressFamily;
+using Family = AddressFamily;
 
 TEST(CachedUdpClientTest, ReceivesIntoTheSharedBufferAndSends) {
     CachedUdpClient client;

@@ -12,8 +12,8 @@
 
 #include "framework/encoding/ByteArray.h"
 #include "framework/util/TeskClock.h"
-#include "net/NetTestSupport.h"
-#include "net/core/IPEndPoint.h"
+#include "support/net/NetTestSupport.h"
+#include "net/base/IPEndPoint.h"
 #include "net/frame/VornMsgId.h"
 
 namespace UdpTest {

@@ -11,6 +11,7 @@
 #include "net/udp/UDPPacketManager.h"
 #include "net/udp/UDPServer.h"
 #include "net/udp/UdpTestSupport.h"
+#include "net/udp/UdpPeerState.h"
 
 using namespace TeskVorn::Networking;
 using namespace NetTest;
@@ -196,8 +197,8 @@ TEST(UdpTransportTest, ReliableFramesSurviveLossDuplicatesAndReordering) {
     EXPECT_GT(counts.duplicated, 0u);
     EXPECT_GT(counts.delayed, 0u);
     // Everything was delivered, so nothing is held any more.
-    EXPECT_EQ(peer->_packetManager->HeldBytes(), 0);
-    EXPECT_EQ(t.client->GetServer()->_packetManager->HeldBytes(), 0);
+    EXPECT_EQ(UdpPeerState::Of(*peer).PacketManager().HeldBytes(), 0);
+    EXPECT_EQ(UdpPeerState::Of(*t.client->GetServer()).PacketManager().HeldBytes(), 0);
 }
 
 TEST(UdpTransportTest, UnreliableFramesMissingAPacketAreNeverDelivered) {
@@ -361,7 +362,7 @@ TEST(UDPServerTest, HostileDatagramsAreBoundedAndDoNotDisturbOthers) {
     ASSERT_TRUE(t.serverLog.WaitFor("accepted"));
     PlayerPtr peer = t.ServerSideClient();
     ASSERT_TRUE(peer);
-    const UdpReceiveLimits& limits = peer->_packetManager->Limits();
+    const UdpReceiveLimits& limits = UdpPeerState::Of(*peer).PacketManager().Limits();
 
     // Shorter than the header.
     for (size_t length = 0; length < 14; ++length) hostile.SendTo(ByteArray(length, 0xFF), port);
@@ -379,8 +380,8 @@ TEST(UDPServerTest, HostileDatagramsAreBoundedAndDoNotDisturbOthers) {
     }
     while (hostile.Receive(200ms)) ++confirmed;
 
-    EXPECT_LE(peer->_packetManager->HeldBytes(), limits.maxHeldBytes);
-    EXPECT_LE(peer->_packetManager->OpenSequenceCount(), static_cast<size_t>(limits.maxOpenSequences));
+    EXPECT_LE(UdpPeerState::Of(*peer).PacketManager().HeldBytes(), limits.maxHeldBytes);
+    EXPECT_LE(UdpPeerState::Of(*peer).PacketManager().OpenSequenceCount(), static_cast<size_t>(limits.maxOpenSequences));
     EXPECT_GT(confirmed, 0);
     EXPECT_LT(confirmed, 6000) << "packets past the limits are not confirmed";
 

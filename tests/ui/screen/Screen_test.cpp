@@ -8,7 +8,7 @@
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/scene/SceneLoader.h"
 #include "platform/headless/HeadlessEngine.h"
-#include "platform/ui/UiDriver.h"
+#include "platform/headless/UiDriver.h"
 #include "platform/ui/event/EventSystem.h"
 #include "platform/ui/graphic/Image.h"
 #include "platform/ui/graphic/Outline.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/UiDriver.h"
+#include "platform/headless/UiDriver.h"
 
 #include <algorithm>
 #include <vector>

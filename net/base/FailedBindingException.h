@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/core/BaseNetworkException.h"
+#include "net/base/BaseNetworkException.h"
 
 namespace TeskVorn::Networking {
 

@@ -1,5 +1,7 @@
-// The reliable-UDP send side of NetworkingPlayer: the composers handed over
-// by senders and the per-peer send thread.
+// The reliable-UDP state of one peer: the composers handed over by senders,
+// the per-peer send thread, and the ordered delivery of received frames.
+
+#include "net/udp/UdpPeerState.h"
 
 #include <chrono>
 #include <map>
@@ -8,7 +10,6 @@
 #include "framework/log/TeskLog.h"
 #include "net/core/NetConstants.h"
 #include "net/core/NetWorker.h"
-#include "net/core/NetworkingPlayer.h"
 #include "net/threading/Task.h"
 #include "net/udp/UDPPacketComposer.h"
 
@@ -20,20 +21,29 @@ constexpr int64_t BUDGET_PERIOD = 100;
 
 }  // namespace
 
-void NetworkingPlayer::UdpQueueComposer(std::shared_ptr<UDPPacketComposer> composer) {
-    if (!_isConnected) return;
+UdpPeerState::UdpPeerState(NetworkingPlayer& peer)
+    : _peer(peer),
+      _packetManager(peer.GetNetworker() ? peer.GetNetworker()->Time : TimeManager(),
+                     peer.GetNetworker() ? UdpReceiveLimits::ForSettings(peer.GetNetworker()->GetSettings())
+                                         : UdpReceiveLimits()) {}
+
+UdpPeerState::~UdpPeerState() = default;
+
+void UdpPeerState::QueueComposer(std::shared_ptr<UDPPacketComposer> composer) {
+    if (!_peer._isConnected) return;
     {
         std::lock_guard lock(_reliableComposersLock);
         _reliableComposers.push_back(std::move(composer));
     }
     _sendEvent.Set();
     if (!_isSendThreadStart.exchange(true)) {
-        auto self = shared_from_this();
-        Threading::Task::Queue([self] { self->RunSendThread(); });
+        // The peer, and with it this state, lives until the thread ends.
+        auto peer = _peer.shared_from_this();
+        Threading::Task::Queue([peer, this] { RunSendThread(); });
     }
 }
 
-void NetworkingPlayer::RemoveComposerId(uint64_t uniqueId) {
+void UdpPeerState::RemoveComposerId(uint64_t uniqueId) {
     {
         std::lock_guard lock(_removeComposerIdsLock);
         _removeComposerIds.push_back(uniqueId);
@@ -41,7 +51,7 @@ void NetworkingPlayer::RemoveComposerId(uint64_t uniqueId) {
     _sendEvent.Set();
 }
 
-void NetworkingPlayer::ClearComposers() {
+void UdpPeerState::ClearComposers() {
     {
         std::lock_guard lock(_reliableComposersLock);
         _reliableComposers.clear();
@@ -49,9 +59,9 @@ void NetworkingPlayer::ClearComposers() {
     _sendEvent.Set();
 }
 
-void NetworkingPlayer::RunSendThread() {
+void UdpPeerState::RunSendThread() {
     using std::chrono::milliseconds;
-    auto networker = GetNetworker();
+    auto networker = _peer.GetNetworker();
     if (!networker) return;
     const bool isClient = !networker->IsServer();
     // Frames sent once in full and waiting for their confirmations.
@@ -64,7 +74,7 @@ void NetworkingPlayer::RunSendThread() {
     int64_t nextResend = 0;
     int64_t nextPing = 0;
     try {
-        while (_isConnected) {
+        while (_peer._isConnected) {
             int64_t now = networker->Time.GetAppTimeMs();
             if (now - lastPassStart < MIN_PASS_INTERVAL) {
                 _sendEvent.WaitOne(milliseconds(MIN_PASS_INTERVAL));
@@ -109,10 +119,10 @@ void NetworkingPlayer::RunSendThread() {
 
             if (isClient) {
                 if (active) {
-                    nextPing = now + PingInterval;
+                    nextPing = now + _peer.PingInterval;
                 } else if (now >= nextPing) {
                     networker->SendPing();
-                    nextPing = now + PingInterval;
+                    nextPing = now + _peer.PingInterval;
                 }
             }
 
@@ -123,15 +133,45 @@ void NetworkingPlayer::RunSendThread() {
             else if (!resendTable.empty())
                 _sendEvent.WaitOne(milliseconds(RESEND_INTERVAL));
             else if (isClient)
-                _sendEvent.WaitOne(milliseconds(PingInterval));
+                _sendEvent.WaitOne(milliseconds(_peer.PingInterval));
             else
                 _sendEvent.WaitOne();
         }
     } catch (const std::exception& e) {
-        TeskLog::Log(LogLevel::Error, std::string("[NetworkingPlayer:RunSendThread]\tException:") + e.what());
+        TeskLog::Log(LogLevel::Error, std::string("[UdpPeerState:RunSendThread]\tException:") + e.what());
     }
-    networker->Disconnect(shared_from_this());
-    TeskLog::Log(LogLevel::Test, "[NetworkingPlayer:RunSendThread]\tEnd");
+    networker->Disconnect(_peer.shared_from_this());
+    TeskLog::Log(LogLevel::Test, "[UdpPeerState:RunSendThread]\tEnd");
+}
+
+void UdpPeerState::AddNetMsgSqn(const FramePtr& frame) {
+    auto networker = _peer.GetNetworker();
+    if (frame->_sqnId < _currentSqnId) return;  // a duplicate of a delivered frame
+    if (frame->_sqnId > _currentSqnId) {
+        // Frames waiting for their turn count against what the peer may make
+        // this side hold.
+        FramePtr& slot = _readPending[frame->_sqnId];
+        if (slot) _packetManager.ReleasePending(slot->_streamData.Size());
+        slot = frame;
+        _packetManager.HoldPending(frame->_streamData.Size());
+        return;
+    }
+    PlayerPtr self = _peer.shared_from_this();
+    if (networker) networker->FireRead(frame, self);
+    ++_currentSqnId;
+    for (auto next = _readPending.find(_currentSqnId); next != _readPending.end();
+         next = _readPending.find(_currentSqnId)) {
+        FramePtr pending = next->second;
+        _readPending.erase(next);
+        _packetManager.ReleasePending(pending->_streamData.Size());
+        ++_currentSqnId;
+        if (networker) networker->FireRead(pending, self);
+    }
+}
+
+void UdpPeerState::ClearReadPending() {
+    _readPending.clear();
+    _packetManager.ReleaseAllPending();
 }
 
 }  // namespace TeskVorn::Networking
