@@ -48,12 +48,14 @@ function(thaichess_subsystem_library)
 endfunction()
 
 # One GoogleTest executable made of every .cpp in one folder.
-#   thaichess_test_dir(DIR <folder> NAME <exe> LIBS <targets...> [NEEDS <programs...>])
+#   thaichess_test_dir(DIR <folder> NAME <exe> LIBS <targets...> [NEEDS <programs...>] [THREADED])
+# THREADED labels its tests "threaded" (the thread sanitizer's run) and adds
+# the executable to the target threaded_tests.
 # NEEDS names programs that the tests run; they are built before the tests
 # and their paths reach the tests as THAICHESS_<PROGRAM>_PATH (upper case,
 # "-" as "_").
 function(thaichess_test_dir)
-  cmake_parse_arguments(ARG "" "DIR;NAME" "LIBS;NEEDS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "DIR;NAME" "LIBS;NEEDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -72,5 +74,10 @@ function(thaichess_test_dir)
   endforeach()
   thaichess_register_layer(${ARG_NAME} ${ARG_DIR})
   thaichess_target_defaults(${ARG_NAME})
-  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  set(labels "")
+  if(ARG_THREADED)
+    set(labels threaded)
+    set_property(GLOBAL APPEND PROPERTY THAICHESS_THREADED_TESTS ${ARG_NAME})
+  endif()
+  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS "${labels}")
 endfunction()

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "rules/ChessJsonFields.h"
 #include "framework/json/TeskJsonSerialLists.h"
+#include "rules/ChessJsonFields.h"
 
 void ChessBoardData::Clear() {
     _chessDataDic.Clear();

@@ -1,7 +1,7 @@
 #include "rules/ChessPatternData.h"
 
-#include "rules/ChessJsonFields.h"
 #include "framework/json/TeskJsonSerialLists.h"
+#include "rules/ChessJsonFields.h"
 
 void ChessPatternData::Assign(ThaiChessPlaySide playSide, const std::vector<ChessData*>& aliveChessDatas) {
     _playSide = playSide;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "framework/json/TeskJson.h"
 #include "rules/ChessCountingData.h"
 #include "rules/ChessGameCheck.h"
 #include "rules/ThaiChessUtil.h"
-#include "framework/json/TeskJson.h"
 
 namespace {
 constexpr size_t kMovableCapacity = 96;

@@ -7,12 +7,12 @@
 
 #include "framework/json/TeskJson.h"
 #include "platform/engine/object/GameObject.h"
+#include "platform/engine/resource/Template.h"
 #include "platform/headless/HeadlessEngine.h"
 #include "platform/ui/UiToolkit.h"
 #include "platform/ui/draw/UiDrawList.h"
 #include "platform/ui/event/EventSystem.h"
 #include "platform/ui/layout/LayoutRebuilder.h"
-#include "platform/engine/resource/Template.h"
 
 namespace {
 

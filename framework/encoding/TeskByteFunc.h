@@ -9,7 +9,6 @@
 #include "framework/encoding/ByteArray.h"
 #include "framework/encoding/TeskVector3.h"
 
-
 // Stateless encoders and decoders shared by TeskByte and TeskByteList.
 // Decoders throw TeskByteError when a length field is negative or announces
 // more bytes than there are.
@@ -25,7 +24,6 @@ public:
     static ByteArray ToByteData(std::span<const uint32_t> list);
     static ByteArray ToByteData(const std::vector<int32_t>* list);
     static ByteArray ToByteData(const std::vector<uint32_t>* list);
-
 
     // bytes: int32 length, then the bytes.
     static ByteArray GetLenByteArray(std::span<const uint8_t> val);

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "framework/json/TeskJsonFwd.h"
 #include "framework/json/TeskJsonContext.h"
+#include "framework/json/TeskJsonFwd.h"
 
 // Base of records that convert to and from JSON.
 class TeskJsonSerial {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "net/core/IConnectionFilter.h"
 #include "net/base/IPEndPoint.h"
+#include "net/core/IConnectionFilter.h"
 #include "net/core/IServer.h"
 #include "net/core/NetworkingPlayer.h"
 #include "net/frame/FrameStream.h"

@@ -2,8 +2,8 @@
 
 #include "framework/encoding/TeskEndian.h"
 #include "framework/log/TeskLog.h"
-#include "net/core/BindEndPoint.h"
 #include "net/base/FailedBindingException.h"
+#include "net/core/BindEndPoint.h"
 
 namespace TeskVorn::Networking {
 

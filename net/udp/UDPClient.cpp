@@ -56,9 +56,8 @@ bool UDPClient::Connect(const std::string& host, int port, int clientPort) {
         SetConnectInfo("canResolveHost", 1);
         SetConnectInfo("family", endPoint->FamilyName());
 
-        const AddressFamily family = endPoint->IsIpv6()
-                                                      ? AddressFamily::InterNetworkV6
-                                                      : AddressFamily::InterNetwork;
+        const AddressFamily family =
+            endPoint->IsIpv6() ? AddressFamily::InterNetworkV6 : AddressFamily::InterNetwork;
         auto udpNet = std::make_shared<CachedUdpClient>();
         bool bound = false;
         try {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "net/core/IClient.h"
 #include "net/base/IPEndPoint.h"
+#include "net/core/IClient.h"
 #include "net/threading/AutoResetEvent.h"
 #include "net/udp/BaseUDP.h"
 

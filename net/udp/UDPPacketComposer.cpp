@@ -36,8 +36,8 @@ UDPPacketComposer::~UDPPacketComposer() {
 }
 
 void UDPPacketComposer::CreatePackets(const PlayerPtr& player) {
-    ByteArray bytes =
-        _isReliable ? Frame->CreateSqnFrameBytes(UdpPeerState::Of(*player).GetNextSqnId()) : Frame->GetFrameBytes();
+    ByteArray bytes = _isReliable ? Frame->CreateSqnFrameBytes(UdpPeerState::Of(*player).GetNextSqnId())
+                                  : Frame->GetFrameBytes();
     ByteArray header = BaseUDP::CreateFirstHeader(*Frame, _isReliable);
     int32_t byteIndex = 0;
     int32_t orderId = 0;

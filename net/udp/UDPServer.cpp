@@ -4,8 +4,8 @@
 
 #include "framework/encoding/TeskEndian.h"
 #include "framework/log/TeskLog.h"
-#include "net/core/BindEndPoint.h"
 #include "net/base/FailedBindingException.h"
+#include "net/core/BindEndPoint.h"
 #include "net/threading/Task.h"
 #include "net/udp/UdpSocketException.h"
 
@@ -34,8 +34,7 @@ bool UDPServer::Connect(const std::string& host, int port, int /*clientPort*/) {
     auto udpNet = std::make_shared<CachedUdpClient>();
     IPEndPoint local;
     try {
-        udpNet->Init(endPoint.IsIpv6() ? AddressFamily::InterNetworkV6
-                                       : AddressFamily::InterNetwork,
+        udpNet->Init(endPoint.IsIpv6() ? AddressFamily::InterNetworkV6 : AddressFamily::InterNetwork,
                      endPoint.Port, true);
         local = IPEndPoint(endPoint.Address, udpNet->GetLocalEndPoint().Port);
     } catch (const std::exception& e) {

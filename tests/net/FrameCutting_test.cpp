@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "support/net/NetTestSupport.h"
 #include "net/core/NetIoContext.h"
 #include "net/tcp/BaseTCP.h"
+#include "support/net/NetTestSupport.h"
 
 using namespace TeskVorn::Networking;
 using NetTest::Concat;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/net/NetTestSupport.h"
 #include "net/frame/FrameStream.h"
+#include "support/net/NetTestSupport.h"
 
 using namespace TeskVorn::Networking;
 using NetTest::FromHex;

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "support/net/NetTestSupport.h"
 #include "net/tcp/TCPServer.h"
 #include "net/udp/UDPServer.h"
+#include "support/net/NetTestSupport.h"
 
 using namespace TeskVorn::Networking;
 using namespace NetTest;

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "support/net/NetTestSupport.h"
 #include "net/core/NetWorker.h"
 #include "net/tcp/TCPClient.h"
 #include "net/tcp/TCPServer.h"
 #include "net/udp/UdpPeerState.h"
+#include "support/net/NetTestSupport.h"
 
 using namespace TeskVorn::Networking;
 using NetTest::FromHex;

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "support/net/NetTestSupport.h"
 #include "framework/encoding/TeskEndian.h"
 #include "net/tcp/TCPClient.h"
+#include "support/net/NetTestSupport.h"
 
 using namespace TeskVorn::Networking;
 using namespace NetTest;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "support/net/NetTestSupport.h"
 #include "framework/encoding/TeskEndian.h"
 #include "net/base/FailedBindingException.h"
 #include "net/tcp/TCPServer.h"
+#include "support/net/NetTestSupport.h"
 
 using namespace TeskVorn::Networking;
 using namespace NetTest;

@@ -4,11 +4,11 @@
 #include <condition_variable>
 #include <thread>
 
-#include "support/net/NetTestSupport.h"
 #include "framework/encoding/TeskByteList.h"
 #include "net/client/TeskNetClient.h"
 #include "net/tcp/TCPClient.h"
 #include "net/tcp/TCPServer.h"
+#include "support/net/NetTestSupport.h"
 
 using namespace TeskVorn::Networking;
 using namespace NetTest;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "support/net/NetTestSupport.h"
 #include "net/client/TeskNetDataProvider.h"
 #include "net/tcp/TCPClient.h"
+#include "support/net/NetTestSupport.h"
 
 using namespace TeskVorn::Networking;
 using namespace NetTest;

@@ -5,10 +5,10 @@
 #include <mutex>
 #include <thread>
 
-#include "support/net/NetTestSupport.h"
 #include "net/core/NetEvent.h"
 #include "net/threading/AutoResetEvent.h"
 #include "net/threading/Task.h"
+#include "support/net/NetTestSupport.h"
 
 using namespace TeskVorn::Networking;
 using TeskVorn::Threading::AutoResetEvent;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "framework/json/TeskJson.h"
+#include "platform/engine/resource/Template.h"
 #include "platform/headless/HeadlessEngine.h"
 #include "platform/headless/UiDriver.h"
-#include "platform/engine/resource/Template.h"
 
 // A headless engine on the packaged resources with a 1920 x 1080 screen and
 // a driver that plays the UI. Engine errors are collected, not printed.

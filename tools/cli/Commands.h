@@ -26,6 +26,9 @@ struct CliArgument {
     using Target = std::variant<bool*, int32_t*, uint64_t*, std::optional<uint64_t>*, std::string*,
                                 std::optional<std::string>*, std::vector<std::string>*>;
 
+    CliArgument(std::string argName, Target argTarget, std::string argHelp)
+        : name(std::move(argName)), target(argTarget), help(std::move(argHelp)) {}
+
     // "--name" for an option (a flag when the target is a bool), a bare word
     // for a positional argument.
     std::string name;
@@ -69,6 +72,9 @@ struct CliArgument {
 
 // A subcommand: its arguments and what it does once they are parsed.
 struct CliCommand {
+    CliCommand(std::string commandName, std::string commandHelp)
+        : name(std::move(commandName)), help(std::move(commandHelp)) {}
+
     std::string name;
     std::string help;
     // Words that match no argument reach `run` instead of failing the parse.
@@ -77,7 +83,7 @@ struct CliCommand {
     std::function<void(const std::vector<std::string>& extras)> run;
 
     CliArgument& Add(std::string argName, CliArgument::Target target, std::string argHelp) {
-        arguments.push_back(CliArgument{std::move(argName), target, std::move(argHelp)});
+        arguments.emplace_back(std::move(argName), target, std::move(argHelp));
         return arguments.back();
     }
 };

@@ -53,7 +53,9 @@ void RunPerft(const PerftOptions& options, CliContext& context) {
 CliCommand PerftCommand(CliContext& context) {
     auto options = std::make_shared<PerftOptions>();
     CliCommand command{"perft", "Count the leaf positions of the legal-move tree."};
-    command.Add("depth", &options->depth, "Depth in plies (0 counts the position itself)").Required().NonNegative();
+    command.Add("depth", &options->depth, "Depth in plies (0 counts the position itself)")
+        .Required()
+        .NonNegative();
     command.Add("fen", &options->fen, "Position in FEN, quoted (default: the starting position)");
     command.Add("--divide", &options->divide, "Print the count below each legal move first");
     command.Add("--stats", &options->stats, "Print the time taken and nodes per second on standard error");

@@ -36,9 +36,12 @@ void RunPlay(const PlayOptions& options, CliContext& context) {
 CliCommand PlayCommand(CliContext& context) {
     auto options = std::make_shared<PlayOptions>();
     CliCommand command{"play", "Play in the terminal against the computer, or two people."};
-    command.Add("--side", &options->side, "Your side against the computer: 1 moves first").OneOf({1, 2}).ShowDefault();
+    command.Add("--side", &options->side, "Your side against the computer: 1 moves first")
+        .OneOf({1, 2})
+        .ShowDefault();
     command.Add("--local", &options->local, "Two people on one terminal").Excludes("--side");
-    command.Add("--time", &options->timeMinutes, "Think time per side in minutes (default: no clock)").Range(1, 600);
+    command.Add("--time", &options->timeMinutes, "Think time per side in minutes (default: no clock)")
+        .Range(1, 600);
     command.Add("--fen", &options->fen, "Start from this position instead of the standard one");
     command.Add("--seed", &options->seed, "Seed of the computer's random choices");
     command.run = [options, &context](const std::vector<std::string>&) { RunPlay(*options, context); };

@@ -1,7 +1,7 @@
 #include "ui/bootstrap/TeskAppInitBehaviour.h"
 
-#include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Application.h"
+#include "platform/engine/core/Engine.h"
 
 void TeskAppInitBehaviour::OnSingletonAwake() {
     if (TeskAppInit::Instance()) return;

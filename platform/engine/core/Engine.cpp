@@ -10,6 +10,8 @@
 
 #include "framework/json/TeskJson.h"
 #include "framework/log/TeskLog.h"
+#include "platform/engine/audio/AudioListener.h"
+#include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/audio/AudioSystem.h"
 #include "platform/engine/backend/PlatformBackend.h"
 #include "platform/engine/core/Application.h"
@@ -18,22 +20,20 @@
 #include "platform/engine/core/Screen.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/object/GameObject.h"
+#include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/Physics.h"
+#include "platform/engine/render/Camera.h"
 #include "platform/engine/render/CameraList.h"
+#include "platform/engine/render/ModelRenderer.h"
 #include "platform/engine/resource/ResourceLoader.h"
+#include "platform/engine/resource/Template.h"
 #include "platform/engine/scene/ComponentRegistry.h"
 #include "platform/engine/scene/Scene.h"
 #include "platform/engine/scene/SceneLoader.h"
+#include "platform/engine/scene/TemplateBuilder.h"
 #include "platform/engine/time/GameTime.h"
 #include "platform/engine/time/Scheduler.h"
 #include "platform/engine/tween/TweenManager.h"
-#include "platform/engine/audio/AudioListener.h"
-#include "platform/engine/audio/AudioSource.h"
-#include "platform/engine/physics/BoxCollider.h"
-#include "platform/engine/render/Camera.h"
-#include "platform/engine/render/ModelRenderer.h"
-#include "platform/engine/resource/Template.h"
-#include "platform/engine/scene/TemplateBuilder.h"
 
 namespace {
 
@@ -116,29 +116,75 @@ Engine* Engine::TryCurrent() {
     return gCurrentEngine;
 }
 
-GameTime& Engine::GetTime() { return _services->time; }
-const GameTime& Engine::GetTime() const { return _services->time; }
-Input& Engine::GetInput() { return _services->input; }
-const Input& Engine::GetInput() const { return _services->input; }
-Screen& Engine::GetScreen() { return _services->screen; }
-const Screen& Engine::GetScreen() const { return _services->screen; }
-Application& Engine::GetApplication() { return _services->application; }
-const Application& Engine::GetApplication() const { return _services->application; }
-QualitySettings& Engine::GetQuality() { return _services->quality; }
-const QualitySettings& Engine::GetQuality() const { return _services->quality; }
-Physics& Engine::GetPhysics() { return _services->physics; }
-const Physics& Engine::GetPhysics() const { return _services->physics; }
-CameraList& Engine::GetCameras() { return _services->cameras; }
-const CameraList& Engine::GetCameras() const { return _services->cameras; }
-Camera* Engine::GetMainCamera() const { return _services->cameras.GetMain(); }
-AudioSystem& Engine::GetAudio() { return _services->audio; }
-const AudioSystem& Engine::GetAudio() const { return _services->audio; }
-const ResourceLoader& Engine::GetResources() const { return _services->resources; }
-TweenManager& Engine::GetTweens() { return _services->tweens; }
-Scheduler& Engine::GetScheduler() { return _services->scheduler; }
-SceneLoader& Engine::GetSceneLoader() { return _services->sceneLoader; }
-ComponentRegistry& Engine::GetComponentRegistry() { return _services->registry; }
-EngineRandom& Engine::GetRandom() { return _services->random; }
+GameTime& Engine::GetTime() {
+    return _services->time;
+}
+const GameTime& Engine::GetTime() const {
+    return _services->time;
+}
+Input& Engine::GetInput() {
+    return _services->input;
+}
+const Input& Engine::GetInput() const {
+    return _services->input;
+}
+Screen& Engine::GetScreen() {
+    return _services->screen;
+}
+const Screen& Engine::GetScreen() const {
+    return _services->screen;
+}
+Application& Engine::GetApplication() {
+    return _services->application;
+}
+const Application& Engine::GetApplication() const {
+    return _services->application;
+}
+QualitySettings& Engine::GetQuality() {
+    return _services->quality;
+}
+const QualitySettings& Engine::GetQuality() const {
+    return _services->quality;
+}
+Physics& Engine::GetPhysics() {
+    return _services->physics;
+}
+const Physics& Engine::GetPhysics() const {
+    return _services->physics;
+}
+CameraList& Engine::GetCameras() {
+    return _services->cameras;
+}
+const CameraList& Engine::GetCameras() const {
+    return _services->cameras;
+}
+Camera* Engine::GetMainCamera() const {
+    return _services->cameras.GetMain();
+}
+AudioSystem& Engine::GetAudio() {
+    return _services->audio;
+}
+const AudioSystem& Engine::GetAudio() const {
+    return _services->audio;
+}
+const ResourceLoader& Engine::GetResources() const {
+    return _services->resources;
+}
+TweenManager& Engine::GetTweens() {
+    return _services->tweens;
+}
+Scheduler& Engine::GetScheduler() {
+    return _services->scheduler;
+}
+SceneLoader& Engine::GetSceneLoader() {
+    return _services->sceneLoader;
+}
+ComponentRegistry& Engine::GetComponentRegistry() {
+    return _services->registry;
+}
+EngineRandom& Engine::GetRandom() {
+    return _services->random;
+}
 
 void Engine::ReportError(std::string_view message) const {
     if (_errorHandler) {

@@ -1,5 +1,5 @@
-#include "framework/json/TeskJson.h"
 #include "framework/log/TeskLogInfo.h"
+#include "framework/json/TeskJson.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 
 #include "framework/encoding/ByteArray.h"
 #include "framework/util/TeskClock.h"
-#include "support/net/NetTestSupport.h"
 #include "net/base/IPEndPoint.h"
 #include "net/frame/VornMsgId.h"
+#include "support/net/NetTestSupport.h"
 
 namespace UdpTest {
 

@@ -10,8 +10,8 @@
 #include "net/udp/UDPClient.h"
 #include "net/udp/UDPPacketManager.h"
 #include "net/udp/UDPServer.h"
-#include "net/udp/UdpTestSupport.h"
 #include "net/udp/UdpPeerState.h"
+#include "net/udp/UdpTestSupport.h"
 
 using namespace TeskVorn::Networking;
 using namespace NetTest;
@@ -381,7 +381,8 @@ TEST(UDPServerTest, HostileDatagramsAreBoundedAndDoNotDisturbOthers) {
     while (hostile.Receive(200ms)) ++confirmed;
 
     EXPECT_LE(UdpPeerState::Of(*peer).PacketManager().HeldBytes(), limits.maxHeldBytes);
-    EXPECT_LE(UdpPeerState::Of(*peer).PacketManager().OpenSequenceCount(), static_cast<size_t>(limits.maxOpenSequences));
+    EXPECT_LE(UdpPeerState::Of(*peer).PacketManager().OpenSequenceCount(),
+              static_cast<size_t>(limits.maxOpenSequences));
     EXPECT_GT(confirmed, 0);
     EXPECT_LT(confirmed, 6000) << "packets past the limits are not confirmed";
 

@@ -8,11 +8,11 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/render/ModelRenderer.h"
 #include "platform/engine/resource/ResourceLoader.h"
+#include "platform/engine/resource/Template.h"
 #include "platform/engine/resource/TemplateProps.h"
 #include "platform/engine/scene/ComponentRegistry.h"
 #include "tests/platform/headless/EngineFixture.h"
 #include "tests/platform/headless/MediaFixtures.h"
-#include "platform/engine/resource/Template.h"
 
 namespace {
 

@@ -19,7 +19,9 @@ struct WrapCase {
     std::vector<std::string> lines;
 };
 
-void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WrapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TextLayoutWrapTest : public ::testing::TestWithParam<WrapCase> {};
 

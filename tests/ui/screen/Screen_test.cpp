@@ -6,6 +6,7 @@
 
 #include "framework/json/TeskJson.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/resource/Template.h"
 #include "platform/engine/scene/SceneLoader.h"
 #include "platform/headless/HeadlessEngine.h"
 #include "platform/headless/UiDriver.h"
@@ -23,7 +24,6 @@
 #include "ui/window/TeskAutoScaleBg.h"
 #include "ui/window/TeskCamera.h"
 #include "ui/window/WindowManager.h"
-#include "platform/engine/resource/Template.h"
 
 namespace {
 
