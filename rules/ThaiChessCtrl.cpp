@@ -105,7 +105,8 @@ bool ThaiChessCtrl::ReplayHistory(std::string& reason) {
         if (hist[i]->_type != ChessActionType::Move) continue;
         const auto& moveData = static_cast<const ChessMoveData&>(*hist[i]->_data);
         const ThaiChessPlaySide moverSide = moveData._chessData->_playSide;
-        (moverSide == ThaiChessPlaySide::Player1 ? p1KingCheck : p2KingCheck) = _board.CalcKingCheck(moverSide);
+        (moverSide == ThaiChessPlaySide::Player1 ? p1KingCheck : p2KingCheck) =
+            _board.CalcKingCheck(moverSide);
         undo._p1KingCheck = p1KingCheck;
         undo._p2KingCheck = p2KingCheck;
         undo._prevPatternData = _board._curPatternData;
@@ -263,11 +264,13 @@ bool ThaiChessCtrl::UndoMoveExactly(const ChessMoveData& moveData, ChessActionUn
     auto& patternDatas = _data._board._patternDatas;
     // The record this move created is the newest one (later moves have been
     // taken back first); one it only counted keeps its place.
-    if (undo._patternData && HoldsPattern(patternDatas, undo._patternData) && --undo._patternData->_count <= 0) {
+    if (undo._patternData && HoldsPattern(patternDatas, undo._patternData) &&
+        --undo._patternData->_count <= 0) {
         std::erase_if(patternDatas, [&undo](const auto& entry) { return entry.get() == undo._patternData; });
     }
     if (moveData._killChessData || moveData._isPromote) patternDatas = std::move(undo._closedPatternDatas);
-    _board._curPatternData = HoldsPattern(patternDatas, undo._prevPatternData) ? undo._prevPatternData : nullptr;
+    _board._curPatternData =
+        HoldsPattern(patternDatas, undo._prevPatternData) ? undo._prevPatternData : nullptr;
     _data.SetCountingState(undo._counting);
     _data._board._p1Data._isKingCheck = undo._p1KingCheck;
     _data._board._p2Data._isKingCheck = undo._p2KingCheck;
@@ -420,9 +423,9 @@ CountingType ThaiChessCtrl::StartRecordedDrawCount(ThaiChessPlaySide playSide) {
     const CountingType started = StartAllowedDrawCount(playSide);
     if (started == CountingType::None) return started;
     const ChessPlayerData* playerData = _board.GetChessPlayerData(playSide);
-    auto action = std::make_shared<ChessActionData>(ChessActionType::Counting,
-                                                    playerData ? playerData->_thinkTime : 0,
-                                                    std::make_shared<ChessCountingData>(started));
+    auto action =
+        std::make_shared<ChessActionData>(ChessActionType::Counting, playerData ? playerData->_thinkTime : 0,
+                                          std::make_shared<ChessCountingData>(started));
     undo._actionData = action;
     _data._board._histActionDatas.push_back(std::move(action));
     _undoDatas.push_back(std::move(undo));

@@ -259,9 +259,10 @@ void TestScene::StartTurn() {
             board->EnableChessColliderByPlayer(ThaiChessPlaySide::Player2, false);
         }
         const ChessGameData& data = _match.GetCtrl()._data;
-        TeskUuiLogText::Log(isStarted ? "Game over: " + std::string(ThaiChessEndName(data._end)) + ", winner " +
-                                            std::string(ThaiChessPlaySideName(data._winPlaySide))
-                                      : "The turn could not start");
+        TeskUuiLogText::Log(isStarted
+                                ? "Game over: " + std::string(ThaiChessEndName(data._end)) + ", winner " +
+                                      std::string(ThaiChessPlaySideName(data._winPlaySide))
+                                : "The turn could not start");
         return;
     }
     const ThaiChessPlaySide side = _match.GetTurnPlaySide();

@@ -13,7 +13,8 @@ ChessMatchPolicy ChessMatchPolicy::OneDevice() {
 }
 
 ChessMatchPolicy ChessMatchPolicy::AgainstComputer(ThaiChessPlaySide humanSide) {
-    return ChessMatchPolicy(Kind::AgainstComputer, IsPlayer(humanSide) ? humanSide : ThaiChessPlaySide::None, 0);
+    return ChessMatchPolicy(Kind::AgainstComputer, IsPlayer(humanSide) ? humanSide : ThaiChessPlaySide::None,
+                            0);
 }
 
 ChessMatchPolicy ChessMatchPolicy::Host(int32_t timeUpGraceMs) {

@@ -18,7 +18,8 @@ constexpr int32_t kMinute = 60000;
 // A session on a manual clock that records every event it raises.
 class Match {
 public:
-    explicit Match(ChessMatchPolicy policy, std::string_view fen = ThaiChessFen::START_FEN, int32_t thinkTimeMs = kMinute)
+    explicit Match(ChessMatchPolicy policy, std::string_view fen = ThaiChessFen::START_FEN,
+                   int32_t thinkTimeMs = kMinute)
         : session(policy, clock) {
         session.AddListener([this](const ChessMatchEvent& event) { events.push_back(event); });
         std::string error;
@@ -33,8 +34,8 @@ public:
         EXPECT_TRUE(move.has_value()) << text;
         const ChessData* piece = session.GetCtrl()._board.GetChessDataOnBoard(move->_from._x, move->_from._y);
         if (!piece) return Refusal::IllegalMove;
-        const Refusal refusal = session.Move(from == Side::None ? session.GetTurnPlaySide() : from, piece->_id,
-                                             move->_to._x, move->_to._y);
+        const Refusal refusal = session.Move(from == Side::None ? session.GetTurnPlaySide() : from,
+                                             piece->_id, move->_to._x, move->_to._y);
         if (refusal == Refusal::None) session.StartTurn();
         return refusal;
     }
@@ -199,20 +200,20 @@ INSTANTIATE_TEST_SUITE_P(
     Policies, ConcedeTest,
     ::testing::Values(
         // One device: the side to move concedes, whoever pressed.
-        ConcedeCase{"OneDevicePlayer1ToMove", ChessMatchPolicy::OneDevice(), kP1ToMove, Side::Player2, Refusal::None,
-                    Side::Player2},
-        ConcedeCase{"OneDevicePlayer2ToMove", ChessMatchPolicy::OneDevice(), kP2ToMove, Side::Player1, Refusal::None,
-                    Side::Player1},
-        // Against the computer: the person's side, whoever is to move.
-        ConcedeCase{"ComputerToMove", ChessMatchPolicy::AgainstComputer(Side::Player1), kP2ToMove, Side::Player1,
+        ConcedeCase{"OneDevicePlayer1ToMove", ChessMatchPolicy::OneDevice(), kP1ToMove, Side::Player2,
                     Refusal::None, Side::Player2},
+        ConcedeCase{"OneDevicePlayer2ToMove", ChessMatchPolicy::OneDevice(), kP2ToMove, Side::Player1,
+                    Refusal::None, Side::Player1},
+        // Against the computer: the person's side, whoever is to move.
+        ConcedeCase{"ComputerToMove", ChessMatchPolicy::AgainstComputer(Side::Player1), kP2ToMove,
+                    Side::Player1, Refusal::None, Side::Player2},
         ConcedeCase{"PersonOnPlayer2ToMove", ChessMatchPolicy::AgainstComputer(Side::Player2), kP2ToMove,
                     Side::Player2, Refusal::None, Side::Player1},
         ConcedeCase{"TheComputerNeverConcedes", ChessMatchPolicy::AgainstComputer(Side::Player1), kP2ToMove,
                     Side::Player2, Refusal::NotAPlayer, Side::None},
         // Host: the seated player who sent it.
-        ConcedeCase{"HostPlayer2OnPlayer1sTurn", ChessMatchPolicy::Host(), kP1ToMove, Side::Player2, Refusal::None,
-                    Side::Player1},
+        ConcedeCase{"HostPlayer2OnPlayer1sTurn", ChessMatchPolicy::Host(), kP1ToMove, Side::Player2,
+                    Refusal::None, Side::Player1},
         ConcedeCase{"HostPlayer1OnItsTurn", ChessMatchPolicy::Host(), kP1ToMove, Side::Player1, Refusal::None,
                     Side::Player2},
         ConcedeCase{"HostNotASeat", ChessMatchPolicy::Host(), kP1ToMove, Side::None, Refusal::NotAPlayer,
@@ -362,8 +363,8 @@ TEST(MatchRefusalTest, RefusedRequestsReturnTheirReasonAndChangeNothing) {
     const Case cases[] = {
         {"a move by the side not to move", host, [](auto& s) { return s.Move(Side::Player2, 21, 4, 4); },
          Refusal::NotYourTurn},
-        {"the person moving for the computer", computer, [](auto& s) { return s.Move(Side::Player1, 21, 4, 4); },
-         Refusal::NotYourTurn},
+        {"the person moving for the computer", computer,
+         [](auto& s) { return s.Move(Side::Player1, 21, 4, 4); }, Refusal::NotYourTurn},
         {"a move that is not legal", device, [](auto& s) { return s.Move(Side::Player1, 5, 4, 4); },
          Refusal::IllegalMove},
         {"a move of an unknown piece", device, [](auto& s) { return s.Move(Side::Player1, 99, 0, 0); },
@@ -491,15 +492,17 @@ TEST(MatchTakeBackTest, RandomTurnsTakenBackRestoreTheExactState) {
             const std::string before = match.Dump();
             int32_t limit = 0;
             int32_t number = 0;
-            const bool isCount = match.session.GetAllowedCount(limit, number) != CountingType::None &&
-                                 random.Range(0, 3) == 0;
+            const bool isCount =
+                match.session.GetAllowedCount(limit, number) != CountingType::None && random.Range(0, 3) == 0;
             const auto& moves = match.session.GetCtrl()._movableDatas;
-            const ChessMoveData move = moves[static_cast<size_t>(random.Range(0, static_cast<int32_t>(moves.size())))];
+            const ChessMoveData move =
+                moves[static_cast<size_t>(random.Range(0, static_cast<int32_t>(moves.size())))];
             auto playTurn = [&]() {
                 if (isCount) {
                     ASSERT_EQ(match.session.StartCount(Side::None), Refusal::None);
                 }
-                ASSERT_EQ(match.session.Move(Side::None, move._chessData->_id, move._toX, move._toY), Refusal::None);
+                ASSERT_EQ(match.session.Move(Side::None, move._chessData->_id, move._toX, move._toY),
+                          Refusal::None);
                 match.session.StartTurn();
             };
             playTurn();
@@ -549,7 +552,8 @@ TEST(MatchEndTest, AGameLoadedEndedIsNotEndedAgain) {
     ChessManualClock clock;
     ChessMatchSession session(ChessMatchPolicy::OneDevice(), clock);
     int32_t ends = 0;
-    session.AddListener([&ends](const ChessMatchEvent& event) { ends += event._type == EventType::GameEnded; });
+    session.AddListener(
+        [&ends](const ChessMatchEvent& event) { ends += event._type == EventType::GameEnded; });
     std::string reason;
     ASSERT_TRUE(session.LoadGame(finished.session.GetCtrl().Save(), reason)) << reason;
     EXPECT_TRUE(session.IsOver());

@@ -290,8 +290,10 @@ namespace {
 
 TEST(ChessPieceCopiesTest, KeepsCopiesSortedByIdTheLastOfAnIdWinning) {
     std::vector<std::unique_ptr<ChessData>> pieces;
-    for (const auto& [id, x] : std::vector<std::pair<uint32_t, int32_t>>{{7, 0}, {2, 1}, {7, 2}, {5, 3}, {2, 4}}) {
-        pieces.push_back(ChessBoardData::CreateChessData(id, ThaiChessPlaySide::Player1, ThaiChessType::Rook, x, 0));
+    for (const auto& [id, x] :
+         std::vector<std::pair<uint32_t, int32_t>>{{7, 0}, {2, 1}, {7, 2}, {5, 3}, {2, 4}}) {
+        pieces.push_back(
+            ChessBoardData::CreateChessData(id, ThaiChessPlaySide::Player1, ThaiChessType::Rook, x, 0));
     }
     std::vector<ChessData*> list;
     for (const auto& piece : pieces) list.push_back(piece.get());

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/json/TeskJson.h"
 #include "rules/ThaiChessCtrl.h"
 #include "rules/ThaiChessFen.h"
 #include "rules/ThaiChessNotation.h"
@@ -77,7 +78,8 @@ inline std::string StateDump(const ThaiChessCtrl& ctrl) {
     }
     dump += "\nturn " + number(data._turnPlaySide) + " end " + number(data._end) + " win " +
             number(data._winPlaySide) + " count " + number(data._countingType) + "/" +
-            number(data._countingPlaySide) + " " + number(data._countingNum) + " of " + number(data._countingCount);
+            number(data._countingPlaySide) + " " + number(data._countingNum) + " of " +
+            number(data._countingCount);
     const auto& hist = data._board._histActionDatas;
     dump += "\nhistory " + std::to_string(hist.size());
     for (size_t i = hist.size() > 2 ? hist.size() - 2 : 0; i < hist.size(); ++i)

@@ -48,7 +48,8 @@ private:
     // lone Kings come about.
     void NewGame() {
         std::string error;
-        ASSERT_TRUE(ThaiChessFen::Load(_ctrl, _games % 2 ? "rnsmksnr/8/8/8/8/8/8/RNSKMSNR w" : ThaiChessFen::START_FEN, error));
+        ASSERT_TRUE(ThaiChessFen::Load(
+            _ctrl, _games % 2 ? "rnsmksnr/8/8/8/8/8/8/RNSKMSNR w" : ThaiChessFen::START_FEN, error));
     }
 
     void TryCountStart() {
@@ -69,7 +70,8 @@ private:
     }
 
     void PlayAndTakeBack() {
-        const auto index = static_cast<size_t>(_random.Range(0, static_cast<int32_t>(_ctrl._movableDatas.size())));
+        const auto index =
+            static_cast<size_t>(_random.Range(0, static_cast<int32_t>(_ctrl._movableDatas.size())));
         const ChessMoveData move = _ctrl._movableDatas[index];
         if (move._killChessData) ++_captures;
         const std::string before = StateDump(_ctrl);
@@ -135,7 +137,8 @@ TEST(RandomTakeBackTest, AWholeGameTakenBackReturnsToTheStart) {
         for (int32_t i = 0; i < 300 && game.ctrl._data._end == ThaiChessEnd::None; ++i) {
             if (random.Range(0, 3) == 0) game.ctrl.StartRecordedDrawCount(game.ctrl._data._turnPlaySide);
             const auto& moves = game.ctrl._movableDatas;
-            ASSERT_TRUE(game.ctrl.MoveChess(moves[static_cast<size_t>(random.Range(0, static_cast<int32_t>(moves.size())))]));
+            ASSERT_TRUE(game.ctrl.MoveChess(
+                moves[static_cast<size_t>(random.Range(0, static_cast<int32_t>(moves.size())))]));
             game.ctrl.EndTurn();
             ASSERT_TRUE(game.ctrl.StartTurn());
         }
@@ -143,7 +146,8 @@ TEST(RandomTakeBackTest, AWholeGameTakenBackReturnsToTheStart) {
             ASSERT_TRUE(game.ctrl.LoadGame(game.ctrl.Save()));
         }
         std::shared_ptr<ChessActionData> action;
-        while (!game.ctrl._data._board._histActionDatas.empty()) ASSERT_TRUE(game.ctrl.RollbackAction(action));
+        while (!game.ctrl._data._board._histActionDatas.empty())
+            ASSERT_TRUE(game.ctrl.RollbackAction(action));
         game.ctrl.ClearEnd();
         // A loaded game cannot know the count that ran before a count start;
         // a start with no count before it comes back exactly.

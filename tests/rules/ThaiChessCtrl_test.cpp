@@ -471,8 +471,9 @@ TEST(ThaiChessSaveTest, MalformedRecordsFailToLoad) {
     // A dead piece is not placed, but it still names a square on the board.
     ThaiChessCtrl ctrl;
     ctrl.Init();
-    const std::string kings = R"({"id":1,"type":6,"playSide":1,"x":3,"y":0}]},)"
-                              R"("p2":{"chessDatas":[{"id":3,"type":6,"playSide":2,"x":4,"y":7}]}},"turnPlaySide":1})";
+    const std::string kings =
+        R"({"id":1,"type":6,"playSide":1,"x":3,"y":0}]},)"
+        R"("p2":{"chessDatas":[{"id":3,"type":6,"playSide":2,"x":4,"y":7}]}},"turnPlaySide":1})";
     EXPECT_TRUE(ctrl.LoadGame(TeskJson::Parse(
         R"({"board":{"p1":{"chessDatas":[{"id":2,"type":2,"playSide":1,"isDead":1,"x":3,"y":0},)" + kings)));
     EXPECT_FALSE(ctrl.LoadGame(TeskJson::Parse(

@@ -41,7 +41,8 @@ PlaySession::PlaySession(std::istream& in, std::ostream& out, Options options,
 }
 
 ChessMatchPolicy PlaySession::PolicyOf(const Options& options) {
-    return options.isLocal ? ChessMatchPolicy::OneDevice() : ChessMatchPolicy::AgainstComputer(options.humanSide);
+    return options.isLocal ? ChessMatchPolicy::OneDevice()
+                           : ChessMatchPolicy::AgainstComputer(options.humanSide);
 }
 
 int PlaySession::Run() {
@@ -120,8 +121,8 @@ void PlaySession::ShowPosition() {
         _out << "Last move: " << ThaiChessNotation::MoveDataText(*last) << "\n";
     }
     if (_options.timeMinutes > 0) {
-        _out << "Clock: Player1 " << ClockText(_session.GetRemainingMs(ThaiChessPlaySide::Player1)) << ", Player2 "
-             << ClockText(_session.GetRemainingMs(ThaiChessPlaySide::Player2)) << "\n";
+        _out << "Clock: Player1 " << ClockText(_session.GetRemainingMs(ThaiChessPlaySide::Player1))
+             << ", Player2 " << ClockText(_session.GetRemainingMs(ThaiChessPlaySide::Player2)) << "\n";
     }
     if (_ctrl._data.IsCounting()) _out << CountText() << ".\n";
     if (IsOver()) return;
@@ -207,7 +208,8 @@ bool PlaySession::PlayComputer() {
         return false;
     }
     const std::string text = ThaiChessNotation::MoveDataText(*moveData);
-    if (_session.Move(side, moveData->_chessData->_id, moveData->_toX, moveData->_toY) != ChessMatchRefusal::None) {
+    if (_session.Move(side, moveData->_chessData->_id, moveData->_toX, moveData->_toY) !=
+        ChessMatchRefusal::None) {
         _out << "error: the computer's move " << text << " was refused\n";
         return false;
     }
@@ -327,9 +329,10 @@ void PlaySession::Concede() {
 
 PlaySession::InputResult PlaySession::Undo() {
     int32_t undone = 0;
-    const ChessMatchSession::ListenerId listener = _session.AddListener([&undone](const ChessMatchEvent& event) {
-        if (event._type == ChessMatchEvent::Type::TakenBack) undone = event._count;
-    });
+    const ChessMatchSession::ListenerId listener =
+        _session.AddListener([&undone](const ChessMatchEvent& event) {
+            if (event._type == ChessMatchEvent::Type::TakenBack) undone = event._count;
+        });
     const ChessMatchRefusal refusal = _session.TakeBack(Requester());
     _session.RemoveListener(listener);
     if (refusal == ChessMatchRefusal::NothingToTakeBack) {
