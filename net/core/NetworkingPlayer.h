@@ -47,6 +47,8 @@ public:
     // when the TCP data is detached.
     bool _isSending = false;
     std::deque<FramePtr> _pendingSend;
+    // Bytes of the frames in _pendingSend.
+    size_t _pendingSendBytes = 0;
     std::mutex _pendingSendLock;
     std::condition_variable _sendStateChanged;
 

@@ -26,17 +26,37 @@ void BaseTCP::SendAsync(const PlayerPtr& netPlayer, const FramePtr& frame) {
     while (true) {
         auto batch = std::make_shared<std::vector<FramePtr>>();
         size_t bytes = 0;
+        bool full = false;
         {
             std::lock_guard lock(netPlayer->_pendingSendLock);
-            if (pending) netPlayer->_pendingSend.push_back(std::move(pending));
-            if (netPlayer->_pendingSend.empty() || netPlayer->_isSending) return;
-            do {
-                bytes += netPlayer->_pendingSend.front()->GetFrameSpan().size();
-                batch->push_back(std::move(netPlayer->_pendingSend.front()));
-                netPlayer->_pendingSend.pop_front();
-            } while (!netPlayer->_pendingSend.empty() &&
-                     bytes + netPlayer->_pendingSend.front()->GetFrameSpan().size() <= MAX_SEND_BATCH);
-            netPlayer->_isSending = true;
+            if (pending) {
+                const size_t size = pending->GetFrameSpan().size();
+                auto& queue = netPlayer->_pendingSend;
+                full = _sendQueueLimit && !queue.empty() &&
+                       (netPlayer->_pendingSendBytes + size > _sendQueueLimit->maxBytes ||
+                        queue.size() + 1 > _sendQueueLimit->maxFrames);
+                if (!full) {
+                    queue.push_back(std::move(pending));
+                    netPlayer->_pendingSendBytes += size;
+                }
+                pending.reset();
+            }
+            if (!full) {
+                if (netPlayer->_pendingSend.empty() || netPlayer->_isSending) return;
+                do {
+                    const size_t size = netPlayer->_pendingSend.front()->GetFrameSpan().size();
+                    bytes += size;
+                    netPlayer->_pendingSendBytes -= size;
+                    batch->push_back(std::move(netPlayer->_pendingSend.front()));
+                    netPlayer->_pendingSend.pop_front();
+                } while (!netPlayer->_pendingSend.empty() &&
+                         bytes + netPlayer->_pendingSend.front()->GetFrameSpan().size() <= MAX_SEND_BATCH);
+                netPlayer->_isSending = true;
+            }
+        }
+        if (full) {
+            OnSendQueueFull(netPlayer);
+            return;
         }
         try {
             // What the socket takes at once leaves from this thread; only the
@@ -83,6 +103,12 @@ void BaseTCP::ClearSend(const PlayerPtr& player) {
     if (!player) return;
     std::lock_guard lock(player->_pendingSendLock);
     player->_pendingSend.clear();
+    player->_pendingSendBytes = 0;
+}
+
+bool BaseTCP::IsSendQueueDrained(const PlayerPtr& peer) {
+    std::lock_guard lock(peer->_pendingSendLock);
+    return !peer->_isSending && peer->_pendingSend.empty();
 }
 
 bool BaseTCP::StartSendPart(const PlayerPtr& peer, const std::shared_ptr<TcpConnectData>& tcpCon,
@@ -125,14 +151,15 @@ asio::error_code BaseTCP::SendSync(TcpConnectData& tcpCon, const FrameStream& fr
     return tcpCon.SendAll(frame.GetFrameSpan());
 }
 
-bool BaseTCP::SendFinalFrame(const PlayerPtr& peer, const FrameStream& frame, asio::error_code& ec) {
+bool BaseTCP::SendFinalFrame(const PlayerPtr& peer, const FrameStream& frame, asio::error_code& ec,
+                             FinalFrameWait finalWait) {
     ec.clear();
     auto tcpCon = peer ? peer->GetTcpCon() : nullptr;
     if (!tcpCon) return false;
     {
         // A network thread must not wait: it may be the one that would end
         // the send in flight.
-        const auto wait = std::chrono::milliseconds(tcpCon->IsNetworkThread() ? 0 : FINAL_FRAME_WAIT_MS);
+        const auto wait = std::chrono::milliseconds(tcpCon->IsNetworkThread() ? 0 : finalWait.drainMs);
         std::unique_lock lock(peer->_pendingSendLock);
         bool drained = peer->_sendStateChanged.wait_for(lock, wait, [&] {
             return peer->GetTcpCon() != tcpCon || (!peer->_isSending && peer->_pendingSend.empty());
@@ -140,7 +167,8 @@ bool BaseTCP::SendFinalFrame(const PlayerPtr& peer, const FrameStream& frame, as
         if (!drained || peer->GetTcpCon() != tcpCon) return false;
         peer->_isSending = true;  // nothing leaves after the final frame
     }
-    ec = SendSync(*tcpCon, frame);
+    ec = finalWait.writeLimitMs ? tcpCon->SendAllWithin(frame.GetFrameSpan(), *finalWait.writeLimitMs)
+                                : SendSync(*tcpCon, frame);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -29,7 +30,10 @@ public:
     // what the socket takes at once is written by the calling thread, the
     // rest by completions on the network threads.
     // Without the peer or its socket the frame is dropped. frame may be null
-    // to only start the next waiting one.
+    // to only start the next waiting one. With a send queue limit, a frame
+    // that finds the waiting frames at the limit is dropped and
+    // OnSendQueueFull is called instead (a frame finding the queue empty is
+    // always taken, whatever its size).
     void SendAsync(const PlayerPtr& netPlayer, const FramePtr& frame);
     // Empties the peer's queue of waiting frames.
     void ClearSend(const PlayerPtr& player);
@@ -37,10 +41,21 @@ public:
     // send waiters.
     static void DestroyTcpConnectData(NetworkingPlayer& peer);
 
+    // Most frames and bytes waiting to be sent to one peer.
+    struct SendQueueLimit {
+        size_t maxBytes = 0;
+        size_t maxFrames = 0;
+    };
+
 protected:
     // Closes the peer's connection after a receive or send error, the end
     // of its stream, or a DISCONNECT frame.
     virtual void DropPeer(const PlayerPtr& peer) = 0;
+    // The peer's waiting frames are at the limit (see SendAsync); called
+    // outside the peer's locks, possibly for several frames in a row.
+    virtual void OnSendQueueFull(const PlayerPtr& /*peer*/) {}
+    // Set once before the first peer exists; none (unbounded) by default.
+    void SetSendQueueLimit(SendQueueLimit limit) { _sendQueueLimit = limit; }
     // Largest payload length the peer may announce.
     virtual int32_t MaxPayloadLength(const PlayerPtr& /*peer*/) const { return _settings.maxFrameSize; }
     // The class name used in log lines.
@@ -74,12 +89,25 @@ protected:
 
     // Sends the whole frame before returning.
     asio::error_code SendSync(TcpConnectData& tcpCon, const FrameStream& frame);
+    // How SendFinalFrame waits: for the frames queued before it to leave
+    // (never on a network thread), and for the socket to take the frame
+    // (without writeLimitMs, as long as it takes).
+    struct FinalFrameWait {
+        int drainMs = FINAL_FRAME_WAIT_MS;
+        std::optional<int> writeLimitMs;
+    };
     // Sends `frame` synchronously as the last frame to the peer: first waits
-    // (at most FINAL_FRAME_WAIT_MS, not at all on a network thread) until the
-    // frames queued before it have left, so that it never lands inside one of
-    // them; nothing is sent to the peer after it. False when it was not sent (no socket, or the queue did
-    // not drain); ec tells a failed send.
-    bool SendFinalFrame(const PlayerPtr& peer, const FrameStream& frame, asio::error_code& ec);
+    // until the frames queued before it have left, so that it never lands
+    // inside one of them; nothing is sent to the peer after it. False when it
+    // was not sent (no socket, or the queue did not drain); ec tells a failed
+    // or timed-out send.
+    bool SendFinalFrame(const PlayerPtr& peer, const FrameStream& frame, asio::error_code& ec,
+                        FinalFrameWait wait);
+    bool SendFinalFrame(const PlayerPtr& peer, const FrameStream& frame, asio::error_code& ec) {
+        return SendFinalFrame(peer, frame, ec, FinalFrameWait{FINAL_FRAME_WAIT_MS, std::nullopt});
+    }
+    // Whether the peer has neither a send in flight nor frames waiting.
+    static bool IsSendQueueDrained(const PlayerPtr& peer);
 
 private:
     void ReadCallback(const PlayerPtr& peer, const std::shared_ptr<TcpConnectData>& tcpCon,
@@ -94,6 +122,8 @@ private:
                       const SendBatch& batch, size_t offset, const asio::error_code& ec, size_t sent);
     // Delivers one whole frame; false when processing must stop.
     bool DeliverFrame(const PlayerPtr& netPlayer, const FramePtr& frame);
+
+    std::optional<SendQueueLimit> _sendQueueLimit;
 };
 
 }  // namespace TeskVorn::Networking

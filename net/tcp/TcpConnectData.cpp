@@ -1,5 +1,9 @@
 #include "net/tcp/TcpConnectData.h"
 
+#include <poll.h>
+
+#include <chrono>
+
 #include <asio/buffer.hpp>
 
 namespace TeskVorn::Networking {
@@ -47,6 +51,28 @@ asio::error_code TcpConnectData::SendAll(std::span<const uint8_t> bytes) {
         if (ec == asio::error::would_block || ec == asio::error::try_again) {
             _socket.wait(asio::socket_base::wait_write, ec);
             if (ec) return ec;
+            continue;
+        }
+        if (ec) return ec;
+        bytes = bytes.subspan(sent);
+    }
+    return ec;
+}
+
+asio::error_code TcpConnectData::SendAllWithin(std::span<const uint8_t> bytes, int limitMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    std::lock_guard lock(_socketLock);
+    if (_isClosed || !_socket.is_open()) return asio::error::not_connected;
+    asio::error_code ec;
+    while (!bytes.empty()) {
+        size_t sent = _socket.send(asio::buffer(bytes.data(), bytes.size()), 0, ec);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return asio::error::timed_out;
+            pollfd waitFor{_socket.native_handle(), POLLOUT, 0};
+            if (::poll(&waitFor, 1, static_cast<int>(left.count())) <= 0) return asio::error::timed_out;
+            ec.clear();
             continue;
         }
         if (ec) return ec;

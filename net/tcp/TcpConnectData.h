@@ -54,6 +54,9 @@ public:
     asio::error_code TrySend(const std::vector<asio::const_buffer>& buffers, size_t& sent);
     // Sends all bytes before returning.
     asio::error_code SendAll(std::span<const uint8_t> bytes);
+    // Sends all bytes, waiting at most limitMs in all for the socket to take
+    // them (0: only what it takes at once); timed_out when it did not.
+    asio::error_code SendAllWithin(std::span<const uint8_t> bytes, int limitMs);
     // Sets the options of a connected socket: no send delay, and calls that
     // never wait (TrySend).
     void PrepareConnected();

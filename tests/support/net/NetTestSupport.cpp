@@ -1,5 +1,6 @@
 #include "support/net/NetTestSupport.h"
 
+#include <filesystem>
 #include <thread>
 
 #include <asio/ip/v6_only.hpp>
@@ -181,6 +182,11 @@ void RawPeer::CloseConnection() {
 bool RawClient::Connect(uint16_t port, const std::string& address, std::chrono::milliseconds timeout) {
     asio::error_code ignored;
     _socket.close(ignored);
+    if (_receiveBuffer > 0) {
+        const auto target = asio::ip::make_address(address);
+        _socket.open(target.is_v6() ? asio::ip::tcp::v6() : asio::ip::tcp::v4(), ignored);
+        _socket.set_option(asio::socket_base::receive_buffer_size(_receiveBuffer), ignored);
+    }
     bool done = false;
     asio::error_code result;
     _socket.async_connect({asio::ip::make_address(address), port}, [&](const asio::error_code& ec) {
@@ -286,13 +292,10 @@ TeskVorn::Networking::NetWorkerSettings SettingsWith(
     return settings;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+size_t ProcessThreadCount() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
 }
 
 }  // namespace NetTest

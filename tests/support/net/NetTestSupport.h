@@ -18,14 +18,15 @@
 #include "framework/encoding/ByteArray.h"
 #include "net/core/NetWorkerSettings.h"
 #include "net/frame/VornMsgId.h"
+#include "support/WaitUntil.h"
 
 namespace NetTest {
 
 using namespace std::chrono_literals;
 using TeskVorn::Networking::VornMsgId;
 
-// Generous: waits end as soon as the awaited thing happens.
-inline constexpr std::chrono::milliseconds kWait = 10s;
+inline constexpr std::chrono::milliseconds kWait = TestSupport::kWaitLimit;
+using TestSupport::WaitUntil;
 
 ByteArray FromHex(std::string_view hex);
 std::string ToHex(std::span<const uint8_t> bytes);
@@ -87,10 +88,16 @@ private:
 // A scripted client.
 class RawClient : public RawPeer {
 public:
+    // receiveBuffer > 0 fixes the socket's receive buffer (so that a client
+    // that does not read fills up soon).
+    explicit RawClient(int receiveBuffer = 0) : _receiveBuffer(receiveBuffer) {}
     bool Connect(uint16_t port, const std::string& address = "127.0.0.1",
                  std::chrono::milliseconds timeout = kWait);
     // Connects and sends a connect request with the token of connectStr.
     bool ConnectWith(uint16_t port, const std::string& connectStr);
+
+private:
+    int _receiveBuffer = 0;
 };
 
 // Holds a port on an address without listening, so that connecting there is
@@ -151,7 +158,7 @@ private:
 TeskVorn::Networking::NetWorkerSettings SettingsWith(
     const std::function<void(TeskVorn::Networking::NetWorkerSettings&)>& change);
 
-// Waits for a condition that other threads make true.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kWait);
+// Threads of this process now.
+size_t ProcessThreadCount();
 
 }  // namespace NetTest
