@@ -61,6 +61,40 @@ TEST(TaskTest, WaitingTasksDoNotStarveLaterOnes) {
     EXPECT_TRUE(changed.wait_for(guard, NetTest::kWait, [&] { return finished == kTasks; }));
 }
 
+// Above the cap the pool stops growing; the work waits and still runs.
+TEST(TaskTest, ThePoolGrowsNoFurtherThanItsCap) {
+    const int previousCap = Task::MaxThreads();
+    const int cap = Task::ThreadCount() + 2;
+    Task::SetMaxThreads(cap);
+    constexpr int kTasks = 8;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false;
+    int running = 0, finished = 0;
+    for (int i = 0; i < kTasks; ++i) {
+        Task::Queue([&] {
+            std::unique_lock guard(lock);
+            ++running;
+            changed.notify_all();
+            changed.wait(guard, [&] { return released; });
+            ++finished;
+            changed.notify_all();
+        });
+    }
+    {
+        std::unique_lock guard(lock);
+        EXPECT_TRUE(changed.wait_for(guard, NetTest::kWait, [&] { return running >= 2; }));
+    }
+    EXPECT_LE(Task::ThreadCount(), cap);
+    {
+        std::unique_lock guard(lock);
+        released = true;
+        changed.notify_all();
+        EXPECT_TRUE(changed.wait_for(guard, NetTest::kWait, [&] { return finished == kTasks; }));
+    }
+    Task::SetMaxThreads(previousCap);
+}
+
 TEST(TaskTest, DelayedAndFailingActions) {
     auto done = std::make_shared<NetTest::EventLog>();
     const auto start = std::chrono::steady_clock::now();
