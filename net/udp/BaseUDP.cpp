@@ -97,6 +97,10 @@ bool BaseUDP::SendFrame(const PlayerPtr& player, const FramePtr& frame, bool rel
     return true;
 }
 
+void BaseUDP::OnReliableQueued(const PlayerPtr& peer) {
+    UdpPeerState::Of(*peer).StartSendThread();
+}
+
 // --- Confirmations ---------------------------------------------------------------
 
 void BaseUDP::RegisterComposer(const std::shared_ptr<UDPPacketComposer>& composer) {

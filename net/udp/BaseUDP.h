@@ -61,6 +61,11 @@ public:
     // is dropped with an error line (false).
     bool SendFrame(const PlayerPtr& player, const FramePtr& frame, bool reliable);
 
+    // A reliable frame was handed to the peer's sender (UdpQueueComposer).
+    // The client starts the peer's send thread; a server runs the pass of
+    // its own.
+    virtual void OnReliableQueued(const PlayerPtr& peer);
+
     // Confirmations of a reliable frame's packets go to its composer.
     void RegisterComposer(const std::shared_ptr<UDPPacketComposer>& composer);
     void UnregisterComposer(const UDPPacketComposer& composer);

@@ -2,11 +2,13 @@
 
 #include <chrono>
 
+#include <asio/post.hpp>
+
 #include "framework/encoding/TeskEndian.h"
 #include "framework/log/TeskLog.h"
 #include "net/base/FailedBindingException.h"
 #include "net/core/BindEndPoint.h"
-#include "net/threading/Task.h"
+#include "net/udp/UdpPeerState.h"
 #include "net/udp/UdpSocketException.h"
 
 namespace TeskVorn::Networking {
@@ -21,12 +23,18 @@ bool IsConnectRequest(const UDPPacket& packet) {
 }  // namespace
 
 UDPServer::UDPServer(int32_t maxConnections, NetWorkerSettings settings)
-    : BaseUDP(maxConnections, std::move(settings)) {
+    : BaseUDP(maxConnections, std::move(settings)),
+      _ioContext(NetIoContext::Create(1)),
+      _sendTimer(_ioContext->Io()),
+      _timeoutTimer(_ioContext->Io()) {
     GetNewUniqueNetworkId();  // id 0 stands for the server itself
 }
 
 UDPServer::~UDPServer() {
     if (auto udpNet = GetUdpNet()) udpNet->Close();
+    std::lock_guard lock(_readerLock);
+    if (_reader.joinable()) _reader.detach();
+    _ioContext->Release();
 }
 
 bool UDPServer::Connect(const std::string& host, int port, int /*clientPort*/) {
@@ -45,9 +53,11 @@ bool UDPServer::Connect(const std::string& host, int port, int /*clientPort*/) {
     SetPort(local.Port);
     SetMe(std::make_shared<NetworkingPlayer>(0, true, local, shared_from_this()));
     _isBound = true;
-    auto self = Self();
-    Threading::Task::Queue([self] { self->ReadNetwork(); });
-    Threading::Task::Queue([self] { self->TimeoutLoop(); });
+    {
+        std::lock_guard lock(_readerLock);
+        _reader = std::thread([self = Self()] { self->ReadNetwork(); });
+    }
+    asio::post(_ioContext->Io(), [self = Self()] { self->ScheduleTimeoutCheck(); });
     return true;
 }
 
@@ -160,16 +170,83 @@ void UDPServer::FireRead(const FramePtr& frame, const PlayerPtr& currentPlayer) 
     }
 }
 
-void UDPServer::TimeoutLoop() {
-    while (_isBound) {
-        _stopEvent.WaitOne(std::chrono::milliseconds(TIMEOUT_CHECK_INTERVAL));
-        if (!_isBound || _activeTimeout <= 0) continue;
-        for (const PlayerPtr& player : GetPlayers()) {
-            if (!player->IsTimeout()) continue;
-            playerTimeout.Raise(player, shared_from_this());
-            ClosePeer(player, true);
-        }
+void UDPServer::ScheduleTimeoutCheck() {
+    if (!_isBound) return;
+    _timeoutTimer.expires_after(std::chrono::milliseconds(TIMEOUT_CHECK_INTERVAL));
+    _timeoutTimer.async_wait([self = Self()](const asio::error_code& ec) {
+        if (ec) return;
+        self->CheckTimeouts();
+        self->ScheduleTimeoutCheck();
+    });
+}
+
+void UDPServer::CheckTimeouts() {
+    if (!_isBound || _activeTimeout <= 0) return;
+    for (const PlayerPtr& player : GetPlayers()) {
+        if (!player->IsTimeout()) continue;
+        playerTimeout.Raise(player, shared_from_this());
+        ClosePeer(player, true);
     }
+}
+
+// --- Reliable sending ----------------------------------------------------------
+
+void UDPServer::OnReliableQueued(const PlayerPtr& peer) {
+    if (!_isBound) return;
+    {
+        std::lock_guard lock(_queuedLock);
+        _queued.push_back(peer);
+        if (_passPosted) return;
+        _passPosted = true;
+    }
+    asio::post(_ioContext->Io(), [self = Self()] { self->SendPass(); });
+}
+
+void UDPServer::SendPass() {
+    std::vector<PlayerPtr> queued;
+    {
+        std::lock_guard lock(_queuedLock);
+        queued.swap(_queued);
+        _passPosted = false;
+    }
+    for (PlayerPtr& peer : queued)
+        if (peer->_isConnected) _senders.try_emplace(peer->_networkId, Sender{peer, UdpSendPass(false, peer->PingInterval)});
+
+    const int64_t now = Time.GetAppTimeMs();
+    std::optional<int64_t> soonest;
+    std::vector<PlayerPtr> failed;
+    for (auto it = _senders.begin(); it != _senders.end();) {
+        Sender& sender = it->second;
+        std::optional<int64_t> wait;
+        bool keep = sender.peer->_isConnected.load();
+        if (keep) {
+            try {
+                UdpPeerState& state = UdpPeerState::Of(*sender.peer);
+                wait = sender.pass.Run(now, state.TakeReliableComposers(), state.TakeConfirmedComposerIds(), [] {});
+            } catch (const std::exception& e) {
+                TeskLog::Log(LogLevel::Error, std::string("[UDPServer:SendPass]\tException:") + e.what());
+                failed.push_back(sender.peer);
+                keep = false;
+            }
+        }
+        // A client without work leaves the passes until its next frame.
+        if (!keep || !wait) {
+            it = _senders.erase(it);
+            continue;
+        }
+        if (!soonest || *wait < *soonest) soonest = wait;
+        ++it;
+    }
+    _sendingCount = _senders.size();
+    if (soonest) ArmSendTimer(*soonest);
+    for (const PlayerPtr& peer : failed) ClosePeer(peer, true);
+}
+
+void UDPServer::ArmSendTimer(int64_t waitMs) {
+    _sendTimer.expires_after(std::chrono::milliseconds(waitMs));
+    _sendTimer.async_wait([self = Self()](const asio::error_code& ec) {
+        if (!ec) self->SendPass();
+    });
 }
 
 // --- Sending ---------------------------------------------------------------
@@ -213,7 +290,24 @@ void UDPServer::Disconnect() {
     for (const PlayerPtr& player : all) ClosePeer(player, true);
     if (auto udpNet = GetUdpNet()) udpNet->Close();
     SetUdpNet(nullptr);
-    _stopEvent.Set();
+    asio::post(_ioContext->Io(), [self = Self()] {
+        self->_sendTimer.cancel();
+        self->_timeoutTimer.cancel();
+        self->_senders.clear();
+        self->_sendingCount = 0;
+    });
+    std::thread reader;
+    {
+        std::lock_guard lock(_readerLock);
+        reader.swap(_reader);
+    }
+    if (reader.joinable()) {
+        if (reader.get_id() == std::this_thread::get_id())
+            reader.detach();
+        else
+            reader.join();
+    }
+    _ioContext->Join();
 }
 
 void UDPServer::ClosePeer(const PlayerPtr& peer, bool notify) {

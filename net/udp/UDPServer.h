@@ -8,14 +8,18 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
+
+#include <asio/steady_timer.hpp>
 
 #include "net/core/IConnectionFilter.h"
 #include "net/core/IServer.h"
 #include "net/core/ServerAdmission.h"
-#include "net/threading/AutoResetEvent.h"
+#include "net/core/NetIoContext.h"
 #include "net/udp/BaseUDP.h"
+#include "net/udp/UdpSendPass.h"
 
 namespace TeskVorn::Networking {
 
@@ -33,7 +37,15 @@ namespace TeskVorn::Networking {
 //
 // Events: playerConnected and playerAccepted (first valid request of an end
 // point), playerRejected (wrong token, full server, ban or filter),
-// playerDisconnected (an accepted client left or was dropped).
+// playerTimeout (silent), playerDisconnected (an accepted client left or was
+// dropped).
+//
+// Threads, whatever the number of clients: one reader thread (reassembly,
+// confirmations, events, FireRead) and one thread that runs the reliable
+// send passes of all clients and the time-out check from timers. Subscribers
+// must not block the reader; hand the work to a HandlerExecutor through
+// PeerStrands (net/server/PeerStrands.h), as for the TCP server.
+// Disconnect() joins both threads (all but the calling one).
 class UDPServer : public BaseUDP, public ServerAdmission {
 public:
     // How often silent clients are looked for.
@@ -49,7 +61,8 @@ public:
 
     // Sends DISCONNECT to the client, then forgets it.
     void Disconnect(const PlayerPtr& player) override;
-    // Stops the server: every client gets a DISCONNECT, the socket closes.
+    // Stops the server: every client gets a DISCONNECT, the socket closes,
+    // the threads are joined.
     void Disconnect() override;
     void FireRead(const FramePtr& frame, const PlayerPtr& currentPlayer) override;
     // Pings every accepted client.
@@ -65,8 +78,13 @@ public:
     std::vector<PlayerPtr> GetPlayers() const;
     PlayerPtr GetPlayer(uint64_t networkId) const override;
 
+    // Clients with reliable frames being sent or waiting for confirmation.
+    size_t SendingClientCount() const { return _sendingCount.load(); }
+
 protected:
     int64_t AdmissionTimeMs() const override { return Time.GetAppTimeMs(); }
+    // Queues a pass for the peer on the send thread.
+    void OnReliableQueued(const PlayerPtr& peer) override;
 
 private:
     struct EndPointOrder {
@@ -75,8 +93,19 @@ private:
         }
     };
 
+    // One client's reliable sending, touched only by the send thread.
+    struct Sender {
+        PlayerPtr peer;
+        UdpSendPass pass;
+    };
+
     void ReadNetwork();
-    void TimeoutLoop();
+    // Runs the pass of every client with reliable work, then waits for the
+    // soonest one due (or for new work).
+    void SendPass();
+    void ArmSendTimer(int64_t waitMs);
+    void ScheduleTimeoutCheck();
+    void CheckTimeouts();
     // Answers a connect request datagram; false when the datagram is not one.
     bool HandleConnectRequest(const IPEndPoint& from, const TeskByte& datagram, const PlayerPtr& known);
     void SendConnectResponse(const PlayerPtr& peer);
@@ -88,7 +117,19 @@ private:
     mutable std::mutex _playersLock;
     std::map<IPEndPoint, PlayerPtr, EndPointOrder> _players;
     std::optional<IPEndPoint> _localEndPoint;
-    Threading::AutoResetEvent _stopEvent;
+
+    const std::shared_ptr<NetIoContext> _ioContext;
+    std::mutex _readerLock;
+    std::thread _reader;
+    // Touched on the send thread only.
+    asio::steady_timer _sendTimer;
+    asio::steady_timer _timeoutTimer;
+    std::map<uint64_t, Sender> _senders;
+    std::atomic<size_t> _sendingCount{0};
+    // Clients with new reliable frames, for the next pass.
+    std::mutex _queuedLock;
+    std::vector<PlayerPtr> _queued;
+    bool _passPosted = false;
 };
 
 }  // namespace TeskVorn::Networking

@@ -1,25 +1,21 @@
 // The reliable-UDP state of one peer: the composers handed over by senders,
-// the per-peer send thread, and the ordered delivery of received frames.
+// the per-peer send thread of a client, and the ordered delivery of received
+// frames.
 
 #include "net/udp/UdpPeerState.h"
 
 #include <chrono>
-#include <map>
 #include <vector>
 
 #include "framework/log/TeskLog.h"
 #include "net/core/NetConstants.h"
 #include "net/core/NetWorker.h"
 #include "net/threading/Task.h"
+#include "net/udp/BaseUDP.h"
 #include "net/udp/UDPPacketComposer.h"
+#include "net/udp/UdpSendPass.h"
 
 namespace TeskVorn::Networking {
-namespace {
-
-constexpr int64_t MIN_PASS_INTERVAL = 10;
-constexpr int64_t BUDGET_PERIOD = 100;
-
-}  // namespace
 
 UdpPeerState::UdpPeerState(NetworkingPlayer& peer)
     : _peer(peer),
@@ -36,11 +32,30 @@ void UdpPeerState::QueueComposer(std::shared_ptr<UDPPacketComposer> composer) {
         _reliableComposers.push_back(std::move(composer));
     }
     _sendEvent.Set();
+    if (auto udp = std::dynamic_pointer_cast<BaseUDP>(_peer.GetNetworker()))
+        udp->OnReliableQueued(_peer.shared_from_this());
+}
+
+void UdpPeerState::StartSendThread() {
     if (!_isSendThreadStart.exchange(true)) {
         // The peer, and with it this state, lives until the thread ends.
         auto peer = _peer.shared_from_this();
         Threading::Task::Queue([peer, this] { RunSendThread(); });
     }
+}
+
+std::vector<std::shared_ptr<UDPPacketComposer>> UdpPeerState::TakeReliableComposers() {
+    std::vector<std::shared_ptr<UDPPacketComposer>> taken;
+    std::lock_guard lock(_reliableComposersLock);
+    taken.swap(_reliableComposers);
+    return taken;
+}
+
+std::vector<uint64_t> UdpPeerState::TakeConfirmedComposerIds() {
+    std::vector<uint64_t> taken;
+    std::lock_guard lock(_removeComposerIdsLock);
+    taken.swap(_removeComposerIds);
+    return taken;
 }
 
 void UdpPeerState::RemoveComposerId(uint64_t uniqueId) {
@@ -60,80 +75,16 @@ void UdpPeerState::ClearComposers() {
 }
 
 void UdpPeerState::RunSendThread() {
-    using std::chrono::milliseconds;
     auto networker = _peer.GetNetworker();
     if (!networker) return;
-    const bool isClient = !networker->IsServer();
-    // Frames sent once in full and waiting for their confirmations.
-    std::map<uint64_t, std::shared_ptr<UDPPacketComposer>> resendTable;
-    // Frames taken over but not yet sent once in full, in hand-over order.
-    std::vector<std::shared_ptr<UDPPacketComposer>> pending;
-    int64_t lastPassStart = 0;
-    int64_t budgetFilled = 0;
-    int32_t byteLimit = 0;
-    int64_t nextResend = 0;
-    int64_t nextPing = 0;
+    UdpSendPass pass(!networker->IsServer(), _peer.PingInterval);
     try {
         while (_peer._isConnected) {
-            int64_t now = networker->Time.GetAppTimeMs();
-            if (now - lastPassStart < MIN_PASS_INTERVAL) {
-                _sendEvent.WaitOne(milliseconds(MIN_PASS_INTERVAL));
-                continue;
-            }
-            lastPassStart = now;
-            // The clock counts whole ms, so a wait of exactly one period must
-            // already count as a period that has passed; otherwise each
-            // timed wait below would take two waits to come due.
-            if (now - budgetFilled >= BUDGET_PERIOD) {
-                byteLimit = SEND_BYTE_LIMIT;
-                budgetFilled = now;
-            }
-
-            std::vector<uint64_t> removeIds;
-            {
-                std::lock_guard lock(_removeComposerIdsLock);
-                removeIds.swap(_removeComposerIds);
-            }
-            for (uint64_t uniqueId : removeIds) resendTable.erase(uniqueId);
-
-            bool active = false;
-            if (now >= nextResend) {
-                active = !resendTable.empty();
-                for (const auto& [uniqueId, composer] : resendTable)
-                    if (!composer->SendPackets(now, byteLimit)) break;
-                nextResend = now + RESEND_INTERVAL;
-            }
-
-            {
-                std::lock_guard lock(_reliableComposersLock);
-                pending.insert(pending.end(), _reliableComposers.begin(), _reliableComposers.end());
-                _reliableComposers.clear();
-            }
-            if (!pending.empty()) {
-                active = true;
-                size_t sent = 0;
-                while (sent < pending.size() && pending[sent]->SendPackets(now, byteLimit)) ++sent;
-                for (size_t i = 0; i < sent; ++i) resendTable.emplace(pending[i]->UniqueId(), pending[i]);
-                pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(sent));
-            }
-
-            if (isClient) {
-                if (active) {
-                    nextPing = now + _peer.PingInterval;
-                } else if (now >= nextPing) {
-                    networker->SendPing();
-                    nextPing = now + _peer.PingInterval;
-                }
-            }
-
-            if (byteLimit <= 0)
-                _sendEvent.WaitOne(milliseconds(BUDGET_PERIOD));
-            else if (!pending.empty())
-                _sendEvent.WaitOne(milliseconds(MIN_PASS_INTERVAL));
-            else if (!resendTable.empty())
-                _sendEvent.WaitOne(milliseconds(RESEND_INTERVAL));
-            else if (isClient)
-                _sendEvent.WaitOne(milliseconds(_peer.PingInterval));
+            const std::optional<int64_t> wait =
+                pass.Run(networker->Time.GetAppTimeMs(), TakeReliableComposers(), TakeConfirmedComposerIds(),
+                         [&] { networker->SendPing(); });
+            if (wait)
+                _sendEvent.WaitOne(std::chrono::milliseconds(*wait));
             else
                 _sendEvent.WaitOne();
         }

@@ -34,9 +34,17 @@ public:
     UDPPacketManager& PacketManager() { return _packetManager; }
 
     // --- Sending reliable frames ---
-    // Hands a reliable frame to this peer's send thread, which starts with
-    // the first one; dropped when the peer is not connected.
+    // Hands a reliable frame to this peer's sender, dropped when the peer is
+    // not connected: on a client the peer's send thread, which starts with
+    // the first one; on a server the server's send passes (the networker's
+    // OnReliableQueued decides).
     void QueueComposer(std::shared_ptr<UDPPacketComposer> composer);
+    // Starts the peer's send thread unless it runs already.
+    void StartSendThread();
+    // What the sender takes at each pass: the frames handed over and the
+    // unique ids of frames confirmed since the last pass.
+    std::vector<std::shared_ptr<UDPPacketComposer>> TakeReliableComposers();
+    std::vector<uint64_t> TakeConfirmedComposerIds();
     // Tells the send thread that every packet of the frame was confirmed.
     void RemoveComposerId(uint64_t uniqueId);
     // Drops the frames handed over and wakes the send thread (which ends
@@ -57,8 +65,8 @@ public:
     size_t ReadPendingCount() const { return _readPending.size(); }
 
 private:
-    // Sends and resends this peer's reliable packets within the send budget,
-    // and pings an idle server (on a client).
+    // Runs the send passes of a client's peer: sends and resends its
+    // reliable packets within the send budget, and pings an idle server.
     void RunSendThread();
 
     NetworkingPlayer& _peer;
