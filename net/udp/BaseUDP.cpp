@@ -121,6 +121,14 @@ void BaseUDP::UnregisterComposer(const UDPPacketComposer& composer) {
     }
 }
 
+size_t BaseUDP::ReliableFramesInFlight() {
+    std::lock_guard lock(_composerLock);
+    size_t count = 0;
+    for (const auto& [uniqueId, composer] : _composers)
+        if (!composer.expired()) ++count;
+    return count;
+}
+
 void BaseUDP::OnMessageConfirmed(const PlayerPtr& player, const UDPPacket& packet) {
     messageConfirmed.Raise(player, packet);
     std::vector<std::shared_ptr<UDPPacketComposer>> targets;

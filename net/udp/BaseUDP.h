@@ -69,6 +69,9 @@ public:
     // Confirmations of a reliable frame's packets go to its composer.
     void RegisterComposer(const std::shared_ptr<UDPPacketComposer>& composer);
     void UnregisterComposer(const UDPPacketComposer& composer);
+    // Reliable frames sent and not yet confirmed (or not yet dropped by the
+    // sender after their confirmation).
+    size_t ReliableFramesInFlight();
 
     // What one peer may make this side hold while reassembling.
     const UdpReceiveLimits& GetReceiveLimits() const { return _receiveLimits; }

@@ -75,6 +75,12 @@ public:
     // drawn.
     void SetLossy(bool lossy) { _lossy = lossy; }
 
+    // Datagrams held back and not yet forwarded.
+    size_t HeldCount() const {
+        std::lock_guard lock(_countLock);
+        return _held.size();
+    }
+
     RelayCounts Counts() const {
         std::lock_guard lock(_countLock);
         return _counts;

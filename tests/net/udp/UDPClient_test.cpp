@@ -263,9 +263,12 @@ TEST(UDPClientTest, EveryReliablePacketIsConfirmedAlsoDuplicates) {
         ASSERT_TRUE(confirmation);
         EXPECT_EQ(ToHex(confirmation->bytes), ToHex(Packet(7, 0, VornMsgId::BYTE_DATA, 9)));
     }
-    // Delivered once, without its sequence id.
-    ASSERT_TRUE(c.log.WaitFor("data:0102"));
-    std::this_thread::sleep_for(100ms);
+    // Delivered once, without its sequence id: the next frame, read after
+    // the copy, comes before any second delivery could.
+    ByteArray next = WireFrame(VornMsgId::BYTE_DATA, 10, "0304");
+    next.insert(next.end(), {1, 0, 0, 0, 0, 0, 0, 0});
+    server.SendTo(SinglePacket(3, next), client);
+    ASSERT_TRUE(c.log.WaitFor("data:0304"));
     EXPECT_EQ(c.log.Count("data:0102"), 1u);
 }
 
@@ -290,9 +293,10 @@ TEST(UDPClientTest, ReliableFramesAreDeliveredInSequenceOrder) {
             if (line.rfind("data:", 0) == 0) data.push_back(line.substr(5, 2));
         return data;
     };
-    ASSERT_TRUE(WaitUntil([&] { return dataLines().size() >= 3; }));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(dataLines(), (std::vector<std::string>{"b0", "b1", "b2"}));
+    // The copy of 1 is read before 3, so it would show before b3.
+    reliable(14, 3, "B3");
+    ASSERT_TRUE(WaitUntil([&] { return dataLines().size() >= 4; }));
+    EXPECT_EQ(dataLines(), (std::vector<std::string>{"b0", "b1", "b2", "b3"}));
 }
 
 TEST(UDPClientTest, UnreliableFrameMissingAPacketIsNeverDelivered) {
@@ -304,8 +308,8 @@ TEST(UDPClientTest, UnreliableFrameMissingAPacketIsNeverDelivered) {
     server.SendTo(SinglePacket(0, std::span(frame).first(503)), client);
     server.SendTo(Packet(2, 2, VornMsgId::BYTE_DATA, 20, std::span(frame).subspan(503 + 494)), client);
     server.SendTo(SinglePacket(2, WireFrame(VornMsgId::BYTE_DATA, 21, "EE")), client);
+    // The packets of frame 20 were read before frame 21.
     ASSERT_TRUE(c.log.WaitFor("data:ee"));
-    std::this_thread::sleep_for(100ms);
     EXPECT_EQ(c.log.Lines().size(), 2u);  // accepted, data:ee
 }
 
@@ -352,9 +356,9 @@ TEST(UDPClientTest, ResendAndPingComeWhenTheirTimeIsReachedExactly) {
     EXPECT_EQ(ToHex(again->bytes), ToHex(first->bytes));
 
     server.SendTo(Packet(7, 0, VornMsgId::BYTE_DATA, UniqueIdOf(first->bytes)), first->from);
-    // Time for the read thread to take the confirmation in, so that the frame
-    // is not sent again at the next step.
-    std::this_thread::sleep_for(300ms);
+    // The confirmation is taken in, so the frame is not sent again at the
+    // next step.
+    ASSERT_TRUE(WaitUntil([&] { return c.client->ReliableFramesInFlight() == 0; }));
     // The resend was the last activity: the next ping is due one interval later.
     advance(pingInterval);
     EXPECT_TRUE(server.ReceiveWhere([](const Datagram& d) { return IsMsg(d, VornMsgId::PING); }, 3s))

@@ -189,9 +189,19 @@ TEST(UdpTransportTest, ReliableFramesSurviveLossDuplicatesAndReordering) {
     const std::vector<size_t> sizes = MixedSizes();
     PlayerPtr peer = t.ServerSideClient();
     ASSERT_TRUE(t.ExchangeBothWays(sizes, 30s));
-    std::this_thread::sleep_for(200ms);  // late copies must not show up again
-    ExpectAllInOrder(t.serverInbox.Payloads(), sizes);
-    ExpectAllInOrder(t.clientInbox.Payloads(), sizes);
+    // Late copies must not show up again: once the relay holds nothing back,
+    // one more frame each way comes after every copy.
+    t.relay->SetLossy(false);
+    ASSERT_TRUE(WaitUntil([&] { return t.relay->HeldCount() == 0; }));
+    std::vector<size_t> withMarker = sizes;
+    withMarker.push_back(77);
+    t.ClientSends(NumberedPayload(static_cast<uint32_t>(sizes.size()), 77));
+    t.server->SendByteData(peer, NumberedPayload(static_cast<uint32_t>(sizes.size()), 77));
+    ASSERT_TRUE(WaitUntil([&] {
+        return t.serverInbox.Count() >= withMarker.size() && t.clientInbox.Count() >= withMarker.size();
+    }));
+    ExpectAllInOrder(t.serverInbox.Payloads(), withMarker);
+    ExpectAllInOrder(t.clientInbox.Payloads(), withMarker);
     const RelayCounts counts = t.relay->Counts();
     EXPECT_GT(counts.dropped, 0u);
     EXPECT_GT(counts.duplicated, 0u);
@@ -219,12 +229,19 @@ TEST(UdpTransportTest, UnreliableFramesMissingAPacketAreNeverDelivered) {
     }
     // A reliable frame behind them: once it is there, so is everything before.
     t.ClientSends(NumberedPayload(99, 50));
-    ASSERT_TRUE(WaitUntil([&] {
-        for (const ByteArray& p : t.serverInbox.Payloads())
-            if (PayloadIndex(p, 50) == 99) return true;
-        return false;
-    }));
-    std::this_thread::sleep_for(100ms);
+    const auto delivered = [&](uint32_t index) {
+        return WaitUntil([&] {
+            for (const ByteArray& p : t.serverInbox.Payloads())
+                if (PayloadIndex(p, 50) == index) return true;
+            return false;
+        });
+    };
+    ASSERT_TRUE(delivered(99));
+    // Copies the relay still holds back come before one more frame.
+    t.relay->SetLossy(false);
+    ASSERT_TRUE(WaitUntil([&] { return t.relay->HeldCount() == 0; }));
+    t.ClientSends(NumberedPayload(98, 50));
+    ASSERT_TRUE(delivered(98));
     std::vector<int64_t> small;
     for (const ByteArray& p : t.serverInbox.Payloads()) {
         EXPECT_NE(p.size(), 1200u) << "an incomplete frame was delivered";
@@ -296,8 +313,9 @@ TEST(UDPServerTest, EveryConnectRequestIsAnsweredWithTheSameNetworkIdPerEndPoint
     EXPECT_GT(second, 0);
     EXPECT_NE(first, second);
     EXPECT_EQ(t.server->GetPlayers().size(), 2u);
+    // The repeated requests of a were read before b's, so any event they
+    // raised came before b's acceptance.
     EXPECT_TRUE(t.serverLog.WaitForCount(2));
-    std::this_thread::sleep_for(50ms);
     EXPECT_EQ(t.serverLog.Count("accepted"), 2u);
 }
 
@@ -348,6 +366,72 @@ TEST(UDPServerTest, SilentClientIsDroppedAfterTheActivityTimeout) {
         peer.ReceiveWhere([](const Datagram& d) { return MsgIdOf(d.bytes) == VornMsgId::DISCONNECT; }, 3s);
     EXPECT_TRUE(notice);
     EXPECT_TRUE(t.server->GetPlayers().empty());
+}
+
+TEST(UDPServerTest, ThreadCountDoesNotGrowWithClientsItSendsTo) {
+    struct Server {
+        std::shared_ptr<UDPServer> server = std::make_shared<UDPServer>(64, Transport::Quiet());
+        Server() {
+            server->SetConnectStr(kConnectStr);
+            server->Connect("127.0.0.1", 0);
+        }
+        ~Server() { server->Disconnect(); }
+    } t;
+    const size_t idle = ProcessThreadCount();
+    std::vector<std::unique_ptr<RawUdpPeer>> peers;
+    for (int i = 0; i < 40; ++i) {
+        peers.push_back(std::make_unique<RawUdpPeer>());
+        peers.back()->SendTo(ConnectRequestDatagram(kConnectStr), t.server->GetPort());
+        ASSERT_TRUE(peers.back()->ReceiveWhere(
+            [](const Datagram& d) { return MsgIdOf(d.bytes) == VornMsgId::CONNECT_RES; }));
+    }
+    ASSERT_EQ(t.server->GetPlayers().size(), 40u);
+    // A reliable frame to every client; none confirms, so all stay in the
+    // send passes and their frames are sent again.
+    for (const PlayerPtr& player : t.server->GetPlayers()) t.server->SendByteData(player, FromHex("0102"));
+    for (auto& peer : peers) {
+        auto isData = [](const Datagram& d) { return MsgIdOf(d.bytes) == VornMsgId::BYTE_DATA; };
+        auto first = peer->ReceiveWhere(isData);
+        ASSERT_TRUE(first);
+        auto again = peer->ReceiveWhere(isData, 3s);
+        ASSERT_TRUE(again) << "an unconfirmed frame is sent again";
+        EXPECT_EQ(ToHex(again->bytes), ToHex(first->bytes));
+    }
+    EXPECT_EQ(t.server->SendingClientCount(), 40u);
+    EXPECT_EQ(ProcessThreadCount(), idle);
+
+    // Confirmed frames leave the passes.
+    const auto clients = t.server->GetPlayers();
+    for (auto& peer : peers) {
+        auto data = peer->ReceiveWhere([](const Datagram& d) { return MsgIdOf(d.bytes) == VornMsgId::BYTE_DATA; });
+        ASSERT_TRUE(data);
+        peer->SendTo(Packet(7, 0, VornMsgId::BYTE_DATA, UniqueIdOf(data->bytes)), t.server->GetPort());
+    }
+    EXPECT_TRUE(WaitUntil([&] { return t.server->SendingClientCount() == 0; }));
+}
+
+TEST(UDPServerTest, StoppingNotifiesClientsJoinsItsThreadsAndFreesEverything) {
+    const size_t before = ProcessThreadCount();
+    std::weak_ptr<UDPServer> weakServer;
+    std::weak_ptr<NetworkingPlayer> weakPlayer;
+    RawUdpPeer peer;
+    {
+        auto server = std::make_shared<UDPServer>(16, Transport::Quiet());
+        server->SetConnectStr(kConnectStr);
+        server->Connect("127.0.0.1", 0);
+        weakServer = server;
+        peer.SendTo(ConnectRequestDatagram(kConnectStr), server->GetPort());
+        ASSERT_TRUE(peer.ReceiveWhere([](const Datagram& d) { return MsgIdOf(d.bytes) == VornMsgId::CONNECT_RES; }));
+        ASSERT_EQ(server->GetPlayers().size(), 1u);
+        weakPlayer = server->GetPlayers().front();
+        server->SendByteData(server->GetPlayers().front(), FromHex("01"));
+        EXPECT_EQ(ProcessThreadCount(), before + 2);  // the reader and the send passes
+        server->Disconnect();
+        EXPECT_EQ(ProcessThreadCount(), before);
+    }
+    EXPECT_TRUE(peer.ReceiveWhere([](const Datagram& d) { return MsgIdOf(d.bytes) == VornMsgId::DISCONNECT; }));
+    EXPECT_TRUE(weakServer.expired());
+    EXPECT_TRUE(weakPlayer.expired());
 }
 
 // --- Hostile peers -----------------------------------------------------------------
