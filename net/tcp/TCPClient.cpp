@@ -242,6 +242,7 @@ void TCPClient::PingLoop() {
         _lastSentTime = Time.GetAppTimeMs();
         while (_isBound) {
             if (_lastSentTime + interval < Time.GetAppTimeMs()) SendPing();
+            ++_pingChecks;
             _pingWaitEvent.WaitOne(std::chrono::milliseconds(interval));
         }
     } catch (const std::exception& e) {

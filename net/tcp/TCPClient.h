@@ -54,6 +54,9 @@ public:
 
     // The peer that stands for the server; none after closing.
     PlayerPtr GetNetServer() const;
+    // How often the ping loop has looked whether a ping is due (for tests
+    // that must know the loop has seen a change).
+    uint64_t PingChecks() const { return _pingChecks.load(); }
 
     // Whether acceptance starts the ping loop.
     std::atomic<bool> _isRunPingThread{true};
@@ -80,6 +83,7 @@ private:
     mutable std::mutex _hostEndPointLock;
     std::optional<IPEndPoint> _hostEndPoint;
     std::atomic<int64_t> _lastSentTime{0};
+    std::atomic<uint64_t> _pingChecks{0};
     Threading::AutoResetEvent _pingWaitEvent;
     std::recursive_mutex _lockClose;
     // Set by the first close, also when it comes before the connect sequence

@@ -17,6 +17,10 @@ CachedUdpClient::~CachedUdpClient() {
     Close();
 }
 
+asio::io_context& CachedUdpClient::Io() const {
+    return (_context ? _context : NetIoContext::Default())->Io();
+}
+
 bool CachedUdpClient::Init(AddressFamily family, int port, bool /*isServer*/) {
     if (port < 0 || port > 65535) return false;
     std::unique_lock lock(_socketLock);
@@ -27,7 +31,7 @@ bool CachedUdpClient::Init(AddressFamily family, int port, bool /*isServer*/) {
     }
     _family = family;
     _isUseConnect = false;
-    asio::ip::udp::socket socket(NetIoContext::Default()->Io());
+    asio::ip::udp::socket socket(Io());
     const asio::ip::udp protocol =
         family == AddressFamily::InterNetworkV6 ? asio::ip::udp::v6() : asio::ip::udp::v4();
     asio::error_code ec;
@@ -86,7 +90,7 @@ int32_t CachedUdpClient::SendLocked(const uint8_t* dgram, int32_t bytes,
 int32_t CachedUdpClient::Send(const uint8_t* dgram, int32_t bytes, const std::string& hostname, int port) {
     if (dgram == nullptr) throw std::invalid_argument("dgram is null");
     if (port < 0 || port > 65535) throw std::invalid_argument("port");
-    asio::ip::udp::resolver resolver(NetIoContext::Default()->Io());
+    asio::ip::udp::resolver resolver(Io());
     asio::error_code ec;
     auto results = resolver.resolve(hostname, std::to_string(port), ec);
     if (ec) ThrowSocketError(ec);
@@ -109,7 +113,7 @@ void CachedUdpClient::Connect(const std::optional<asio::ip::address>& address, i
 
 void CachedUdpClient::Connect(const std::string& hostname, int port) {
     if (port < 0 || port > 65535) throw std::invalid_argument("port");
-    asio::ip::udp::resolver resolver(NetIoContext::Default()->Io());
+    asio::ip::udp::resolver resolver(Io());
     asio::error_code ec;
     auto results = resolver.resolve(hostname, std::to_string(port), ec);
     if (ec) ThrowSocketError(ec);

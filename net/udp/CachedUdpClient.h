@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <shared_mutex>
 #include <span>
@@ -12,6 +13,7 @@
 #include "framework/encoding/TeskByte.h"
 #include "net/base/AddressFamily.h"
 #include "net/base/IPEndPoint.h"
+#include "net/core/NetIoContext.h"
 
 namespace TeskVorn::Networking {
 
@@ -24,7 +26,10 @@ class CachedUdpClient {
 public:
     static constexpr int32_t RECEIVE_BUFFER_SIZE = 65536;
 
+    // The socket belongs to the clients' shared execution context, or to the
+    // one given (a server's, so that it starts no thread of the clients').
     CachedUdpClient() = default;
+    explicit CachedUdpClient(std::shared_ptr<NetIoContext> context) : _context(std::move(context)) {}
     ~CachedUdpClient();
     CachedUdpClient(const CachedUdpClient&) = delete;
     CachedUdpClient& operator=(const CachedUdpClient&) = delete;
@@ -87,6 +92,9 @@ private:
     void ConnectLocked(const asio::ip::udp::endpoint& endPoint);
     [[noreturn]] static void ThrowSocketError(const asio::error_code& ec);
 
+    asio::io_context& Io() const;
+
+    const std::shared_ptr<NetIoContext> _context;
     std::atomic<bool> _isUseConnect{false};
     // Shared by every operation, exclusive to open and close the socket.
     mutable std::shared_mutex _socketLock;

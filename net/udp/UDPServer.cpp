@@ -39,7 +39,7 @@ UDPServer::~UDPServer() {
 
 bool UDPServer::Connect(const std::string& host, int port, int /*clientPort*/) {
     const IPEndPoint endPoint = ResolveBindEndPoint(host, port);
-    auto udpNet = std::make_shared<CachedUdpClient>();
+    auto udpNet = std::make_shared<CachedUdpClient>(_ioContext);
     IPEndPoint local;
     try {
         udpNet->Init(endPoint.IsIpv6() ? AddressFamily::InterNetworkV6 : AddressFamily::InterNetwork,

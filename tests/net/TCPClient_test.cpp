@@ -323,9 +323,11 @@ TEST(TCPClientTest, DataPostponesThePing) {
     }));
     Accept(c, server);
     for (int i = 0; i < 6; ++i) {
+        const uint64_t checks = c.client->PingChecks();
         clock->Advance(15ms);
         c.SendData("0" + std::to_string(i));
-        std::this_thread::sleep_for(25ms);  // the loop wakes at least once per step
+        // The loop has looked at least once after the step.
+        ASSERT_TRUE(WaitUntil([&] { return c.client->PingChecks() >= checks + 2; }));
     }
     for (int i = 0; i < 6; ++i) {
         auto frame = server.ReadFrame();
@@ -352,7 +354,8 @@ TEST(TCPClientTest, BlockedPingNeitherPingsNorAnswers) {
     server.Write(Concat({WireFrame(VornMsgId::PING, 2, Int64Bytes(clock->UtcNowTick())),
                          WireFrame(VornMsgId::BYTE_DATA, 3, "AA")}));
     ASSERT_TRUE(c.log->WaitFor("data:aa"));
-    std::this_thread::sleep_for(50ms);  // several wakes of the ping loop
+    const uint64_t checks = c.client->PingChecks();
+    ASSERT_TRUE(WaitUntil([&] { return c.client->PingChecks() >= checks + 3; }));
     c.SendData("BB");
     auto frame = server.ReadFrame();
     ASSERT_TRUE(frame);

@@ -354,7 +354,11 @@ TEST(TeskNetClientTest, BlockPingOptionReachesTheTransport) {
     server.Write(Concat({WireFrame(VornMsgId::PING, 2, Int64Bytes(TeskDateTime::UtcNowTick())),
                          WireFrame(VornMsgId::BYTE_DATA, 3, "EE")}));
     ASSERT_TRUE(c.log->WaitFor("recv:ee"));
-    std::this_thread::sleep_for(30ms);  // several ping intervals
+    // Several passes of the ping loop.
+    auto tcp = std::dynamic_pointer_cast<TCPClient>(c.client->GetNetworker());
+    ASSERT_TRUE(tcp);
+    const uint64_t checks = tcp->PingChecks();
+    ASSERT_TRUE(WaitUntil([&] { return tcp->PingChecks() >= checks + 3; }));
     c.Send("FF");
     auto frame = server.ReadFrame();
     ASSERT_TRUE(frame);

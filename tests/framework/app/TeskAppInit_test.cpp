@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/WaitUntil.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -95,9 +97,8 @@ TEST_F(TeskAppInitTest, TheConfigFileStartsTheLogBelowTheBaseDirectory) {
             bool ok = config && TeskJson::GetString(*config, "wserver") == "http://127.0.0.1/";
             ok = ok && TeskLog::IsLevelLog(LogLevel::Error) && !TeskLog::IsLevelLog(LogLevel::Test);
             // The log's worker opens its file on its own thread.
-            for (int i = 0; i < 2000 && TeskLog::GetLogger().GetFilePath().empty(); ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            TestSupport::WaitUntil([] { return !TeskLog::GetLogger().GetFilePath().empty(); },
+                                   std::chrono::seconds(2));
             TeskLog::Log(LogLevel::Error, "written below the base directory");
             init.OnQuit();
             const fs::path logDir = _dir.Path() / "MyLogs";

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/WaitUntil.h"
+
 #include "framework/json/TeskJson.h"
 #include "framework/log/TeskLog.h"
 #include "framework/log/TeskLogger.h"
@@ -131,10 +133,7 @@ TEST_F(TeskPrefTest, UnusableStoreFileStartsEmptyAndIsReplacedByTheNextSave) {
         logInfo.logFlag = static_cast<int32_t>(LogLevel::Error);
         TeskLog::LoadLogInfo(logInfo);
         TeskLog::Run();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (TeskLog::GetLogger().GetFilePath().empty() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        TestSupport::WaitUntil([] { return !TeskLog::GetLogger().GetFilePath().empty(); });
     }
 
     for (const char* broken : {"{\"lang\":\"th\"", "", "[1,2]", "42", "\"text\""}) {

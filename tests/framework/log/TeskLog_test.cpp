@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/WaitUntil.h"
+
 #include "framework/log/TeskLogger.h"
 #include "support/TestTempDir.h"
 
@@ -40,11 +42,7 @@ TEST(TeskLogTest, StaticLogFormatsWritesAndStops) {
     TeskLog::LoadLogInfo(info);
     TeskLog::Run();
     TeskLog::Run();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (TeskLog::GetLogger().GetFilePath().empty() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_FALSE(TeskLog::GetLogger().GetFilePath().empty());
+    ASSERT_TRUE(TestSupport::WaitUntil([] { return !TeskLog::GetLogger().GetFilePath().empty(); }));
 
     EXPECT_TRUE(TeskLog::IsLevelLog(LogLevel::Test));
     EXPECT_FALSE(TeskLog::IsLevelLog(LogLevel::Error));

@@ -10,20 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/WaitUntil.h"
+
 #include "support/TestTempDir.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using TestSupport::WaitUntil;
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
