@@ -19,10 +19,11 @@ public:
 class TeskSystemClock final : public TeskClock {
 public:
     TeskUtcTime UtcNow() const override { return TeskDateTime::UtcNow(); }
-    // A shared stateless instance.
+    // A shared stateless instance, never destroyed: detached worker threads
+    // may still read it while the process exits.
     static const TeskSystemClock& Instance() {
-        static const TeskSystemClock clock;
-        return clock;
+        static const TeskSystemClock* clock = new TeskSystemClock();
+        return *clock;
     }
 };
 
