@@ -293,6 +293,13 @@ TeskVorn::Networking::NetWorkerSettings SettingsWith(
 }
 
 size_t ProcessThreadCount() {
+    // The thread sanitizer starts a thread of its own along with the first
+    // thread the program creates; that one must not count as the server's.
+    static const bool warmedUp = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)warmedUp;
     size_t count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
     return count;
