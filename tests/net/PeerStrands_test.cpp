@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <thread>
 
-#include "NetTestSupport.h"
+#include "support/net/NetTestSupport.h"
 #include "framework/encoding/TeskEndian.h"
 #include "net/server/HandlerExecutor.h"
 #include "net/server/PeerStrands.h"

@@ -3,7 +3,7 @@
 // with clients connected.
 #include <gtest/gtest.h>
 
-#include "NetTestSupport.h"
+#include "support/net/NetTestSupport.h"
 #include "framework/encoding/TeskEndian.h"
 #include "framework/util/TeskClock.h"
 #include "net/tcp/TCPServer.h"
