@@ -20,6 +20,7 @@ namespace {
 
 constexpr auto MIN_SWEEP_INTERVAL = std::chrono::milliseconds(5);
 constexpr auto MAX_SWEEP_INTERVAL = std::chrono::milliseconds(1000);
+constexpr auto ACCEPT_RETRY_DELAY = std::chrono::milliseconds(100);
 
 TcpServerSettings WithCapAndThreads(int32_t maxConnections, int threadCount) {
     TcpServerSettings settings;
@@ -78,6 +79,7 @@ TCPServer::TCPServer(TcpServerSettings serverSettings, NetWorkerSettings setting
     : BaseTCP(serverSettings.maxConnections, std::move(settings)),
       _serverSettings(serverSettings),
       _ioContext(NetIoContext::Create(std::max(1, serverSettings.threadCount))),
+      _acceptRetryTimer(_ioContext->Io()),
       _sweepTimer(_ioContext->Io()) {
     GetNewUniqueNetworkId();  // id 0 stands for the server itself
     _activeTimeout = serverSettings.idleTimeoutMs;
@@ -164,9 +166,16 @@ void TCPServer::OnAccept(const asio::error_code& ec, asio::ip::tcp::socket socke
             if (!BeginReceive(peer, tcpCon)) ClosePeer(peer, false);
         }
     } else {
-        // Running out of descriptors also lands here; accepting goes on once
-        // connections close.
+        // Running out of descriptors lands here, and would again at once:
+        // accepting goes on a little later, once connections may have closed.
         TeskLog::Log(LogLevel::Test, "[TCPServer:Accept]\t" + ec.message());
+        std::lock_guard lock(_acceptorLock);
+        if (!_isBound) return;
+        _acceptRetryTimer.expires_after(ACCEPT_RETRY_DELAY);
+        _acceptRetryTimer.async_wait([self = Self()](const asio::error_code& retryEc) {
+            if (!retryEc) self->StartAccept();
+        });
+        return;
     }
     StartAccept();
 }
@@ -351,6 +360,7 @@ void TCPServer::Disconnect() {
             asio::error_code ignored;
             _acceptor->close(ignored);
         }
+        _acceptRetryTimer.cancel();
     }
     {
         std::lock_guard lock(_sweepLock);

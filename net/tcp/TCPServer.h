@@ -136,6 +136,7 @@ private:
     const std::shared_ptr<NetIoContext> _ioContext;
     mutable std::mutex _acceptorLock;
     std::unique_ptr<asio::ip::tcp::acceptor> _acceptor;
+    asio::steady_timer _acceptRetryTimer;
     std::mutex _sweepLock;
     asio::steady_timer _sweepTimer;
     mutable std::mutex _playersLock;
