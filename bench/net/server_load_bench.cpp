@@ -215,7 +215,11 @@ Clock::duration RandomStart() {
 class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
 public:
     TcpPeer(asio::io_context& io, Samples& samples, std::atomic<size_t>& accepted)
-        : _strand(asio::make_strand(io)), _socket(_strand), _timer(_strand), _samples(samples), _accepted(accepted) {}
+        : _strand(asio::make_strand(io)),
+          _socket(_strand),
+          _timer(_strand),
+          _samples(samples),
+          _accepted(accepted) {}
 
     void Start(uint16_t port) {
         _socket.async_connect({asio::ip::make_address("127.0.0.1"), port},
@@ -309,7 +313,11 @@ private:
 class UdpPeer : public std::enable_shared_from_this<UdpPeer> {
 public:
     UdpPeer(asio::io_context& io, Samples& samples, std::atomic<size_t>& accepted)
-        : _strand(asio::make_strand(io)), _socket(_strand), _timer(_strand), _samples(samples), _accepted(accepted) {}
+        : _strand(asio::make_strand(io)),
+          _socket(_strand),
+          _timer(_strand),
+          _samples(samples),
+          _accepted(accepted) {}
 
     void Start(uint16_t port) {
         asio::post(_strand, [self = shared_from_this(), port] {
@@ -358,11 +366,13 @@ private:
         });
     }
     void Receive() {
-        _socket.async_receive(asio::buffer(_buffer), [self = shared_from_this()](const asio::error_code& ec, size_t n) {
-            if (ec == asio::error::operation_aborted || !self->_socket.is_open()) return;
-            if (!ec) self->OnDatagram(n);
-            self->Receive();
-        });
+        _socket.async_receive(asio::buffer(_buffer),
+                              [self = shared_from_this()](const asio::error_code& ec, size_t n) {
+                                  if (ec == asio::error::operation_aborted || !self->_socket.is_open())
+                                      return;
+                                  if (!ec) self->OnDatagram(n);
+                                  self->Receive();
+                              });
     }
     void OnDatagram(size_t size) {
         if (size < 14) return;
@@ -427,7 +437,8 @@ bool ConnectAll(std::vector<std::shared_ptr<Peer>>& peers, std::atomic<size_t>& 
         peers[i]->Start(port);
         if ((i + 1) % kConnectBatch == 0 || i + 1 == peers.size()) {
             const auto until = Clock::now() + std::chrono::seconds(30);
-            while (accepted < i + 1 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            while (accepted < i + 1 && Clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             if (accepted < i + 1) return false;
         }
     }
@@ -457,8 +468,10 @@ void BM_ServerLoad(benchmark::State& state) {
         std::atomic<size_t> tcpAccepted{0}, udpAccepted{0};
         std::vector<std::shared_ptr<TcpPeer>> tcpPeers;
         std::vector<std::shared_ptr<UdpPeer>> udpPeers;
-        for (size_t i = 0; i < tcpCount; ++i) tcpPeers.push_back(std::make_shared<TcpPeer>(io, samples, tcpAccepted));
-        for (size_t i = 0; i < udpCount; ++i) udpPeers.push_back(std::make_shared<UdpPeer>(io, samples, udpAccepted));
+        for (size_t i = 0; i < tcpCount; ++i)
+            tcpPeers.push_back(std::make_shared<TcpPeer>(io, samples, tcpAccepted));
+        for (size_t i = 0; i < udpCount; ++i)
+            udpPeers.push_back(std::make_shared<UdpPeer>(io, samples, udpAccepted));
 
         const auto connectStart = Clock::now();
         const bool connected = ConnectAll(tcpPeers, tcpAccepted, server.tcpPort) &&
@@ -500,7 +513,8 @@ void BM_ServerLoad(benchmark::State& state) {
         state.counters["udp_p50_us"] = Percentile(samples.udp, 0.50);
         state.counters["udp_p99_us"] = Percentile(samples.udp, 0.99);
         state.counters["echoes"] = static_cast<double>(samples.answered.load());
-        state.counters["lost"] = static_cast<double>(samples.sent.load()) - static_cast<double>(samples.answered.load());
+        state.counters["lost"] =
+            static_cast<double>(samples.sent.load()) - static_cast<double>(samples.answered.load());
         state.counters["connect_s"] = connectSeconds;
         state.counters["stop_s"] = stopSeconds;
     }

@@ -19,15 +19,20 @@ struct PeerStrands::Peer {
 };
 
 std::shared_ptr<PeerStrands> PeerStrands::Attach(const NetWorkerPtr& server, HandlerExecutor& executor,
-                                                 std::shared_ptr<PeerHandler> handler, size_t maxWaitingFrames) {
-    std::shared_ptr<PeerStrands> strands(new PeerStrands(server, executor, std::move(handler), maxWaitingFrames));
+                                                 std::shared_ptr<PeerHandler> handler,
+                                                 size_t maxWaitingFrames) {
+    std::shared_ptr<PeerStrands> strands(
+        new PeerStrands(server, executor, std::move(handler), maxWaitingFrames));
     strands->Subscribe();
     return strands;
 }
 
 PeerStrands::PeerStrands(const NetWorkerPtr& server, HandlerExecutor& executor,
                          std::shared_ptr<PeerHandler> handler, size_t maxWaitingFrames)
-    : _server(server), _executor(executor), _handler(std::move(handler)), _maxWaitingFrames(maxWaitingFrames) {}
+    : _server(server),
+      _executor(executor),
+      _handler(std::move(handler)),
+      _maxWaitingFrames(maxWaitingFrames) {}
 
 PeerStrands::~PeerStrands() {
     Detach();

@@ -47,14 +47,14 @@ struct TCPServer::Refusal : std::enable_shared_from_this<Refusal> {
     // What the client sent is read and dropped, so that closing does not
     // reset the connection before the notice is read.
     void Drain() {
-        socket.async_receive(asio::buffer(_discard),
-                             asio::bind_executor(strand, [self = shared_from_this()](const asio::error_code& ec,
-                                                                                     size_t) {
-                                 if (ec)
-                                     self->End();
-                                 else
-                                     self->Drain();
-                             }));
+        socket.async_receive(
+            asio::buffer(_discard),
+            asio::bind_executor(strand, [self = shared_from_this()](const asio::error_code& ec, size_t) {
+                if (ec)
+                    self->End();
+                else
+                    self->Drain();
+            }));
     }
     void End() {
         Close();
@@ -245,8 +245,8 @@ int32_t TCPServer::MaxPayloadLength(const PlayerPtr& peer) const {
 
 std::chrono::milliseconds TCPServer::SweepInterval() const {
     int32_t shortest = 0;
-    for (int32_t limit : {_serverSettings.connectDeadlineMs, _serverSettings.idleTimeoutMs,
-                          _settings.pingIntervalMs})
+    for (int32_t limit :
+         {_serverSettings.connectDeadlineMs, _serverSettings.idleTimeoutMs, _settings.pingIntervalMs})
         if (limit > 0 && (shortest == 0 || limit < shortest)) shortest = limit;
     if (shortest == 0) return MAX_SWEEP_INTERVAL;
     // A quarter of the shortest limit: a limit is acted on at most a quarter
@@ -292,7 +292,8 @@ void TCPServer::Sweep() {
         ClosePeer(peer, false);
     }
     for (const PlayerPtr& peer : silent) {
-        TeskLog::Log(LogLevel::Test, "[TCPServer:Sweep]\tclient " + std::to_string(peer->_networkId) + " idle");
+        TeskLog::Log(LogLevel::Test,
+                     "[TCPServer:Sweep]\tclient " + std::to_string(peer->_networkId) + " idle");
         ++_closedIdle;
         playerTimeout.Raise(peer, shared_from_this());
         ClosePeer(peer, true);
@@ -340,9 +341,10 @@ void TCPServer::OnSendQueueFull(const PlayerPtr& peer) {
         bytes = peer->_pendingSendBytes;
         frames = peer->_pendingSend.size();
     }
-    TeskLog::Log(LogLevel::Warning, "[TCPServer]\tclient " + std::to_string(peer->_networkId) + " (" + peer->Addr +
-                                        ") closed: its send queue is full (" + std::to_string(frames) +
-                                        " frames, " + std::to_string(bytes) + " bytes)");
+    TeskLog::Log(LogLevel::Warning, "[TCPServer]\tclient " + std::to_string(peer->_networkId) + " (" +
+                                        peer->Addr + ") closed: its send queue is full (" +
+                                        std::to_string(frames) + " frames, " + std::to_string(bytes) +
+                                        " bytes)");
     ClosePeer(peer, false);
 }
 
@@ -384,9 +386,8 @@ void TCPServer::Disconnect() {
     if (!_ioContext->IsOwnThread()) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(FINAL_FRAME_WAIT_MS);
         while (std::chrono::steady_clock::now() < until &&
-               !std::all_of(all.begin(), all.end(), [](const PlayerPtr& p) {
-                   return !p->GetTcpCon() || IsSendQueueDrained(p);
-               }))
+               !std::all_of(all.begin(), all.end(),
+                            [](const PlayerPtr& p) { return !p->GetTcpCon() || IsSendQueueDrained(p); }))
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     for (const PlayerPtr& player : all) ClosePeer(player, false);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <string>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <asio/executor_work_guard.hpp>

@@ -210,7 +210,8 @@ void UDPServer::SendPass() {
         _passPosted = false;
     }
     for (PlayerPtr& peer : queued)
-        if (peer->_isConnected) _senders.try_emplace(peer->_networkId, Sender{peer, UdpSendPass(false, peer->PingInterval)});
+        if (peer->_isConnected)
+            _senders.try_emplace(peer->_networkId, Sender{peer, UdpSendPass(false, peer->PingInterval)});
 
     const int64_t now = Time.GetAppTimeMs();
     std::optional<int64_t> soonest;
@@ -222,7 +223,8 @@ void UDPServer::SendPass() {
         if (keep) {
             try {
                 UdpPeerState& state = UdpPeerState::Of(*sender.peer);
-                wait = sender.pass.Run(now, state.TakeReliableComposers(), state.TakeConfirmedComposerIds(), [] {});
+                wait = sender.pass.Run(now, state.TakeReliableComposers(), state.TakeConfirmedComposerIds(),
+                                       [] {});
             } catch (const std::exception& e) {
                 TeskLog::Log(LogLevel::Error, std::string("[UDPServer:SendPass]\tException:") + e.what());
                 failed.push_back(sender.peer);

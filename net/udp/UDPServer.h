@@ -16,8 +16,8 @@
 
 #include "net/core/IConnectionFilter.h"
 #include "net/core/IServer.h"
-#include "net/core/ServerAdmission.h"
 #include "net/core/NetIoContext.h"
+#include "net/core/ServerAdmission.h"
 #include "net/udp/BaseUDP.h"
 #include "net/udp/UdpSendPass.h"
 

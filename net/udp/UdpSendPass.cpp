@@ -5,7 +5,8 @@
 
 namespace TeskVorn::Networking {
 
-std::optional<int64_t> UdpSendPass::Run(int64_t now, std::vector<std::shared_ptr<UDPPacketComposer>> handedOver,
+std::optional<int64_t> UdpSendPass::Run(int64_t now,
+                                        std::vector<std::shared_ptr<UDPPacketComposer>> handedOver,
                                         const std::vector<uint64_t>& confirmed,
                                         const std::function<void()>& sendPing) {
     _pending.insert(_pending.end(), std::make_move_iterator(handedOver.begin()),

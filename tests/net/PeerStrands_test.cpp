@@ -6,11 +6,11 @@
 #include <condition_variable>
 #include <thread>
 
-#include "support/net/NetTestSupport.h"
 #include "framework/encoding/TeskEndian.h"
 #include "net/server/HandlerExecutor.h"
 #include "net/server/PeerStrands.h"
 #include "net/tcp/TCPServer.h"
+#include "support/net/NetTestSupport.h"
 
 using namespace TeskVorn::Networking;
 using namespace NetTest;
@@ -83,8 +83,9 @@ struct StrandServer {
             networkThreads.push_back(std::this_thread::get_id());
             raised.push_back(frame);
         });
-        server->playerDisconnected.Add(
-            [log = network](const PlayerPtr& p, const NetWorkerPtr&) { log->Add("left:" + std::to_string(p->_networkId)); });
+        server->playerDisconnected.Add([log = network](const PlayerPtr& p, const NetWorkerPtr&) {
+            log->Add("left:" + std::to_string(p->_networkId));
+        });
         server->Connect("127.0.0.1", 0);
     }
     ~StrandServer() {
@@ -115,7 +116,8 @@ TEST(PeerStrandsTest, EachClientsEventsRunInOrderOffTheNetworkThreadsWithTheSame
     const std::string idA = std::to_string(AcceptRaw(*s.server, a));
     const std::string idB = std::to_string(AcceptRaw(*s.server, b));
     for (int i = 0; i < 20; ++i) {
-        const std::string hex = i < 16 ? "0" + std::string(1, "0123456789abcdef"[i]) : "1" + std::to_string(i - 16);
+        const std::string hex =
+            i < 16 ? "0" + std::string(1, "0123456789abcdef"[i]) : "1" + std::to_string(i - 16);
         a.Write(WireFrame(VornMsgId::BYTE_DATA, 10 + static_cast<uint64_t>(i), hex));
         b.Write(WireFrame(VornMsgId::BYTE_DATA, 10 + static_cast<uint64_t>(i), hex));
     }
@@ -157,7 +159,8 @@ TEST(PeerStrandsTest, AClientWhoseHandlerFallsBehindIsDroppedOthersGoOn) {
     const uint64_t id = AcceptRaw(*s.server, flooding);
     ASSERT_TRUE(s.handler->log->WaitFor("accepted:" + std::to_string(id)));
     s.handler->Hold();
-    for (int i = 0; i < 10; ++i) flooding.Write(WireFrame(VornMsgId::BYTE_DATA, 2 + static_cast<uint64_t>(i), "AA"));
+    for (int i = 0; i < 10; ++i)
+        flooding.Write(WireFrame(VornMsgId::BYTE_DATA, 2 + static_cast<uint64_t>(i), "AA"));
     EXPECT_TRUE(ReadUntilDisconnect(flooding));
     EXPECT_TRUE(s.network->WaitFor("left:" + std::to_string(id)));
     s.handler->Release();

@@ -3,10 +3,10 @@
 // with clients connected.
 #include <gtest/gtest.h>
 
-#include "support/net/NetTestSupport.h"
 #include "framework/encoding/TeskEndian.h"
 #include "framework/util/TeskClock.h"
 #include "net/tcp/TCPServer.h"
+#include "support/net/NetTestSupport.h"
 
 using namespace TeskVorn::Networking;
 using namespace NetTest;
@@ -176,7 +176,8 @@ TEST(TCPServerLimitsTest, SendQueueBoundCountsFramesToo) {
     RawClient stalled(4096);
     const uint64_t id = AcceptRaw(s, stalled);
     const ByteArray chunk(8 * 1024, 0x11);
-    for (int i = 0; i < 20000 && s.server->GetPlayer(id); ++i) s.server->SendByteData(s.server->GetPlayer(id), chunk);
+    for (int i = 0; i < 20000 && s.server->GetPlayer(id); ++i)
+        s.server->SendByteData(s.server->GetPlayer(id), chunk);
     EXPECT_TRUE(WaitUntil([&] { return s.Stats().closedSendQueueFull == 1; }));
 }
 

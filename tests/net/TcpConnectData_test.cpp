@@ -2,8 +2,8 @@
 
 #include <asio/connect.hpp>
 
-#include "support/net/NetTestSupport.h"
 #include "net/tcp/TcpConnectData.h"
+#include "support/net/NetTestSupport.h"
 
 using namespace TeskVorn::Networking;
 using namespace NetTest;

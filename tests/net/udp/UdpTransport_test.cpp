@@ -403,7 +403,8 @@ TEST(UDPServerTest, ThreadCountDoesNotGrowWithClientsItSendsTo) {
     // Confirmed frames leave the passes.
     const auto clients = t.server->GetPlayers();
     for (auto& peer : peers) {
-        auto data = peer->ReceiveWhere([](const Datagram& d) { return MsgIdOf(d.bytes) == VornMsgId::BYTE_DATA; });
+        auto data =
+            peer->ReceiveWhere([](const Datagram& d) { return MsgIdOf(d.bytes) == VornMsgId::BYTE_DATA; });
         ASSERT_TRUE(data);
         peer->SendTo(Packet(7, 0, VornMsgId::BYTE_DATA, UniqueIdOf(data->bytes)), t.server->GetPort());
     }
@@ -421,7 +422,8 @@ TEST(UDPServerTest, StoppingNotifiesClientsJoinsItsThreadsAndFreesEverything) {
         server->Connect("127.0.0.1", 0);
         weakServer = server;
         peer.SendTo(ConnectRequestDatagram(kConnectStr), server->GetPort());
-        ASSERT_TRUE(peer.ReceiveWhere([](const Datagram& d) { return MsgIdOf(d.bytes) == VornMsgId::CONNECT_RES; }));
+        ASSERT_TRUE(
+            peer.ReceiveWhere([](const Datagram& d) { return MsgIdOf(d.bytes) == VornMsgId::CONNECT_RES; }));
         ASSERT_EQ(server->GetPlayers().size(), 1u);
         weakPlayer = server->GetPlayers().front();
         server->SendByteData(server->GetPlayers().front(), FromHex("01"));
@@ -429,7 +431,8 @@ TEST(UDPServerTest, StoppingNotifiesClientsJoinsItsThreadsAndFreesEverything) {
         server->Disconnect();
         EXPECT_EQ(ProcessThreadCount(), before);
     }
-    EXPECT_TRUE(peer.ReceiveWhere([](const Datagram& d) { return MsgIdOf(d.bytes) == VornMsgId::DISCONNECT; }));
+    EXPECT_TRUE(
+        peer.ReceiveWhere([](const Datagram& d) { return MsgIdOf(d.bytes) == VornMsgId::DISCONNECT; }));
     EXPECT_TRUE(weakServer.expired());
     EXPECT_TRUE(weakPlayer.expired());
 }
