@@ -29,6 +29,9 @@ HttpListener::HttpListener(std::string name, int threads, const std::string& cer
     _server->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
     _server->set_socket_options(ExclusiveAddress);
     _server->set_keep_alive_max_count(1000);
+    // An idle keep-alive connection holds a worker and delays a stop; a
+    // client simply reconnects after this.
+    _server->set_keep_alive_timeout(1);
     _server->set_read_timeout(10, 0);
     _server->set_write_timeout(10, 0);
 }
