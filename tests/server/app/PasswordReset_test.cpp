@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "ServerTestSupport.h"
 
 namespace {
@@ -95,6 +98,33 @@ TEST_F(PasswordResetTest, SubmitChecksCaptchaEmailAndPasswordFirst) {
     JsonNode body = {{"gkey", other.gkey}, {"email", "nope"}, {"pw", "newpass1"}, {"resetCode", "1"},
                      {"captchaCode", captcha}};
     EXPECT_EQ(other.http.PostJson("/ResetPassSubmit.php", body).Json()["err"], 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResetMailTest, TheConfiguredMailCommandReceivesTheMessage) {
+    TestTempDir out;
+    const auto mailFile = out.Path() / "mail.txt";
+    JsonNode settings = FastTestSettings();
+    // The message arrives on standard input; arguments are passed as they are.
+    settings["mail"]["command"] = {"/bin/sh", "-c", "cat > \"$0\"", mailFile.string()};
+    TestServers servers(settings);
+    AccountClient client(servers);
+    ASSERT_EQ(client.SignUp("mail@example.com", "pass1234")["err"], 0);
+    std::string captcha = client.KeyWithCaptcha();
+    JsonNode body = {{"gkey", client.gkey}, {"email", "mail@example.com"}, {"captchaCode", captcha},
+                     {"deviceId", "d"}, {"lang", "en"}};
+    ASSERT_EQ(client.http.PostJson("/ResetPassCode.php", body).Json()["err"], 0);
+    std::string code = servers.LastResetCode("mail@example.com");
+    std::string mail;
+    for (int i = 0; i < 500 && mail.find(code) == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (std::filesystem::exists(mailFile)) mail = TestTempDir::ReadText(mailFile);
+    }
+    EXPECT_NE(mail.find("To: mail@example.com"), std::string::npos) << mail;
+    EXPECT_NE(mail.find(code), std::string::npos) << mail;
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ JsonNode CurlClient::Response::Json() const {
     return node ? *node : JsonNode();
 }
 
-CurlClient::CurlClient(int port) : _port(port), _curl(curl_easy_init()) {
+CurlClient::CurlClient(int port, bool tls) : _port(port), _tls(tls), _curl(curl_easy_init()) {
     curl_easy_setopt(_curl, CURLOPT_COOKIEFILE, "");  // in-memory cookie store
 }
 
@@ -58,7 +58,11 @@ CurlClient::Response CurlClient::Send(const std::string& method, const std::stri
 CurlClient::Response CurlClient::Perform(const std::string& method, const std::string& path,
                                          const std::string* body, const std::string& bearer) {
     Response res;
-    std::string url = "http://127.0.0.1:" + std::to_string(_port) + path;
+    std::string url = (_tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(_port) + path;
+    if (_tls) {
+        curl_easy_setopt(_curl, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(_curl, CURLOPT_SSL_VERIFYHOST, 0L);
+    }
     curl_easy_setopt(_curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(_curl, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(_curl, CURLOPT_WRITEDATA, &res.body);

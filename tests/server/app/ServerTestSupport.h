@@ -22,7 +22,8 @@ public:
         JsonNode Json() const;
     };
 
-    explicit CurlClient(int port);
+    // `tls`: speak HTTPS and accept the server's self-signed certificate.
+    explicit CurlClient(int port, bool tls = false);
     ~CurlClient();
     CurlClient(const CurlClient&) = delete;
     CurlClient& operator=(const CurlClient&) = delete;
@@ -37,6 +38,7 @@ private:
     Response Perform(const std::string& method, const std::string& path, const std::string* body,
                      const std::string& bearer);
     int _port;
+    bool _tls;
     CURL* _curl;
 };
 
