@@ -266,7 +266,7 @@ void WebService::Access(const httplib::Request& req, httplib::Response& res) {
         std::string sid = ServerCrypto::RandomToken(16);
         sessionHash = ServerCrypto::Sha256Hex(sid);
         _sessions.Open(sessionHash);
-        std::string cookie = std::string(kCookie) + "=" + sid + "; Max-Age=86400; HttpOnly; SameSite=Strict; Path=/";
+        std::string cookie = std::string(kCookie) + "=" + sid + "; HttpOnly; SameSite=Strict; Path=/";
         if (_deps.tls) cookie += "; Secure";
         res.set_header("Set-Cookie", cookie);
     }
@@ -277,6 +277,15 @@ void WebService::Access(const httplib::Request& req, httplib::Response& res) {
     row.state = AccessKeyState::Issued;
     row.expiresTick = now + kKeyIssuedTicks;
     _deps.storage.AddAccessKey(row);
+    // The new key replaces the session's previous one: an issued key that
+    // was never used dies (authorised and reset-family keys keep their use).
+    std::string previous = _sessions.CurrentKey(sessionHash);
+    if (!previous.empty()) {
+        if (auto old = _deps.storage.FindAccessKey(previous); old && old->state == AccessKeyState::Issued) {
+            old->state = AccessKeyState::Used;
+            _deps.storage.UpdateAccessKey(*old);
+        }
+    }
     _sessions.SetCurrentKey(sessionHash, row.keyHash);
     res.status = 200;
     NoStore(res);

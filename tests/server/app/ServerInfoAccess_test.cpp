@@ -91,6 +91,18 @@ TEST(AccessTest, AKeyWorksOnlyInTheSessionItWasIssuedTo) {
     EXPECT_EQ(owner.http.PostJson("/Login.php", body).Json()["err"], 1) << "one key, one operation";
 }
 
+TEST(AccessTest, ANewKeyReplacesTheSessionsPreviousKey) {
+    TestServers servers;
+    AccountClient client(servers);
+    ASSERT_EQ(client.SignUp("me@example.com", "pass1234")["err"], 0);
+    std::string first = client.FetchKey();
+    client.FetchKey();
+    JsonNode body = {{"email", "me@example.com"}, {"pw", "pass1234"}, {"clientId", client.clientId}, {"gkey", first}};
+    EXPECT_EQ(client.http.PostJson("/Login.php", body).Json()["err"], 1);
+    body["gkey"] = client.gkey;
+    EXPECT_EQ(client.http.PostJson("/Login.php", body).Json()["err"], 0);
+}
+
 TEST(AccessTest, ANewKeyReplacesTheSessionsPreviousCaptcha) {
     TestServers servers;
     AccountClient client(servers);
