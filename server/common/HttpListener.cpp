@@ -59,6 +59,9 @@ void HttpListener::Start() {
 }
 
 void HttpListener::Stop() {
+    // A bound socket is closed only by a running server's stop, so a
+    // listener that never started (a later one failed to bind) runs briefly.
+    if (_port != 0 && !_thread.joinable()) Start();
     if (_server) _server->stop();
     if (_thread.joinable()) _thread.join();
 }
