@@ -2,7 +2,10 @@
 
 #include <httplib.h>
 
+#include <cctype>
+
 #include "framework/json/TeskJson.h"
+#include "framework/util/TeskValidate.h"
 #include "server/common/ClientSessionTable.h"
 #include "server/common/Crypto.h"
 #include "server/common/ServerLog.h"
@@ -180,7 +183,10 @@ void AdminService::AddBuiltIns() {
     Add("GET", "/admin/outbox", [this](const httplib::Request& req, httplib::Response& res) {
         JsonNode list = JsonNode::array();
         if (_deps.outbox) {
-            for (const auto& m : _deps.outbox->For(req.get_param_value("email"))) {
+            // Messages are kept under the trimmed, lower-cased address.
+            std::string email(TeskValidate::TrimWhiteSpace(req.get_param_value("email")));
+            for (char& c : email) c = char(std::tolower(static_cast<unsigned char>(c)));
+            for (const auto& m : _deps.outbox->For(email)) {
                 JsonNode item = JsonNode::object();
                 item["email"] = m.email;
                 item["lang"] = m.lang;

@@ -76,6 +76,7 @@ TEST_F(PasswordResetTest, TheMessageFollowsTheLanguage) {
     JsonNode list = servers.AdminGet("/admin/outbox?email=me@example.com").Json();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["lang"], "th");
+    EXPECT_EQ(servers.AdminGet("/admin/outbox?email=ME@Example.com").Json().size(), 1u);
     RequestCode(client, "me@example.com", "fr");
     list = servers.AdminGet("/admin/outbox?email=me@example.com").Json();
     EXPECT_EQ(list[1]["lang"], "en");
