@@ -125,6 +125,13 @@ int SqliteStorage::RevokeAccountTokens(uint32_t accountId) {
     return _db.Changes();
 }
 
+int SqliteStorage::PurgeLoginTokens(int64_t nowTick) {
+    std::lock_guard guard(_lock);
+    Statement q(_db, "DELETE FROM login_tokens WHERE expires_tick < ?1");
+    q.Bind(1, nowTick).Run();
+    return _db.Changes();
+}
+
 void SqliteStorage::AddAccessKey(const AccessKeyRow& key) {
     std::lock_guard guard(_lock);
     Statement q(_db,

@@ -25,6 +25,7 @@ public:
     void TouchLoginToken(std::string_view tokenHash, int64_t expiresTick, std::string_view sessionHash) override;
     int RevokeSessionTokens(std::string_view sessionHash) override;
     int RevokeAccountTokens(uint32_t accountId) override;
+    int PurgeLoginTokens(int64_t nowTick) override;
 
     void AddAccessKey(const AccessKeyRow& key) override;
     std::optional<AccessKeyRow> TakeAccessKey(std::string_view keyHash, std::string_view sessionHash,

@@ -32,6 +32,8 @@ public:
     // Both return the number of tokens revoked.
     virtual int RevokeSessionTokens(std::string_view sessionHash) = 0;
     virtual int RevokeAccountTokens(uint32_t accountId) = 0;
+    // Drops tokens whose sliding expiry passed before `nowTick`.
+    virtual int PurgeLoginTokens(int64_t nowTick) = 0;
 
     // --- access keys
     virtual void AddAccessKey(const AccessKeyRow& key) = 0;

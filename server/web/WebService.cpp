@@ -258,6 +258,7 @@ void WebService::Access(const httplib::Request& req, httplib::Response& res) {
     if (now >= _nextPurgeTick.load()) {
         _nextPurgeTick.store(now + kMinute);
         _deps.storage.PurgeAccessKeys(now - kResetFamilyTicks);
+        _deps.storage.PurgeLoginTokens(now);
     }
     std::string sessionHash;
     if (auto live = LiveSession(req)) {

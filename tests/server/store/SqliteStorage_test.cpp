@@ -141,6 +141,15 @@ TEST_F(SqliteStorageTest, TokensAreRevokedBySessionOrByAccount) {
     EXPECT_FALSE(storage.FindLoginToken("t2"));
 }
 
+TEST_F(SqliteStorageTest, ExpiredTokensArePurged) {
+    auto a = *storage.CreateAccount(Email("a@x.com"));
+    storage.AddLoginToken(LoginTokenRow{"old", a, "s", kNow - 1});
+    storage.AddLoginToken(LoginTokenRow{"live", a, "s", kNow});
+    EXPECT_EQ(storage.PurgeLoginTokens(kNow), 1);
+    EXPECT_FALSE(storage.FindLoginToken("old"));
+    EXPECT_TRUE(storage.FindLoginToken("live"));
+}
+
 TEST_F(SqliteStorageTest, CompletingAResetChangesThePasswordAndRevokesEverything) {
     auto a = *storage.CreateAccount(Email("a@x.com"));
     storage.AddLoginToken(LoginTokenRow{"t1", a, "s1", kNow});
