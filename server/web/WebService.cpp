@@ -91,7 +91,11 @@ std::string TrimmedLowerEmail(const std::string& email) {
     return out;
 }
 
-int32_t ThaiDay(int64_t tick) { return int32_t((tick + 7 * kHour) / kDay); }
+// Days since 1970-01-01 on the Thai (UTC+7) calendar, the master's day count.
+int32_t ThaiDay(int64_t tick) {
+    int64_t shifted = tick - TeskDateTime::UnixEpochTick + 7 * kHour;
+    return int32_t(shifted >= 0 ? shifted / kDay : -((-shifted + kDay - 1) / kDay));
+}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "ServerTestSupport.h"
 #include "server/common/Crypto.h"
 #include "server/store/SqliteStorage.h"
@@ -162,6 +164,23 @@ TEST(LogoutTest, ARelogInBindsTheTokenToTheNewSession) {
     ASSERT_EQ(later.ReLogin(login["id"], login["token"])["err"], 0);
     later.http.Get("/Logout.php");
     EXPECT_EQ(later.ReLogin(login["id"], login["token"])["err"], 3);
+}
+
+TEST(SignUpTest, TheNewAccountHasTheDefaultsAndTodaysThaiDay) {
+    TestServers servers;
+    AccountClient client(servers);
+    auto thaiDay = [] { return int32_t((std::time(nullptr) + 7 * 3600) / 86400); };
+    int32_t before = thaiDay();
+    JsonNode answer = client.SignUp("me@example.com", "pass1234");
+    int32_t after = thaiDay();
+    SqliteStorage storage(servers.config.dataDir / "thaichess.db");
+    auto account = storage.FindAccount(answer["id"]);
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->type, UserType::App);
+    EXPECT_EQ(account->name, "");
+    EXPECT_EQ(account->coin, 1000);
+    EXPECT_EQ(account->gem, 10);
+    EXPECT_TRUE(account->lastResetDay == before || account->lastResetDay == after) << account->lastResetDay;
 }
 
 TEST(AuthorisedKeyTest, ALoginAuthorisesItsKeyForThatClientOnly) {
