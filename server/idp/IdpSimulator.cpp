@@ -90,8 +90,12 @@ void IdpSimulator::Register(httplib::Server& server) {
         std::string accessToken = "SIMFB" + ServerCrypto::RandomToken(24);
         {
             std::lock_guard guard(_lock);
-            if (_facebookTokens.size() >= kMaxFacebookTokens) _facebookTokens.erase(_facebookTokens.begin());
+            if (_facebookOrder.size() >= kMaxFacebookTokens) {
+                _facebookTokens.erase(_facebookOrder.front());
+                _facebookOrder.pop_front();
+            }
             _facebookTokens[accessToken] = token;
+            _facebookOrder.push_back(accessToken);
         }
         JsonNode out = JsonNode::object();
         out["access_token"] = accessToken;

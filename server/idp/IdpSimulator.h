@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -47,4 +48,5 @@ private:
     const TeskClock& _clock;
     std::mutex _lock;
     std::map<std::string, FacebookToken> _facebookTokens;
+    std::deque<std::string> _facebookOrder;  // oldest first, to bound the table
 };
