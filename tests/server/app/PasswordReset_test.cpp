@@ -50,6 +50,19 @@ TEST_F(PasswordResetTest, TheCodeInTheOutboxSetsANewPasswordAndRevokesEveryToken
     EXPECT_EQ(client.ReLogin(userId, token)["err"], 3);
 }
 
+// The login scene closes the dialogs after a code request; the player
+// reopens the flow (a new key and picture) and submits from the have-code
+// button with the text typed for the new picture.
+TEST_F(PasswordResetTest, TheReopenedFlowSubmitsWithItsNewKeyAndCaptcha) {
+    AccountClient client(servers);
+    ASSERT_EQ(RequestCode(client, "me@example.com")["err"], 0);
+    std::string code = servers.LastResetCode("me@example.com");
+    captcha = client.KeyWithCaptcha();
+    EXPECT_EQ(Submit(client, Wrong(code))["err"], 8);
+    EXPECT_EQ(Submit(client, code)["err"], 0);
+    EXPECT_EQ(client.Login("me@example.com", "newpass1")["id"], userId);
+}
+
 TEST_F(PasswordResetTest, UnknownEmailsGetTheSameAnswerAndNoMessage) {
     AccountClient client(servers);
     EXPECT_EQ(TeskJson::ToText(RequestCode(client, "nobody@example.com")), R"({"err":0})");
