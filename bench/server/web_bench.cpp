@@ -3,12 +3,12 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include <unistd.h>
 
 #include "server/app/ServerRuntime.h"
 #include "server/common/PasswordHasher.h"
@@ -19,7 +19,8 @@ struct BenchDir {
     BenchDir() {
         path = std::filesystem::temp_directory_path() / ("thaichess_web_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
-        std::ofstream(path / "settings.json") << R"({"scrypt":{"n":1024},"rateLimits":{"accessPerMinute":100000000}})";
+        std::ofstream(path / "settings.json")
+            << R"({"scrypt":{"n":1024},"rateLimits":{"accessPerMinute":100000000}})";
     }
     ~BenchDir() {
         std::error_code error;
@@ -72,7 +73,11 @@ void BM_ServerInfoKeepAlive(benchmark::State& state) {
     }
     servers->Stop();
 }
-BENCHMARK(BM_ServerInfoKeepAlive)->Args({16, 5000})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerInfoKeepAlive)
+    ->Args({16, 5000})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PasswordCheck(benchmark::State& state) {
     PasswordHasher hasher(PasswordHasher::Params{uint64_t(1) << state.range(0), 8, 1});

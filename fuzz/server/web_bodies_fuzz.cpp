@@ -33,9 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const struct {
             const char* key;
             size_t max;
-        } fields[] = {{"email", 256}, {"pw", 30},          {"gkey", 32},          {"clientId", 32},
-                      {"deviceId", 128}, {"captchaCode", 16}, {"resetCode", 16},   {"loginToken", 64},
-                      {"idToken", 4096}, {"accessToken", 1024}, {"lang", 2}};
+        } fields[] = {{"email", 256},        {"pw", 30},         {"gkey", 32},
+                      {"clientId", 32},      {"deviceId", 128},  {"captchaCode", 16},
+                      {"resetCode", 16},     {"loginToken", 64}, {"idToken", 4096},
+                      {"accessToken", 1024}, {"lang", 2}};
         for (const auto& field : fields) {
             if (auto value = body->Text(field.key, field.max)) {
                 Check(TeskValidate::CharCount(*value) <= field.max);

@@ -44,7 +44,9 @@ std::string Str(const JsonNode& body, const char* key) {
 
 }  // namespace
 
-AdminService::AdminService(Deps deps) : _deps(std::move(deps)) { AddBuiltIns(); }
+AdminService::AdminService(Deps deps) : _deps(std::move(deps)) {
+    AddBuiltIns();
+}
 
 void AdminService::Ok(httplib::Response& res) {
     JsonNode body = JsonNode::object();
@@ -144,7 +146,8 @@ void AdminService::AddBuiltIns() {
             return Fail(res, "give days, until or lift");
         }
         _deps.storage.SetBanEnd(uint32_t(*userId), until);
-        _deps.log.Info("admin: ban of account " + std::to_string(*userId) + " until tick " + std::to_string(until));
+        _deps.log.Info("admin: ban of account " + std::to_string(*userId) + " until tick " +
+                       std::to_string(until));
         Ok(res);
     });
 

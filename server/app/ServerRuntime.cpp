@@ -56,7 +56,8 @@ std::string FindFont(const std::string& configured) {
         candidates.push_back(dir / "resources/Font/Garuda.ttf");
         candidates.push_back(dir / "../share/thaichess/resources/Font/Garuda.ttf");
     }
-    if (*THAICHESS_RESOURCES_DIR) candidates.push_back(std::filesystem::path(THAICHESS_RESOURCES_DIR) / "Font/Garuda.ttf");
+    if (*THAICHESS_RESOURCES_DIR)
+        candidates.push_back(std::filesystem::path(THAICHESS_RESOURCES_DIR) / "Font/Garuda.ttf");
     candidates.push_back("/usr/share/fonts/truetype/tlwg/Garuda.ttf");
     for (const auto& path : candidates) {
         std::error_code error;
@@ -109,15 +110,17 @@ private:
         _log = std::make_unique<ServerLog>(dir / "log", _config.echoLog);
         if (!IsLoopback(_config.bind) && (_settings.tls.cert.empty() || _settings.tls.key.empty()) &&
             !_config.allowPlainHttp) {
-            throw ServerStartError("plain HTTP is served only on loopback: set tls.cert and tls.key, or pass "
-                                   "--allow-plain-http");
+            throw ServerStartError(
+                "plain HTTP is served only on loopback: set tls.cert and tls.key, or pass "
+                "--allow-plain-http");
         }
         _storage = std::make_unique<SqliteStorage>(dir / "thaichess.db");
 
         const char* envToken = std::getenv("THAICHESS_ADMIN_TOKEN");
-        _adminToken = envToken && *envToken ? std::string(envToken)
-                                            : SecretFile::ReadOrCreate(dir / "admin.token",
-                                                                       [] { return ServerCrypto::RandomToken(32) + "\n"; });
+        _adminToken =
+            envToken && *envToken ? std::string(envToken) : SecretFile::ReadOrCreate(dir / "admin.token", [] {
+                return ServerCrypto::RandomToken(32) + "\n";
+            });
         SecretFile::ReadOrCreate(dir / "host.key", [] { return ServerCrypto::RandomToken(32) + "\n"; });
 
         _hasher = std::make_unique<PasswordHasher>(
@@ -134,8 +137,8 @@ private:
             if (facebookSecret.empty()) facebookSecret = IdpKeys::LoadOrCreateFacebookSecret(dir);
             _idpSim = std::make_unique<IdpSimulator>(
                 signing,
-                IdpSimulator::Config{_settings.google.issuer, _settings.google.clientId, _settings.facebook.appId,
-                                     facebookSecret},
+                IdpSimulator::Config{_settings.google.issuer, _settings.google.clientId,
+                                     _settings.facebook.appId, facebookSecret},
                 *_clock);
             _idp = std::make_unique<HttpListener>("idp", 4);
             _idpSim->Register(_idp->Server());
@@ -159,19 +162,20 @@ private:
         _providers = std::make_unique<ProviderVerifier>(
             google, ProviderVerifier::Facebook{_settings.facebook.appId, facebookSecret, debugUrl}, *_clock);
 
-        _web = std::make_unique<HttpListener>("web", _settings.webThreads, _settings.tls.cert, _settings.tls.key);
-        _webService = std::make_unique<WebService>(WebService::Deps{*_storage, _clientIds, *_hasher, *_providers,
-                                                                    *_painter, *_outbox, _state, *_log, _settings,
-                                                                    *_clock, _web->IsTls()});
+        _web = std::make_unique<HttpListener>("web", _settings.webThreads, _settings.tls.cert,
+                                              _settings.tls.key);
+        _webService = std::make_unique<WebService>(
+            WebService::Deps{*_storage, _clientIds, *_hasher, *_providers, *_painter, *_outbox, _state, *_log,
+                             _settings, *_clock, _web->IsTls()});
         _webService->Register(_web->Server());
         SetAccessLog(*_web);
         _ports.web = _web->Bind(_config.bind, _config.webPort);
 
         if (!_adminToken.empty()) {
             _admin = std::make_unique<HttpListener>("admin", 4);
-            _adminService = std::make_unique<AdminService>(
-                AdminService::Deps{*_storage, _state, *_log, *_clock, _adminToken, _config.testHooks,
-                                   _webService.get(), _outbox.get(), _config.testHooks ? &_clientIds : nullptr});
+            _adminService = std::make_unique<AdminService>(AdminService::Deps{
+                *_storage, _state, *_log, *_clock, _adminToken, _config.testHooks, _webService.get(),
+                _outbox.get(), _config.testHooks ? &_clientIds : nullptr});
             _adminService->Register(_admin->Server());
             SetAccessLog(*_admin);
             _ports.admin = _admin->Bind("127.0.0.1", _config.adminPort);
@@ -194,8 +198,8 @@ private:
         // The path only: queries may carry an access key (admin hooks).
         listener.Server().set_logger([log, name](const httplib::Request& req, const httplib::Response& res) {
             if (res.status >= 400) {
-                log->Info(name + " " + req.method + " " + req.path + " " + std::to_string(res.status) + " from " +
-                          req.remote_addr);
+                log->Info(name + " " + req.method + " " + req.path + " " + std::to_string(res.status) +
+                          " from " + req.remote_addr);
             }
         });
     }
@@ -240,7 +244,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ServerHandle> StartServers(const ServerConfig& config) { return std::make_unique<Runtime>(config); }
+std::unique_ptr<ServerHandle> StartServers(const ServerConfig& config) {
+    return std::make_unique<Runtime>(config);
+}
 
 std::filesystem::path DefaultServerDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");

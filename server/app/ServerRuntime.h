@@ -21,8 +21,8 @@ struct ServerConfig {
     bool testHooks = false;
     bool idpSim = false;
     bool allowPlainHttp = false;
-    bool echoLog = false;                // also write Info lines to stderr
-    const TeskClock* clock = nullptr;    // nullptr = the system clock
+    bool echoLog = false;              // also write Info lines to stderr
+    const TeskClock* clock = nullptr;  // nullptr = the system clock
 };
 
 // The ports actually bound; 0 for a listener that is not open.

@@ -13,15 +13,19 @@ int main(int argc, char** argv) {
     ServerConfig config;
     std::string dataDir, portsFile, settings;
     app.add_option("--data-dir", dataDir, "data directory (default: XDG data directory + thaichess-server)");
-    app.add_option("--bind", config.bind, "address of the web, master and host listeners")->capture_default_str();
-    app.add_option("--web-port", config.webPort, "web listener port (0 = OS-assigned)")->capture_default_str();
+    app.add_option("--bind", config.bind, "address of the web, master and host listeners")
+        ->capture_default_str();
+    app.add_option("--web-port", config.webPort, "web listener port (0 = OS-assigned)")
+        ->capture_default_str();
     app.add_option("--master-port", config.masterPort, "master listener port")->capture_default_str();
     app.add_option("--host-port", config.hostPort, "host listener port")->capture_default_str();
     app.add_option("--admin-port", config.adminPort, "admin listener port (loopback)")->capture_default_str();
-    app.add_option("--idp-port", config.idpPort, "identity-provider simulator port (loopback)")->capture_default_str();
+    app.add_option("--idp-port", config.idpPort, "identity-provider simulator port (loopback)")
+        ->capture_default_str();
     app.add_option("--ports-file", portsFile, "write the bound ports as JSON to this file");
     app.add_option("--settings", settings, "settings file (default: settings.json in the data directory)");
-    app.add_flag("--test-hooks", config.testHooks, "enable the admin listener's test hooks and the simulator");
+    app.add_flag("--test-hooks", config.testHooks,
+                 "enable the admin listener's test hooks and the simulator");
     app.add_flag("--idp-sim", config.idpSim, "run the Google and Facebook sign-in simulator");
     app.add_flag("--allow-plain-http", config.allowPlainHttp, "serve plain HTTP on a non-loopback address");
     try {

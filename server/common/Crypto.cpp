@@ -42,8 +42,8 @@ std::string Encode(std::string_view bytes, const char* alphabet, bool pad) {
     out.reserve((bytes.size() + 2) / 3 * 4);
     size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        uint32_t v = uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 |
-                     uint8_t(bytes[i + 2]);
+        uint32_t v =
+            uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
         out += alphabet[v >> 18 & 63];
         out += alphabet[v >> 12 & 63];
         out += alphabet[v >> 6 & 63];
@@ -76,8 +76,12 @@ int DecodeChar(char c) {
 
 }  // namespace
 
-std::string Base64Url(std::string_view bytes) { return Encode(bytes, kUrl, false); }
-std::string Base64(std::string_view bytes) { return Encode(bytes, kStd, true); }
+std::string Base64Url(std::string_view bytes) {
+    return Encode(bytes, kUrl, false);
+}
+std::string Base64(std::string_view bytes) {
+    return Encode(bytes, kStd, true);
+}
 
 bool DecodeBase64(std::string_view text, std::string& out) {
     while (!text.empty() && text.back() == '=') text.remove_suffix(1);

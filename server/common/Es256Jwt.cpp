@@ -62,7 +62,9 @@ std::optional<std::vector<unsigned char>> RawToDer(std::string_view raw) {
     return der;
 }
 
-std::string_view AsView(const std::string& s) { return s; }
+std::string_view AsView(const std::string& s) {
+    return s;
+}
 
 }  // namespace
 
@@ -103,7 +105,8 @@ std::string Es256Key::PrivatePem() const {
 
 std::string Es256Key::PublicPem() const {
     BioPtr bio(BIO_new(BIO_s_mem()), &BIO_free);
-    if (PEM_write_bio_PUBKEY(bio.get(), _key.get()) != 1) throw std::runtime_error("cannot write the public key");
+    if (PEM_write_bio_PUBKEY(bio.get(), _key.get()) != 1)
+        throw std::runtime_error("cannot write the public key");
     return BioText(bio.get());
 }
 
@@ -156,14 +159,15 @@ std::optional<JsonNode> Es256Key::VerifyJwt(std::string_view token, std::string_
     auto alg = header->find("alg");
     auto kid = header->find("kid");
     if (alg == header->end() || !alg->is_string() || alg->get<std::string>() != "ES256") return std::nullopt;
-    if (kid == header->end() || !kid->is_string() || kid->get<std::string>() != expectedKid) return std::nullopt;
+    if (kid == header->end() || !kid->is_string() || kid->get<std::string>() != expectedKid)
+        return std::nullopt;
     auto der = RawToDer(signature);
     if (!der) return std::nullopt;
     MdCtxPtr ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     std::string_view input = token.substr(0, second);
     if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, EVP_sha256(), nullptr, _key.get()) != 1 ||
-        EVP_DigestVerify(ctx.get(), der->data(), der->size(), reinterpret_cast<const unsigned char*>(input.data()),
-                         input.size()) != 1) {
+        EVP_DigestVerify(ctx.get(), der->data(), der->size(),
+                         reinterpret_cast<const unsigned char*>(input.data()), input.size()) != 1) {
         return std::nullopt;
     }
     auto claims = TeskJson::TryParse(claimsText);

@@ -16,7 +16,8 @@ void ExclusiveAddress(socket_t sock) {
 
 }  // namespace
 
-HttpListener::HttpListener(std::string name, int threads, const std::string& certFile, const std::string& keyFile)
+HttpListener::HttpListener(std::string name, int threads, const std::string& certFile,
+                           const std::string& keyFile)
     : _name(std::move(name)) {
     if (!certFile.empty() && !keyFile.empty()) {
         auto tls = std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str());
@@ -36,11 +37,15 @@ HttpListener::HttpListener(std::string name, int threads, const std::string& cer
     _server->set_write_timeout(10, 0);
 }
 
-HttpListener::~HttpListener() { Stop(); }
+HttpListener::~HttpListener() {
+    Stop();
+}
 
 int HttpListener::Bind(const std::string& host, int port) {
-    if (port < 0 || port > 65535) throw std::runtime_error(_name + " port " + std::to_string(port) + " is out of range");
-    int bound = port == 0 ? _server->bind_to_any_port(host.c_str()) : (_server->bind_to_port(host.c_str(), port) ? port : -1);
+    if (port < 0 || port > 65535)
+        throw std::runtime_error(_name + " port " + std::to_string(port) + " is out of range");
+    int bound = port == 0 ? _server->bind_to_any_port(host.c_str())
+                          : (_server->bind_to_port(host.c_str(), port) ? port : -1);
     if (bound <= 0) {
         throw std::runtime_error(_name + " listener cannot bind " + host + ":" + std::to_string(port) +
                                  " (port in use or address not available)");

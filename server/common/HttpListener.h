@@ -15,7 +15,8 @@ class HttpListener {
 public:
     // `name` appears in messages ("web", "admin", ...). With both `certFile`
     // and `keyFile` set the listener speaks HTTPS.
-    HttpListener(std::string name, int threads, const std::string& certFile = "", const std::string& keyFile = "");
+    HttpListener(std::string name, int threads, const std::string& certFile = "",
+                 const std::string& keyFile = "");
     ~HttpListener();
     HttpListener(const HttpListener&) = delete;
     HttpListener& operator=(const HttpListener&) = delete;

@@ -103,4 +103,6 @@ bool PasswordHasher::Verify(std::string_view password, std::string_view stored) 
     return ServerCrypto::ConstantTimeEquals(Derive(password, salt, params), expected);
 }
 
-void PasswordHasher::VerifyDummy(std::string_view password) const { (void)Verify(password, _dummyHash); }
+void PasswordHasher::VerifyDummy(std::string_view password) const {
+    (void)Verify(password, _dummyHash);
+}

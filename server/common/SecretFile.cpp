@@ -70,7 +70,8 @@ std::string ReadOrCreate(const std::filesystem::path& path, const std::function<
         ::close(fd);
         return Trim(text);
     }
-    if (errno != EEXIST) throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
+    if (errno != EEXIST)
+        throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) throw std::runtime_error("cannot read " + path.string());
     if ((info.st_mode & 077) != 0) {

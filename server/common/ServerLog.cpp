@@ -15,7 +15,9 @@ ServerLog::ServerLog(const std::filesystem::path& dir, bool echo)
     _logger->Run();
 }
 
-ServerLog::~ServerLog() { _logger->Destroy(); }
+ServerLog::~ServerLog() {
+    _logger->Destroy();
+}
 
 void ServerLog::Write(LogLevel level, std::string_view text) {
     _logger->Log(level, text);
@@ -27,9 +29,19 @@ void ServerLog::Write(LogLevel level, std::string_view text) {
     }
 }
 
-void ServerLog::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void ServerLog::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void ServerLog::Error(std::string_view text) { Write(LogLevel::Error, text); }
-void ServerLog::Debug(std::string_view text) { Write(LogLevel::Debug, text); }
+void ServerLog::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void ServerLog::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void ServerLog::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
+void ServerLog::Debug(std::string_view text) {
+    Write(LogLevel::Debug, text);
+}
 
-std::filesystem::path ServerLog::FilePath() const { return _logger->GetFilePath(); }
+std::filesystem::path ServerLog::FilePath() const {
+    return _logger->GetFilePath();
+}

@@ -11,18 +11,18 @@
 // name in the message).
 struct ServerSettings {
     struct RateLimits {
-        int32_t accessPerMinute = 60;           // Access.php per address
-        int32_t captchaPerMinute = 20;          // Captcha.php per session
-        int32_t loginFailuresPerEmail = 5;      // per 15 min
-        int32_t loginFailuresPerAddress = 30;   // per 15 min
-        int32_t socialLoginsPerMinute = 30;     // GgLogin + FbLogin per address
-        int32_t reloginsPerMinute = 30;         // per account
-        int32_t newAccountsPerHour = 5;         // SignUp and new Gg/Fb accounts per address
-        int32_t newGuestsPerHour = 5;           // per address
-        int32_t resetCodesPerEmail = 3;         // per hour
-        int32_t resetCodesPerAddress = 10;      // per hour
-        int32_t resetCodeWrongLimit = 5;        // wrong submissions before a code is invalidated
-        int32_t errorReportsPerHour = 60;       // per address
+        int32_t accessPerMinute = 60;          // Access.php per address
+        int32_t captchaPerMinute = 20;         // Captcha.php per session
+        int32_t loginFailuresPerEmail = 5;     // per 15 min
+        int32_t loginFailuresPerAddress = 30;  // per 15 min
+        int32_t socialLoginsPerMinute = 30;    // GgLogin + FbLogin per address
+        int32_t reloginsPerMinute = 30;        // per account
+        int32_t newAccountsPerHour = 5;        // SignUp and new Gg/Fb accounts per address
+        int32_t newGuestsPerHour = 5;          // per address
+        int32_t resetCodesPerEmail = 3;        // per hour
+        int32_t resetCodesPerAddress = 10;     // per hour
+        int32_t resetCodeWrongLimit = 5;       // wrong submissions before a code is invalidated
+        int32_t errorReportsPerHour = 60;      // per address
     };
     struct Scrypt {
         uint64_t n = uint64_t(1) << 15;

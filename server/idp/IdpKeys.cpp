@@ -8,9 +8,13 @@
 
 namespace IdpKeys {
 
-std::filesystem::path Dir(const std::filesystem::path& dataDir) { return dataDir / "idp"; }
+std::filesystem::path Dir(const std::filesystem::path& dataDir) {
+    return dataDir / "idp";
+}
 
-std::filesystem::path PublicKeyFile(const std::filesystem::path& dataDir) { return Dir(dataDir) / "public.pem"; }
+std::filesystem::path PublicKeyFile(const std::filesystem::path& dataDir) {
+    return Dir(dataDir) / "public.pem";
+}
 
 Es256Key LoadOrCreateSigningKey(const std::filesystem::path& dataDir) {
     std::filesystem::create_directories(Dir(dataDir));
@@ -36,7 +40,8 @@ Es256Key LoadOrCreateSigningKey(const std::filesystem::path& dataDir) {
 
 std::string LoadOrCreateFacebookSecret(const std::filesystem::path& dataDir) {
     std::filesystem::create_directories(Dir(dataDir));
-    return SecretFile::ReadOrCreate(Dir(dataDir) / "facebook.secret", [] { return ServerCrypto::RandomToken(24); });
+    return SecretFile::ReadOrCreate(Dir(dataDir) / "facebook.secret",
+                                    [] { return ServerCrypto::RandomToken(24); });
 }
 
 }  // namespace IdpKeys

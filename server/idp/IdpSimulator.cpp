@@ -36,10 +36,13 @@ int64_t Seconds(const JsonNode& body, const char* key, int64_t defVal) {
 IdpSimulator::IdpSimulator(Es256Key signingKey, Config config, const TeskClock& clock)
     : _key(std::move(signingKey)), _config(std::move(config)), _clock(clock) {}
 
-int64_t IdpSimulator::NowUnix() const { return TeskDateTime::TickToUnixSec(_clock.UtcNowTick()); }
+int64_t IdpSimulator::NowUnix() const {
+    return TeskDateTime::TickToUnixSec(_clock.UtcNowTick());
+}
 
-std::string IdpSimulator::IssueGoogleToken(const std::string& sub, const std::string& email, const std::string& name,
-                                           const std::string& aud, int64_t expiresIn) const {
+std::string IdpSimulator::IssueGoogleToken(const std::string& sub, const std::string& email,
+                                           const std::string& name, const std::string& aud,
+                                           int64_t expiresIn) const {
     int64_t now = NowUnix();
     JsonNode claims = JsonNode::object();
     claims["iss"] = _config.googleIssuer;
@@ -81,7 +84,8 @@ void IdpSimulator::Register(httplib::Server& server) {
 
     server.Post("/facebook/token", [this](const httplib::Request& req, httplib::Response& res) {
         auto body = TeskJson::TryParse(req.body);
-        if (!body || !body->is_object() || Str(*body, "userId").empty()) return Refuse(res, "userId is required");
+        if (!body || !body->is_object() || Str(*body, "userId").empty())
+            return Refuse(res, "userId is required");
         FacebookToken token;
         token.userId = Str(*body, "userId");
         token.appId = Str(*body, "appId").empty() ? _config.facebookAppId : Str(*body, "appId");
@@ -107,7 +111,8 @@ void IdpSimulator::Register(httplib::Server& server) {
     server.Get("/facebook/debug_token", [this](const httplib::Request& req, httplib::Response& res) {
         std::string appToken = req.get_param_value("access_token");
         std::string expected = _config.facebookAppId + "|" + _config.facebookAppSecret;
-        if (!ServerCrypto::ConstantTimeEquals(appToken, expected)) return Refuse(res, "Invalid app access token.");
+        if (!ServerCrypto::ConstantTimeEquals(appToken, expected))
+            return Refuse(res, "Invalid app access token.");
         std::string input = req.get_param_value("input_token");
         JsonNode data = JsonNode::object();
         {

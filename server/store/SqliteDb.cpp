@@ -15,7 +15,9 @@ SqliteDb::SqliteDb(const std::filesystem::path& file) {
     sqlite3_extended_result_codes(_db, 1);
 }
 
-SqliteDb::~SqliteDb() { sqlite3_close_v2(_db); }
+SqliteDb::~SqliteDb() {
+    sqlite3_close_v2(_db);
+}
 
 void SqliteDb::Fail(const std::string& what) const {
     throw StorageError(what + ": " + sqlite3_errmsg(_db));
@@ -30,14 +32,20 @@ void SqliteDb::Exec(const char* sql) {
     }
 }
 
-int64_t SqliteDb::LastInsertId() const { return sqlite3_last_insert_rowid(_db); }
-int SqliteDb::Changes() const { return sqlite3_changes(_db); }
+int64_t SqliteDb::LastInsertId() const {
+    return sqlite3_last_insert_rowid(_db);
+}
+int SqliteDb::Changes() const {
+    return sqlite3_changes(_db);
+}
 
 SqliteDb::Statement::Statement(SqliteDb& db, const char* sql) : _db(db) {
     if (sqlite3_prepare_v2(db._db, sql, -1, &_stmt, nullptr) != SQLITE_OK) db.Fail("prepare failed");
 }
 
-SqliteDb::Statement::~Statement() { sqlite3_finalize(_stmt); }
+SqliteDb::Statement::~Statement() {
+    sqlite3_finalize(_stmt);
+}
 
 SqliteDb::Statement& SqliteDb::Statement::Bind(int index, int64_t value) {
     if (sqlite3_bind_int64(_stmt, index, value) != SQLITE_OK) _db.Fail("bind failed");
@@ -77,8 +85,12 @@ void SqliteDb::Statement::Run() {
     }
 }
 
-int64_t SqliteDb::Statement::Int(int column) const { return sqlite3_column_int64(_stmt, column); }
-double SqliteDb::Statement::Real(int column) const { return sqlite3_column_double(_stmt, column); }
+int64_t SqliteDb::Statement::Int(int column) const {
+    return sqlite3_column_int64(_stmt, column);
+}
+double SqliteDb::Statement::Real(int column) const {
+    return sqlite3_column_double(_stmt, column);
+}
 
 std::string SqliteDb::Statement::Text(int column) const {
     const void* data = sqlite3_column_blob(_stmt, column);
@@ -86,7 +98,9 @@ std::string SqliteDb::Statement::Text(int column) const {
     return data ? std::string(static_cast<const char*>(data), size_t(size)) : std::string();
 }
 
-SqliteDb::Transaction::Transaction(SqliteDb& db) : _db(db) { _db.Exec("BEGIN IMMEDIATE"); }
+SqliteDb::Transaction::Transaction(SqliteDb& db) : _db(db) {
+    _db.Exec("BEGIN IMMEDIATE");
+}
 
 SqliteDb::Transaction::~Transaction() {
     if (!_done) sqlite3_exec(_db._db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -90,7 +90,9 @@ CREATE INDEX reports_kind_tick ON reports(kind, tick);
 
 namespace SqliteSchema {
 
-int CurrentVersion() { return static_cast<int>(std::size(kSteps)); }
+int CurrentVersion() {
+    return static_cast<int>(std::size(kSteps));
+}
 
 void Migrate(SqliteDb& db) {
     int version = 0;

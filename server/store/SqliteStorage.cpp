@@ -11,7 +11,8 @@ using Statement = SqliteDb::Statement;
 SqliteStorage::SqliteStorage(const std::filesystem::path& file) : _db(file) {
     {
         Statement mode(_db, "PRAGMA journal_mode=WAL");
-        if (!mode.Step() || mode.Text(0) != "wal") throw StorageError("cannot switch " + file.string() + " to WAL");
+        if (!mode.Step() || mode.Text(0) != "wal")
+            throw StorageError("cannot switch " + file.string() + " to WAL");
     }
     // NORMAL keeps every committed transaction across a crash of the
     // process (the WAL is in the operating system's hands at commit); only
@@ -29,9 +30,10 @@ std::optional<uint32_t> SqliteStorage::CreateAccount(const NewAccount& account) 
         taken.Bind(1, int64_t(account.kind)).Bind(2, account.credentialKey);
         if (taken.Step()) return std::nullopt;
     }
-    Statement insert(_db,
-                     "INSERT INTO accounts (user_type, coin, gem, last_reset_day, match_coins_left, created_tick) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    Statement insert(
+        _db,
+        "INSERT INTO accounts (user_type, coin, gem, last_reset_day, match_coins_left, created_tick) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     insert.Bind(1, int64_t(account.type))
         .Bind(2, NewAccountCoin)
         .Bind(3, NewAccountGem)
@@ -41,9 +43,12 @@ std::optional<uint32_t> SqliteStorage::CreateAccount(const NewAccount& account) 
     insert.Run();
     int64_t id = _db.LastInsertId();
     if (id < 1 || id > kMaxAccountId) throw StorageError("account ids are exhausted");
-    Statement cred(_db,
-                   "INSERT INTO credentials (kind, cred_key, account_id, password_hash) VALUES (?1, ?2, ?3, ?4)");
-    cred.Bind(1, int64_t(account.kind)).Bind(2, account.credentialKey).Bind(3, id).Bind(4, account.passwordHash);
+    Statement cred(
+        _db, "INSERT INTO credentials (kind, cred_key, account_id, password_hash) VALUES (?1, ?2, ?3, ?4)");
+    cred.Bind(1, int64_t(account.kind))
+        .Bind(2, account.credentialKey)
+        .Bind(3, id)
+        .Bind(4, account.passwordHash);
     cred.Run();
     tx.Commit();
     return static_cast<uint32_t>(id);
@@ -92,20 +97,27 @@ void SqliteStorage::SetBanEnd(uint32_t accountId, int64_t banEndTick) {
 void SqliteStorage::AddLoginToken(const LoginTokenRow& token) {
     std::lock_guard guard(_lock);
     Statement q(_db,
-                "INSERT INTO login_tokens (token_hash, account_id, session_hash, expires_tick) VALUES (?1, ?2, ?3, ?4)");
-    q.Bind(1, token.tokenHash).Bind(2, int64_t(token.accountId)).Bind(3, token.sessionHash).Bind(4, token.expiresTick);
+                "INSERT INTO login_tokens (token_hash, account_id, session_hash, expires_tick) VALUES (?1, "
+                "?2, ?3, ?4)");
+    q.Bind(1, token.tokenHash)
+        .Bind(2, int64_t(token.accountId))
+        .Bind(3, token.sessionHash)
+        .Bind(4, token.expiresTick);
     q.Run();
 }
 
 std::optional<LoginTokenRow> SqliteStorage::FindLoginToken(std::string_view tokenHash) {
     std::lock_guard guard(_lock);
-    Statement q(_db, "SELECT token_hash, account_id, session_hash, expires_tick FROM login_tokens WHERE token_hash = ?1");
+    Statement q(
+        _db,
+        "SELECT token_hash, account_id, session_hash, expires_tick FROM login_tokens WHERE token_hash = ?1");
     q.Bind(1, tokenHash);
     if (!q.Step()) return std::nullopt;
     return LoginTokenRow{q.Text(0), uint32_t(q.Int(1)), q.Text(2), q.Int(3)};
 }
 
-void SqliteStorage::TouchLoginToken(std::string_view tokenHash, int64_t expiresTick, std::string_view sessionHash) {
+void SqliteStorage::TouchLoginToken(std::string_view tokenHash, int64_t expiresTick,
+                                    std::string_view sessionHash) {
     std::lock_guard guard(_lock);
     Statement q(_db, "UPDATE login_tokens SET expires_tick = ?2, session_hash = ?3 WHERE token_hash = ?1");
     q.Bind(1, tokenHash).Bind(2, expiresTick).Bind(3, sessionHash).Run();
@@ -134,9 +146,10 @@ int SqliteStorage::PurgeLoginTokens(int64_t nowTick) {
 
 void SqliteStorage::AddAccessKey(const AccessKeyRow& key) {
     std::lock_guard guard(_lock);
-    Statement q(_db,
-                "INSERT INTO access_keys (key_hash, session_hash, state, expires_tick, account_id, client_id, "
-                "captcha_verified) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    Statement q(
+        _db,
+        "INSERT INTO access_keys (key_hash, session_hash, state, expires_tick, account_id, client_id, "
+        "captcha_verified) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     q.Bind(1, key.keyHash)
         .Bind(2, key.sessionHash)
         .Bind(3, int64_t(key.state))
@@ -169,8 +182,9 @@ std::optional<AccessKeyRow> SqliteStorage::FindAccessKey(std::string_view keyHas
     return FindAccessKeyLocked(keyHash);
 }
 
-std::optional<AccessKeyRow> SqliteStorage::TakeAccessKey(std::string_view keyHash, std::string_view sessionHash,
-                                                         int64_t nowTick, bool allowResetFamily) {
+std::optional<AccessKeyRow> SqliteStorage::TakeAccessKey(std::string_view keyHash,
+                                                         std::string_view sessionHash, int64_t nowTick,
+                                                         bool allowResetFamily) {
     std::lock_guard guard(_lock);
     SqliteDb::Transaction tx(_db);
     auto row = FindAccessKeyLocked(keyHash);
@@ -197,8 +211,8 @@ void SqliteStorage::UpdateAccessKey(const AccessKeyRow& key) {
     q.Run();
 }
 
-std::optional<uint32_t> SqliteStorage::ConsumeAuthorisedKey(std::string_view keyHash, std::string_view clientId,
-                                                            int64_t nowTick) {
+std::optional<uint32_t> SqliteStorage::ConsumeAuthorisedKey(std::string_view keyHash,
+                                                            std::string_view clientId, int64_t nowTick) {
     std::lock_guard guard(_lock);
     SqliteDb::Transaction tx(_db);
     auto row = FindAccessKeyLocked(keyHash);
@@ -235,7 +249,8 @@ void SqliteStorage::PutResetCode(const ResetCodeRow& code) {
 std::optional<ResetCodeRow> SqliteStorage::FindResetCode(uint32_t accountId) {
     std::lock_guard guard(_lock);
     Statement q(_db,
-                "SELECT account_id, salt, code_hash, expires_tick, wrong_count FROM reset_codes WHERE account_id = ?1");
+                "SELECT account_id, salt, code_hash, expires_tick, wrong_count FROM reset_codes WHERE "
+                "account_id = ?1");
     q.Bind(1, int64_t(accountId));
     if (!q.Step()) return std::nullopt;
     return ResetCodeRow{uint32_t(q.Int(0)), q.Text(1), q.Text(2), q.Int(3), int32_t(q.Int(4))};
@@ -281,9 +296,10 @@ void SqliteStorage::AddReport(const ReportRow& report) {
 
 std::vector<ReportRow> SqliteStorage::ListReports(std::string_view kind, int64_t sinceTick, int limit) {
     std::lock_guard guard(_lock);
-    Statement q(_db,
-                "SELECT id, kind, tick, address, body FROM reports WHERE (?1 = '' OR kind = ?1) AND tick >= ?2 "
-                "ORDER BY id LIMIT ?3");
+    Statement q(
+        _db,
+        "SELECT id, kind, tick, address, body FROM reports WHERE (?1 = '' OR kind = ?1) AND tick >= ?2 "
+        "ORDER BY id LIMIT ?3");
     q.Bind(1, kind).Bind(2, sinceTick).Bind(3, int64_t(limit));
     std::vector<ReportRow> rows;
     while (q.Step()) rows.push_back(ReportRow{q.Int(0), q.Text(1), q.Int(2), q.Text(3), q.Text(4)});

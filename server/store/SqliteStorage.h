@@ -22,7 +22,8 @@ public:
 
     void AddLoginToken(const LoginTokenRow& token) override;
     std::optional<LoginTokenRow> FindLoginToken(std::string_view tokenHash) override;
-    void TouchLoginToken(std::string_view tokenHash, int64_t expiresTick, std::string_view sessionHash) override;
+    void TouchLoginToken(std::string_view tokenHash, int64_t expiresTick,
+                         std::string_view sessionHash) override;
     int RevokeSessionTokens(std::string_view sessionHash) override;
     int RevokeAccountTokens(uint32_t accountId) override;
     int PurgeLoginTokens(int64_t nowTick) override;

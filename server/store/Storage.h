@@ -28,7 +28,8 @@ public:
     virtual void AddLoginToken(const LoginTokenRow& token) = 0;
     virtual std::optional<LoginTokenRow> FindLoginToken(std::string_view tokenHash) = 0;
     // Slides the expiry and binds the token to the session that used it.
-    virtual void TouchLoginToken(std::string_view tokenHash, int64_t expiresTick, std::string_view sessionHash) = 0;
+    virtual void TouchLoginToken(std::string_view tokenHash, int64_t expiresTick,
+                                 std::string_view sessionHash) = 0;
     // Both return the number of tokens revoked.
     virtual int RevokeSessionTokens(std::string_view sessionHash) = 0;
     virtual int RevokeAccountTokens(uint32_t accountId) = 0;

@@ -36,7 +36,7 @@ struct NewAccount {
     std::string credentialKey;
     std::string passwordHash;  // e-mail accounts only
     int64_t nowTick = 0;
-    int32_t thaiDay = 0;       // the creation day, the first daily-reset day
+    int32_t thaiDay = 0;  // the creation day, the first daily-reset day
 };
 
 struct CredentialRow {

@@ -34,7 +34,8 @@ CaptchaPainter::CaptchaPainter(std::string fontFile, int width, int height)
 std::string CaptchaPainter::NewCode() {
     std::string_view alphabet(Alphabet);
     std::string code;
-    for (int i = 0; i < CodeLength; ++i) code += alphabet[ServerCrypto::RandomIndex(uint32_t(alphabet.size()))];
+    for (int i = 0; i < CodeLength; ++i)
+        code += alphabet[ServerCrypto::RandomIndex(uint32_t(alphabet.size()))];
     return code;
 }
 
@@ -60,8 +61,8 @@ std::vector<unsigned char> CaptchaPainter::Paint(const std::string& code) const 
         int x = step / 2 + int(i) * step + Random(0, step / 4);
         int y = int(_height * 0.7) + Random(-_height / 10, _height / 10);
         int brect[8];
-        char* error = gdImageStringFT(im, brect, color, const_cast<char*>(_fontFile.c_str()), fontSize, angle, x, y,
-                                      const_cast<char*>(glyph.c_str()));
+        char* error = gdImageStringFT(im, brect, color, const_cast<char*>(_fontFile.c_str()), fontSize, angle,
+                                      x, y, const_cast<char*>(glyph.c_str()));
         if (error) throw std::runtime_error(std::string("captcha drawing failed: ") + error);
     }
     for (int i = 0; i < _width * _height / 40; ++i) {
@@ -71,7 +72,8 @@ std::vector<unsigned char> CaptchaPainter::Paint(const std::string& code) const 
     int size = 0;
     void* png = gdImagePngPtr(im, &size);
     if (!png || size <= 0) throw std::runtime_error("cannot encode the captcha picture");
-    std::vector<unsigned char> bytes(static_cast<unsigned char*>(png), static_cast<unsigned char*>(png) + size);
+    std::vector<unsigned char> bytes(static_cast<unsigned char*>(png),
+                                     static_cast<unsigned char*>(png) + size);
     gdFree(png);
     return bytes;
 }

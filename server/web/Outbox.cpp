@@ -30,8 +30,8 @@ std::vector<Outbox::Message> Outbox::For(const std::string& email) const {
     return out;
 }
 
-Outbox::Message Outbox::ResetMessage(const std::string& email, const std::string& lang, const std::string& code,
-                                     int64_t tick) {
+Outbox::Message Outbox::ResetMessage(const std::string& email, const std::string& lang,
+                                     const std::string& code, int64_t tick) {
     Message m;
     m.email = email;
     m.lang = lang == "th" ? "th" : "en";

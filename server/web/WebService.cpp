@@ -35,7 +35,9 @@ constexpr size_t kSessionIdChars = 22;  // 128 bits in base64url
 constexpr size_t kKeyChars = 32;
 constexpr size_t kClientIdChars = 32;
 
-void NoStore(httplib::Response& res) { res.set_header("Cache-Control", "no-store"); }
+void NoStore(httplib::Response& res) {
+    res.set_header("Cache-Control", "no-store");
+}
 
 void AnswerJson(httplib::Response& res, const JsonNode& body) {
     res.status = 200;
@@ -75,7 +77,8 @@ std::string CookieValue(const httplib::Request& req, std::string_view name) {
             size_t end = header.find(';');
             std::string_view part = header.substr(0, end);
             while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
-            if (part.size() > name.size() && part.substr(0, name.size()) == name && part[name.size()] == '=') {
+            if (part.size() > name.size() && part.substr(0, name.size()) == name &&
+                part[name.size()] == '=') {
                 return std::string(part.substr(name.size() + 1));
             }
             if (end == std::string_view::npos) break;
@@ -125,7 +128,9 @@ WebService::WebService(Deps deps)
 
 WebService::~WebService() = default;
 
-int64_t WebService::Now() const { return _deps.clock.UtcNowTick(); }
+int64_t WebService::Now() const {
+    return _deps.clock.UtcNowTick();
+}
 
 void WebService::Register(httplib::Server& server) {
     server.set_payload_max_length(MaxBodyBytes);
@@ -352,12 +357,14 @@ void WebService::SignUp(const httplib::Request& req, httplib::Response& res) {
     if (!ClientIdLive(*body, clientId)) return AnswerErr(res, WebErrorCode::Error);
     if (!_limits->newAccounts.Allows(req.remote_addr)) return AnswerErr(res, WebErrorCode::ExceedLimit);
     auto captcha = body->Text("captchaCode", 16);
-    if (!captcha || !_sessions.CheckCaptcha(key->keyHash, *captcha)) return AnswerErr(res, WebErrorCode::CaptchaWrong);
+    if (!captcha || !_sessions.CheckCaptcha(key->keyHash, *captcha))
+        return AnswerErr(res, WebErrorCode::CaptchaWrong);
     std::string email = TrimmedLowerEmail(body->Text("email", 256).value_or(""));
     if (!TeskValidate::ValidateEmail(email)) return AnswerErr(res, WebErrorCode::EmailInvalid);
     auto pw = body->Text("pw", 30);
     if (!pw || !TeskValidate::ValidatePassword(*pw)) return AnswerErr(res, WebErrorCode::Error);
-    if (_deps.storage.FindCredential(CredentialKind::Email, email)) return AnswerErr(res, WebErrorCode::EmailExist);
+    if (_deps.storage.FindCredential(CredentialKind::Email, email))
+        return AnswerErr(res, WebErrorCode::EmailExist);
     auto id = CreateAccount(int(UserType::App), int(CredentialKind::Email), email, _deps.hasher.Hash(*pw));
     if (!id) return AnswerErr(res, WebErrorCode::EmailExist);
     _limits->newAccounts.Count(req.remote_addr);
@@ -372,7 +379,8 @@ void WebService::GuestLogin(const httplib::Request& req, httplib::Response& res)
     if (!key) return AnswerErr(res, WebErrorCode::Error);
     if (!ClientIdLive(*body, clientId)) return AnswerErr(res, WebErrorCode::Error);
     auto captcha = body->Text("captchaCode", 16);
-    if (!captcha || !_sessions.CheckCaptcha(key->keyHash, *captcha)) return AnswerErr(res, WebErrorCode::CaptchaWrong);
+    if (!captcha || !_sessions.CheckCaptcha(key->keyHash, *captcha))
+        return AnswerErr(res, WebErrorCode::CaptchaWrong);
     auto device = body->Text("deviceId", 128);
     if (!device || device->empty()) return AnswerErr(res, WebErrorCode::Error);
     std::string deviceHash = ServerCrypto::Sha256Hex(_guestSalt + *device);
@@ -390,8 +398,12 @@ void WebService::GuestLogin(const httplib::Request& req, httplib::Response& res)
     LoginSuccess(res, *key, *id, clientId, sessionHash);
 }
 
-void WebService::GgLogin(const httplib::Request& req, httplib::Response& res) { SocialLogin(req, res, true); }
-void WebService::FbLogin(const httplib::Request& req, httplib::Response& res) { SocialLogin(req, res, false); }
+void WebService::GgLogin(const httplib::Request& req, httplib::Response& res) {
+    SocialLogin(req, res, true);
+}
+void WebService::FbLogin(const httplib::Request& req, httplib::Response& res) {
+    SocialLogin(req, res, false);
+}
 
 void WebService::SocialLogin(const httplib::Request& req, httplib::Response& res, bool google) {
     auto body = WebBody::Read(req.body);
@@ -438,8 +450,9 @@ void WebService::ReLogin(const httplib::Request& req, httplib::Response& res) {
     std::string tokenHash = ServerCrypto::Sha256Hex(*token);
     auto row = _deps.storage.FindLoginToken(tokenHash);
     int64_t now = Now();
-    if (!row || !ServerCrypto::ConstantTimeEquals(row->tokenHash, tokenHash) || row->accountId != uint32_t(*userId) ||
-        row->expiresTick <= now || !_deps.storage.FindAccount(row->accountId)) {
+    if (!row || !ServerCrypto::ConstantTimeEquals(row->tokenHash, tokenHash) ||
+        row->accountId != uint32_t(*userId) || row->expiresTick <= now ||
+        !_deps.storage.FindAccount(row->accountId)) {
         return AnswerErr(res, WebErrorCode::EmailOrPwWrong);
     }
     _deps.storage.TouchLoginToken(tokenHash, now + kLoginTokenTicks, sessionHash);
@@ -458,7 +471,8 @@ void WebService::ResetPassCode(const httplib::Request& req, httplib::Response& r
     auto key = TakeKey(req, *body, false, sessionHash);
     if (!key) return AnswerErr(res, WebErrorCode::Error);
     auto captcha = body->Text("captchaCode", 16);
-    if (!captcha || !_sessions.CheckCaptcha(key->keyHash, *captcha)) return AnswerErr(res, WebErrorCode::CaptchaWrong);
+    if (!captcha || !_sessions.CheckCaptcha(key->keyHash, *captcha))
+        return AnswerErr(res, WebErrorCode::CaptchaWrong);
     int64_t now = Now();
     key->state = AccessKeyState::ResetFamily;
     key->expiresTick = now + kResetFamilyTicks;
@@ -476,8 +490,8 @@ void WebService::ResetPassCode(const httplib::Request& req, httplib::Response& r
         char code[8];
         std::snprintf(code, sizeof code, "%06u", ServerCrypto::RandomIndex(1000000));
         std::string salt = ServerCrypto::RandomToken(16);
-        _deps.storage.PutResetCode(
-            ResetCodeRow{cred->accountId, salt, ServerCrypto::Sha256Hex(salt + code), now + kResetCodeTicks, 0});
+        _deps.storage.PutResetCode(ResetCodeRow{cred->accountId, salt, ServerCrypto::Sha256Hex(salt + code),
+                                                now + kResetCodeTicks, 0});
         _deps.outbox.Send(Outbox::ResetMessage(email, lang, code, now));
         _deps.log.Info("reset code issued for account " + std::to_string(cred->accountId));
     }
@@ -515,7 +529,8 @@ void WebService::ResetPassSubmit(const httplib::Request& req, httplib::Response&
     if (code->wrongCount >= limit) return AnswerErr(res, WebErrorCode::ExceedLimit);
     if (!ServerCrypto::ConstantTimeEquals(ServerCrypto::Sha256Hex(code->salt + given), code->codeHash)) {
         _deps.storage.SetResetCodeWrongCount(code->accountId, code->wrongCount + 1);
-        return AnswerErr(res, code->wrongCount + 1 >= limit ? WebErrorCode::ExceedLimit : WebErrorCode::CodeWrong);
+        return AnswerErr(res,
+                         code->wrongCount + 1 >= limit ? WebErrorCode::ExceedLimit : WebErrorCode::CodeWrong);
     }
     _deps.storage.CompletePasswordReset(code->accountId, _deps.hasher.Hash(*pw));
     _deps.log.Info("password reset for account " + std::to_string(code->accountId));

@@ -81,12 +81,12 @@ private:
     // The session hash of the request's cookie, when it names a live session.
     std::optional<std::string> LiveSession(const httplib::Request& req);
     // Takes the body's access key for this request's session.
-    std::optional<AccessKeyRow> TakeKey(const httplib::Request& req, const WebBody& body, bool allowResetFamily,
-                                        std::string& sessionHash);
+    std::optional<AccessKeyRow> TakeKey(const httplib::Request& req, const WebBody& body,
+                                        bool allowResetFamily, std::string& sessionHash);
     bool ClientIdLive(const WebBody& body, std::string& clientId) const;
     // Authorises the key, issues a login token and answers the login.
-    void LoginSuccess(httplib::Response& res, AccessKeyRow key, uint32_t accountId, const std::string& clientId,
-                      const std::string& sessionHash);
+    void LoginSuccess(httplib::Response& res, AccessKeyRow key, uint32_t accountId,
+                      const std::string& clientId, const std::string& sessionHash);
     void AnswerErr(httplib::Response& res, WebErrorCode code);
     std::optional<uint32_t> CreateAccount(int type, int kind, const std::string& credentialKey,
                                           const std::string& passwordHash);

@@ -17,7 +17,8 @@ std::string Upper(std::string_view text) {
 }
 }  // namespace
 
-WebSessions::WebSessions(const TeskClock& clock, size_t maxSessions) : _clock(clock), _maxSessions(maxSessions) {}
+WebSessions::WebSessions(const TeskClock& clock, size_t maxSessions)
+    : _clock(clock), _maxSessions(maxSessions) {}
 
 void WebSessions::Sweep(int64_t now) {
     for (auto it = _sessions.begin(); it != _sessions.end();) {
@@ -82,7 +83,8 @@ void WebSessions::SetCaptcha(const std::string& keyHash, const std::string& code
 std::optional<std::string> WebSessions::PeekCaptcha(const std::string& keyHash) {
     std::lock_guard guard(_lock);
     auto it = _captchas.find(keyHash);
-    if (it == _captchas.end() || _clock.UtcNowTick() - it->second.madeTick >= kCaptchaTicks) return std::nullopt;
+    if (it == _captchas.end() || _clock.UtcNowTick() - it->second.madeTick >= kCaptchaTicks)
+        return std::nullopt;
     return it->second.code;
 }
 

@@ -3,9 +3,9 @@
 #include <ctime>
 
 #include "ServerTestSupport.h"
+#include "framework/util/TeskClock.h"
 #include "server/common/Crypto.h"
 #include "server/store/SqliteStorage.h"
-#include "framework/util/TeskClock.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ TEST(SignUpTest, CreatesALoggedInAccountThatCanLogInAgain) {
     EXPECT_EQ(login["err"], 0);
     EXPECT_EQ(login["id"], id);
     EXPECT_NE(login["token"], answer["token"]) << "one token per login";
-    EXPECT_EQ(client.Login("NEW.PLAYER@EXAMPLE.COM", "pass1234")["id"], id) << "e-mails compare case-insensitively";
+    EXPECT_EQ(client.Login("NEW.PLAYER@EXAMPLE.COM", "pass1234")["id"], id)
+        << "e-mails compare case-insensitively";
 }
 
 TEST(SignUpTest, RefusalsComeInTheirOrder) {
@@ -34,12 +35,9 @@ TEST(SignUpTest, RefusalsComeInTheirOrder) {
         int err;
     };
     const Case cases[] = {
-        {"taken@example.com", "pass1234", 4},
-        {"TAKEN@example.com", "otherpw1", 4},
-        {"not-an-email", "pass1234", 5},
-        {"", "pass1234", 5},
-        {"ok@example.com", "abc", 1},
-        {"ok@example.com", "0123456789012345678901234567890", 1},
+        {"taken@example.com", "pass1234", 4}, {"TAKEN@example.com", "otherpw1", 4},
+        {"not-an-email", "pass1234", 5},      {"", "pass1234", 5},
+        {"ok@example.com", "abc", 1},         {"ok@example.com", "0123456789012345678901234567890", 1},
         {"not-an-email", "abc", 5},
     };
     for (const auto& c : cases) {

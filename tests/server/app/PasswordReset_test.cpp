@@ -20,12 +20,18 @@ protected:
     // text for the submit dialog.
     JsonNode RequestCode(AccountClient& client, const std::string& email, const std::string& lang = "en") {
         captcha = client.KeyWithCaptcha();
-        JsonNode body = {{"gkey", client.gkey}, {"email", email}, {"captchaCode", captcha}, {"deviceId", "d"},
+        JsonNode body = {{"gkey", client.gkey},
+                         {"email", email},
+                         {"captchaCode", captcha},
+                         {"deviceId", "d"},
                          {"lang", lang}};
         return client.http.PostJson("/ResetPassCode.php", body).Json();
     }
     JsonNode Submit(AccountClient& client, const std::string& code, const std::string& pw = "newpass1") {
-        JsonNode body = {{"gkey", client.gkey}, {"email", "me@example.com"}, {"pw", pw}, {"resetCode", code},
+        JsonNode body = {{"gkey", client.gkey},
+                         {"email", "me@example.com"},
+                         {"pw", pw},
+                         {"resetCode", code},
                          {"captchaCode", captcha}};
         return client.http.PostJson("/ResetPassSubmit.php", body).Json();
     }
@@ -109,7 +115,10 @@ TEST_F(PasswordResetTest, SubmitChecksCaptchaEmailAndPasswordFirst) {
     AccountClient other(servers);
     RequestCode(other, "me@example.com");
     EXPECT_EQ(Submit(other, "123456", "abc")["err"], 1);
-    JsonNode body = {{"gkey", other.gkey}, {"email", "nope"}, {"pw", "newpass1"}, {"resetCode", "1"},
+    JsonNode body = {{"gkey", other.gkey},
+                     {"email", "nope"},
+                     {"pw", "newpass1"},
+                     {"resetCode", "1"},
                      {"captchaCode", captcha}};
     EXPECT_EQ(other.http.PostJson("/ResetPassSubmit.php", body).Json()["err"], 5);
 }
@@ -128,8 +137,11 @@ TEST(ResetMailTest, TheConfiguredMailCommandReceivesTheMessage) {
     AccountClient client(servers);
     ASSERT_EQ(client.SignUp("mail@example.com", "pass1234")["err"], 0);
     std::string captcha = client.KeyWithCaptcha();
-    JsonNode body = {{"gkey", client.gkey}, {"email", "mail@example.com"}, {"captchaCode", captcha},
-                     {"deviceId", "d"}, {"lang", "en"}};
+    JsonNode body = {{"gkey", client.gkey},
+                     {"email", "mail@example.com"},
+                     {"captchaCode", captcha},
+                     {"deviceId", "d"},
+                     {"lang", "en"}};
     ASSERT_EQ(client.http.PostJson("/ResetPassCode.php", body).Json()["err"], 0);
     std::string code = servers.LastResetCode("mail@example.com");
     std::string mail;

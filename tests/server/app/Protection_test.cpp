@@ -20,11 +20,14 @@ TEST(BodyTest, NonJsonBodiesAre400AndLeaveTheKeyUnused) {
     client.FetchKey();
     for (const char* path : {"/Login.php", "/SignUp.php", "/GuestLogin.php", "/GgLogin.php", "/FbLogin.php",
                              "/ReLogin.php", "/ResetPassCode.php", "/ResetPassSubmit.php"}) {
-        for (const std::string& body : std::vector<std::string>{"", "gkey=" + client.gkey, "[]", "{\"gkey\":"}) {
+        for (const std::string& body :
+             std::vector<std::string>{"", "gkey=" + client.gkey, "[]", "{\"gkey\":"}) {
             EXPECT_EQ(client.http.Post(path, body).status, 400) << path << " " << body;
         }
     }
-    JsonNode login = {{"email", "me@example.com"}, {"pw", "pass1234"}, {"clientId", client.clientId},
+    JsonNode login = {{"email", "me@example.com"},
+                      {"pw", "pass1234"},
+                      {"clientId", client.clientId},
                       {"gkey", client.gkey}};
     EXPECT_EQ(client.http.PostJson("/Login.php", login).Json()["err"], 0);
 }
@@ -103,8 +106,10 @@ TEST(AdminTest, BansAreStoredForTheMaster) {
     TestServers servers;
     AccountClient client(servers);
     JsonNode answer = client.Guest("dev");
-    EXPECT_EQ(servers.Admin("/admin/ban", "{\"userId\":" + std::to_string(uint32_t(answer["id"])) + ",\"days\":2}").status,
-              200);
+    EXPECT_EQ(
+        servers.Admin("/admin/ban", "{\"userId\":" + std::to_string(uint32_t(answer["id"])) + ",\"days\":2}")
+            .status,
+        200);
     EXPECT_EQ(servers.Admin("/admin/ban", R"({"userId":999,"days":2})").status, 400);
     EXPECT_EQ(client.ReLogin(answer["id"], answer["token"])["err"], 0) << "a ban does not revoke tokens";
 }
@@ -127,12 +132,15 @@ TEST(SecretsTest, NothingSecretIsWrittenInClear) {
     secrets.push_back(client.gkey);
     std::string captcha = client.KeyWithCaptcha();
     secrets.push_back(client.gkey);
-    JsonNode request = {{"gkey", client.gkey}, {"email", email}, {"captchaCode", captcha}, {"deviceId", "d"},
-                        {"lang", "en"}};
+    JsonNode request = {
+        {"gkey", client.gkey}, {"email", email}, {"captchaCode", captcha}, {"deviceId", "d"}, {"lang", "en"}};
     ASSERT_EQ(client.http.PostJson("/ResetPassCode.php", request).Json()["err"], 0);
     std::string code = servers.LastResetCode(email);
     secrets.push_back(code);
-    JsonNode submit = {{"gkey", client.gkey}, {"email", email}, {"pw", newPw}, {"resetCode", code},
+    JsonNode submit = {{"gkey", client.gkey},
+                       {"email", email},
+                       {"pw", newPw},
+                       {"resetCode", code},
                        {"captchaCode", captcha}};
     ASSERT_EQ(client.http.PostJson("/ResetPassSubmit.php", submit).Json()["err"], 0);
     JsonNode again = client.Login(email, newPw);

@@ -23,7 +23,7 @@ TEST(ServerInfoTest, OldOrUnreadableVersionsAreOld) {
         const char* v;
         int isOld;
     };
-    const Case cases[] = {{"1.1.10", 0}, {"1.1.11", 0}, {"2.0.0", 0}, {"1.1.9", 1}, {"1.0.99", 1},
+    const Case cases[] = {{"1.1.10", 0}, {"1.1.11", 0}, {"2.0.0", 0}, {"1.1.9", 1},    {"1.0.99", 1},
                           {"", 1},       {"1.1", 1},    {"1.1.x", 1}, {"1.1.10.1", 1}, {"-1.1.10", 1}};
     for (int ct : {0, 1, 2, 4}) {
         for (const auto& c : cases) {
@@ -45,7 +45,8 @@ TEST(ServerInfoTest, AdminSwitchAndAnnouncedShutdownGiveMaintenance) {
     servers.Admin("/admin/downtime", R"({"inSeconds":0})");
     EXPECT_EQ(web.Get("/ServerInfo.php?ct=0&v=1.1.10").Json()["status"], 2);
     servers.Admin("/admin/status", R"({"status":1})");
-    EXPECT_EQ(web.Get("/ServerInfo.php?ct=0&v=1.1.10").Json()["status"], 1) << "the admin ends the maintenance";
+    EXPECT_EQ(web.Get("/ServerInfo.php?ct=0&v=1.1.10").Json()["status"], 1)
+        << "the admin ends the maintenance";
     servers.Admin("/admin/downtime", R"({"inSeconds":3600})");
     EXPECT_EQ(web.Get("/ServerInfo.php?ct=0&v=1.1.10").Json()["status"], 1);
 }
@@ -84,10 +85,12 @@ TEST(AccessTest, AKeyWorksOnlyInTheSessionItWasIssuedTo) {
     ASSERT_EQ(owner.SignUp("owner@example.com", "pass1234")["err"], 0);
     std::string key = owner.FetchKey();
     other.FetchKey();
-    JsonNode body = {{"email", "owner@example.com"}, {"pw", "pass1234"}, {"clientId", other.clientId}, {"gkey", key}};
+    JsonNode body = {
+        {"email", "owner@example.com"}, {"pw", "pass1234"}, {"clientId", other.clientId}, {"gkey", key}};
     EXPECT_EQ(other.http.PostJson("/Login.php", body).Json()["err"], 1);
     body["clientId"] = owner.clientId;
-    EXPECT_EQ(owner.http.PostJson("/Login.php", body).Json()["err"], 0) << "a refusal elsewhere does not use it";
+    EXPECT_EQ(owner.http.PostJson("/Login.php", body).Json()["err"], 0)
+        << "a refusal elsewhere does not use it";
     EXPECT_EQ(owner.http.PostJson("/Login.php", body).Json()["err"], 1) << "one key, one operation";
 }
 
@@ -97,7 +100,8 @@ TEST(AccessTest, ANewKeyReplacesTheSessionsPreviousKey) {
     ASSERT_EQ(client.SignUp("me@example.com", "pass1234")["err"], 0);
     std::string first = client.FetchKey();
     client.FetchKey();
-    JsonNode body = {{"email", "me@example.com"}, {"pw", "pass1234"}, {"clientId", client.clientId}, {"gkey", first}};
+    JsonNode body = {
+        {"email", "me@example.com"}, {"pw", "pass1234"}, {"clientId", client.clientId}, {"gkey", first}};
     EXPECT_EQ(client.http.PostJson("/Login.php", body).Json()["err"], 1);
     body["gkey"] = client.gkey;
     EXPECT_EQ(client.http.PostJson("/Login.php", body).Json()["err"], 0);
@@ -133,8 +137,8 @@ TEST(CaptchaTest, AWrongAnswerConsumesIt) {
     TestServers servers;
     AccountClient client(servers);
     std::string code = client.KeyWithCaptcha();
-    JsonNode body = {{"gkey", client.gkey},   {"email", "a@example.com"}, {"pw", "pass1234"},
-                     {"captchaCode", "WRONG"}, {"deviceId", "d"},         {"clientId", client.clientId}};
+    JsonNode body = {{"gkey", client.gkey},    {"email", "a@example.com"}, {"pw", "pass1234"},
+                     {"captchaCode", "WRONG"}, {"deviceId", "d"},          {"clientId", client.clientId}};
     EXPECT_EQ(client.http.PostJson("/SignUp.php", body).Json()["err"], 6);
     EXPECT_EQ(servers.AdminGet("/admin/captcha?gkey=" + client.gkey).status, 400) << "consumed";
     // The key is used as well: a retry needs a new key and picture.
@@ -147,7 +151,8 @@ TEST(CaptchaTest, AnswersAreCaseInsensitive) {
     AccountClient client(servers);
     std::string code = client.KeyWithCaptcha();
     for (char& c : code) c = char(std::tolower(static_cast<unsigned char>(c)));
-    JsonNode body = {{"gkey", client.gkey}, {"captchaCode", code}, {"deviceId", "dev"}, {"clientId", client.clientId}};
+    JsonNode body = {
+        {"gkey", client.gkey}, {"captchaCode", code}, {"deviceId", "dev"}, {"clientId", client.clientId}};
     EXPECT_EQ(client.http.PostJson("/GuestLogin.php", body).Json()["err"], 0);
 }
 

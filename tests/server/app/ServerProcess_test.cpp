@@ -1,8 +1,8 @@
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <netinet/in.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ public:
             ::dup2(errPipe[1], STDERR_FILENO);
             ::close(errPipe[0]);
             std::vector<char*> argv;
-            std::string bin = THAICHESS_SERVER_BIN;
+            std::string bin = THAICHESS_THAICHESS_SERVER_PATH;
             argv.push_back(bin.data());
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -81,9 +81,13 @@ protected:
         TestTempDir::WriteText(dir.Path() / "settings.json", TeskJson::ToText(FastTestSettings()));
     }
     std::vector<std::string> Args(int webPort = 0) {
-        return {"--data-dir", (dir.Path() / "data").string(), "--web-port", std::to_string(webPort),
-                "--admin-port", "0", "--idp-port", "0", "--ports-file", PortsFile().string(),
-                "--settings", (dir.Path() / "settings.json").string(), "--test-hooks"};
+        return {"--data-dir",   (dir.Path() / "data").string(),
+                "--web-port",   std::to_string(webPort),
+                "--admin-port", "0",
+                "--idp-port",   "0",
+                "--ports-file", PortsFile().string(),
+                "--settings",   (dir.Path() / "settings.json").string(),
+                "--test-hooks"};
     }
     std::filesystem::path PortsFile() const { return dir.Path() / "ports.json"; }
     // Waits for the ports file and reads it.
@@ -189,9 +193,9 @@ TEST_F(ServerProcessTest, AnsweredSignUpsSurviveAKill) {
                     std::string key = web.Get("/Access.php").body;
                     if (key.size() != 32) break;
                     web.Get("/Captcha.php");
-                    std::string code =
-                        TeskJson::GetString(admin.Get("/admin/captcha?gkey=" + key, AdminToken()).Json(), "code");
-                    JsonNode body = {{"gkey", key},          {"email", email},   {"pw", "storm-pw1"},
+                    std::string code = TeskJson::GetString(
+                        admin.Get("/admin/captcha?gkey=" + key, AdminToken()).Json(), "code");
+                    JsonNode body = {{"gkey", key},         {"email", email},  {"pw", "storm-pw1"},
                                      {"captchaCode", code}, {"deviceId", "d"}, {"clientId", clientId}};
                     auto res = web.PostJson("/SignUp.php", body);
                     if (res.status == 200 && res.Json()["err"] == 0) {

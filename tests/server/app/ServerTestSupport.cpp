@@ -39,19 +39,25 @@ CurlClient::CurlClient(int port, bool tls) : _port(port), _tls(tls), _curl(curl_
     curl_easy_setopt(_curl, CURLOPT_COOKIEFILE, "");  // in-memory cookie store
 }
 
-CurlClient::~CurlClient() { curl_easy_cleanup(_curl); }
+CurlClient::~CurlClient() {
+    curl_easy_cleanup(_curl);
+}
 
-void CurlClient::ClearCookies() { curl_easy_setopt(_curl, CURLOPT_COOKIELIST, "ALL"); }
+void CurlClient::ClearCookies() {
+    curl_easy_setopt(_curl, CURLOPT_COOKIELIST, "ALL");
+}
 
 CurlClient::Response CurlClient::Get(const std::string& path, const std::string& bearer) {
     return Perform("GET", path, nullptr, bearer);
 }
 
-CurlClient::Response CurlClient::Post(const std::string& path, const std::string& body, const std::string& bearer) {
+CurlClient::Response CurlClient::Post(const std::string& path, const std::string& body,
+                                      const std::string& bearer) {
     return Perform("POST", path, &body, bearer);
 }
 
-CurlClient::Response CurlClient::Send(const std::string& method, const std::string& path, const std::string& body) {
+CurlClient::Response CurlClient::Send(const std::string& method, const std::string& path,
+                                      const std::string& body) {
     return Perform(method, path, &body, "");
 }
 
@@ -171,7 +177,7 @@ std::string AccountClient::KeyWithCaptcha() {
 
 JsonNode AccountClient::SignUp(const std::string& email, const std::string& pw) {
     std::string captcha = KeyWithCaptcha();
-    JsonNode body = {{"gkey", gkey},       {"email", email},          {"pw", pw},
+    JsonNode body = {{"gkey", gkey},           {"email", email},         {"pw", pw},
                      {"captchaCode", captcha}, {"deviceId", "device-1"}, {"clientId", clientId}};
     return http.PostJson("/SignUp.php", body).Json();
 }
@@ -184,7 +190,8 @@ JsonNode AccountClient::Login(const std::string& email, const std::string& pw) {
 
 JsonNode AccountClient::Guest(const std::string& deviceId) {
     std::string captcha = KeyWithCaptcha();
-    JsonNode body = {{"gkey", gkey}, {"captchaCode", captcha}, {"deviceId", deviceId}, {"clientId", clientId}};
+    JsonNode body = {
+        {"gkey", gkey}, {"captchaCode", captcha}, {"deviceId", deviceId}, {"clientId", clientId}};
     return http.PostJson("/GuestLogin.php", body).Json();
 }
 

@@ -30,7 +30,9 @@ public:
 
     Response Get(const std::string& path, const std::string& bearer = "");
     Response Post(const std::string& path, const std::string& body, const std::string& bearer = "");
-    Response PostJson(const std::string& path, const JsonNode& body) { return Post(path, TeskJson::ToText(body)); }
+    Response PostJson(const std::string& path, const JsonNode& body) {
+        return Post(path, TeskJson::ToText(body));
+    }
     Response Send(const std::string& method, const std::string& path, const std::string& body);
     void ClearCookies();
 

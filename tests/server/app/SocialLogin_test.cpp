@@ -13,8 +13,11 @@ protected:
     }
     JsonNode GgLogin(AccountClient& client, const std::string& idToken) {
         client.FetchKey();
-        JsonNode body = {{"clientType", 0},          {"idToken", idToken}, {"deviceId", "dev"},
-                         {"clientId", client.clientId}, {"gkey", client.gkey}};
+        JsonNode body = {{"clientType", 0},
+                         {"idToken", idToken},
+                         {"deviceId", "dev"},
+                         {"clientId", client.clientId},
+                         {"gkey", client.gkey}};
         return client.http.PostJson("/GgLogin.php", body).Json();
     }
     std::string FacebookToken(JsonNode request) {
@@ -22,7 +25,9 @@ protected:
     }
     JsonNode FbLogin(AccountClient& client, const std::string& accessToken) {
         client.FetchKey();
-        JsonNode body = {{"accessToken", accessToken}, {"deviceId", "dev"}, {"clientId", client.clientId},
+        JsonNode body = {{"accessToken", accessToken},
+                         {"deviceId", "dev"},
+                         {"clientId", client.clientId},
                          {"gkey", client.gkey}};
         return client.http.PostJson("/FbLogin.php", body).Json();
     }
@@ -39,9 +44,11 @@ TEST_F(SocialLoginTest, TheSimulatorListsAccountsForTheChooser) {
 
 TEST_F(SocialLoginTest, AGoogleSubjectGetsOneAccount) {
     AccountClient client(servers);
-    JsonNode first = GgLogin(client, GoogleToken({{"sub", "g-1"}, {"email", "g@example.com"}, {"name", "G"}}));
+    JsonNode first =
+        GgLogin(client, GoogleToken({{"sub", "g-1"}, {"email", "g@example.com"}, {"name", "G"}}));
     ASSERT_EQ(first["err"], 0) << first;
-    JsonNode again = GgLogin(client, GoogleToken({{"sub", "g-1"}, {"email", "g@example.com"}, {"name", "G"}}));
+    JsonNode again =
+        GgLogin(client, GoogleToken({{"sub", "g-1"}, {"email", "g@example.com"}, {"name", "G"}}));
     EXPECT_EQ(again["id"], first["id"]);
     JsonNode other = GgLogin(client, GoogleToken({{"sub", "g-2"}}));
     EXPECT_EQ(other["err"], 0);
@@ -55,7 +62,8 @@ TEST_F(SocialLoginTest, ForgedExpiredAndMisaddressedGoogleTokensAreRefused) {
     size_t dot2 = good.find('.', dot + 1);
     std::string forgedClaims =
         good.substr(0, dot + 1) +
-        ServerCrypto::Base64Url(R"({"iss":"idp-sim","aud":"thaichess-sim.apps.local","sub":"victim","iat":0,"exp":99999999999})") +
+        ServerCrypto::Base64Url(
+            R"({"iss":"idp-sim","aud":"thaichess-sim.apps.local","sub":"victim","iat":0,"exp":99999999999})") +
         good.substr(dot2);
     std::string flipped = good;
     flipped[flipped.size() - 5] = flipped[flipped.size() - 5] == 'A' ? 'B' : 'A';
@@ -86,7 +94,8 @@ TEST_F(SocialLoginTest, FacebookTokensAreCheckedWithDebugToken) {
 
 TEST_F(SocialLoginTest, DebugTokenNeedsTheAppSecret) {
     std::string token = FacebookToken({{"userId", "fb-1"}});
-    auto res = Idp().Get("/facebook/debug_token?input_token=" + token + "&access_token=thaichess-sim-app%7Cwrong");
+    auto res =
+        Idp().Get("/facebook/debug_token?input_token=" + token + "&access_token=thaichess-sim-app%7Cwrong");
     EXPECT_EQ(res.status, 400);
 }
 
@@ -102,7 +111,10 @@ TEST(SocialLoginKeysTest, TheSigningKeyIsMadeOnceInTheDataDirectory) {
     AccountClient client(servers);
     std::string idToken = idp.PostJson("/google/token", {{"sub", "s"}}).Json()["idToken"];
     client.FetchKey();
-    JsonNode body = {{"clientType", 2}, {"idToken", idToken}, {"deviceId", "d"}, {"clientId", client.clientId},
+    JsonNode body = {{"clientType", 2},
+                     {"idToken", idToken},
+                     {"deviceId", "d"},
+                     {"clientId", client.clientId},
                      {"gkey", client.gkey}};
     EXPECT_EQ(client.http.PostJson("/GgLogin.php", body).Json()["err"], 0);
 }

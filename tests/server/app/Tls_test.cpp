@@ -20,7 +20,8 @@ void WriteSelfSigned(const std::filesystem::path& cert, const std::filesystem::p
     X509_gmtime_adj(X509_getm_notAfter(x509), 3600);
     X509_set_pubkey(x509, pkey);
     X509_NAME* name = X509_get_subject_name(x509);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                               -1, -1, 0);
     X509_set_issuer_name(x509, name);
     ASSERT_GT(X509_sign(x509, pkey, EVP_sha256()), 0);
     FILE* f = std::fopen(cert.c_str(), "w");
@@ -37,7 +38,8 @@ TEST(TlsTest, WithACertificateTheWebListenerSpeaksHttpsAndTheCookieIsSecure) {
     TestTempDir certs;
     WriteSelfSigned(certs.Path() / "cert.pem", certs.Path() / "key.pem");
     JsonNode settings = FastTestSettings();
-    settings["tls"] = {{"cert", (certs.Path() / "cert.pem").string()}, {"key", (certs.Path() / "key.pem").string()}};
+    settings["tls"] = {{"cert", (certs.Path() / "cert.pem").string()},
+                       {"key", (certs.Path() / "key.pem").string()}};
     TestServers servers(settings);
     CurlClient web(servers.Ports().web, true);
     auto res = web.Get("/Access.php");

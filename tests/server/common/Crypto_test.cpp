@@ -62,7 +62,8 @@ TEST(ServerCryptoTest, RandomIndexStaysBelowItsBound) {
 }
 
 TEST(ServerCryptoTest, Sha256OfAbcIsTheKnownDigest) {
-    EXPECT_EQ(ServerCrypto::Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(ServerCrypto::Sha256Hex("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(ServerCrypto::Sha256("abc").size(), 32u);
 }
 

@@ -4,7 +4,9 @@
 
 namespace {
 
-PasswordHasher::Params Fast() { return PasswordHasher::Params{1024, 8, 1}; }
+PasswordHasher::Params Fast() {
+    return PasswordHasher::Params{1024, 8, 1};
+}
 
 TEST(PasswordHasherTest, AHashVerifiesItsPasswordOnly) {
     PasswordHasher hasher(Fast());
@@ -35,7 +37,7 @@ TEST(PasswordHasherTest, MalformedStoredHashesFailWithoutThrowing) {
         "",
         "bcrypt$1024$8$1$c2FsdA==$aGFzaA==",
         "scrypt$1024$8$1$c2FsdA==",
-        "scrypt$1000$8$1$c2FsdA==$" + good.substr(good.rfind('$') + 1),  // N not a power of two
+        "scrypt$1000$8$1$c2FsdA==$" + good.substr(good.rfind('$') + 1),        // N not a power of two
         "scrypt$1073741824$8$1$c2FsdA==$" + good.substr(good.rfind('$') + 1),  // absurd work
         "scrypt$1024$8$1$!!!$" + good.substr(good.rfind('$') + 1),
         "scrypt$1024$8$1$c2FsdA==$aGFzaA==",  // hash of the wrong length

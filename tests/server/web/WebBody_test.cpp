@@ -5,7 +5,8 @@
 namespace {
 
 TEST(WebBodyTest, OnlyJsonObjectsAreBodies) {
-    for (const char* bad : {"", "email=a", "[1,2]", "\"text\"", "12", "{\"a\":", "{\"a\":\"\xff\"}", "null"}) {
+    for (const char* bad :
+         {"", "email=a", "[1,2]", "\"text\"", "12", "{\"a\":", "{\"a\":\"\xff\"}", "null"}) {
         EXPECT_FALSE(WebBody::Read(bad)) << bad;
     }
     EXPECT_TRUE(WebBody::Read("{}"));
