@@ -24,3 +24,10 @@ find_package(CLI11 CONFIG REQUIRED)
 
 # Desktop backend: window, renderer, Thai text shaping, images, sound.
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer)
+
+# Reference servers: HTTP(S) listeners, storage, captcha pictures; libcurl
+# drives them in the tests as the game client does.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(GD REQUIRED IMPORTED_TARGET gdlib)
+find_package(SQLite3 REQUIRED)
+find_package(CURL REQUIRED)

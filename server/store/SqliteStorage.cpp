@@ -1,0 +1,307 @@
+#include "server/store/SqliteStorage.h"
+
+#include "server/store/SqliteSchema.h"
+#include "server/store/StorageError.h"
+
+namespace {
+constexpr int64_t kMaxAccountId = (int64_t(1) << 31) - 1;
+using Statement = SqliteDb::Statement;
+}  // namespace
+
+SqliteStorage::SqliteStorage(const std::filesystem::path& file) : _db(file) {
+    {
+        Statement mode(_db, "PRAGMA journal_mode=WAL");
+        if (!mode.Step() || mode.Text(0) != "wal")
+            throw StorageError("cannot switch " + file.string() + " to WAL");
+    }
+    // NORMAL keeps every committed transaction across a crash of the
+    // process (the WAL is in the operating system's hands at commit); only
+    // a power loss can take back the last commits.
+    _db.Exec("PRAGMA synchronous=NORMAL");
+    _db.Exec("PRAGMA foreign_keys=ON");
+    SqliteSchema::Migrate(_db);
+}
+
+std::optional<uint32_t> SqliteStorage::CreateAccount(const NewAccount& account) {
+    std::lock_guard guard(_lock);
+    SqliteDb::Transaction tx(_db);
+    {
+        Statement taken(_db, "SELECT 1 FROM credentials WHERE kind = ?1 AND cred_key = ?2");
+        taken.Bind(1, int64_t(account.kind)).Bind(2, account.credentialKey);
+        if (taken.Step()) return std::nullopt;
+    }
+    Statement insert(
+        _db,
+        "INSERT INTO accounts (user_type, coin, gem, last_reset_day, match_coins_left, created_tick) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    insert.Bind(1, int64_t(account.type))
+        .Bind(2, NewAccountCoin)
+        .Bind(3, NewAccountGem)
+        .Bind(4, int64_t(account.thaiDay))
+        .Bind(5, int64_t(NewAccountMatchCoins))
+        .Bind(6, account.nowTick);
+    insert.Run();
+    int64_t id = _db.LastInsertId();
+    if (id < 1 || id > kMaxAccountId) throw StorageError("account ids are exhausted");
+    Statement cred(
+        _db, "INSERT INTO credentials (kind, cred_key, account_id, password_hash) VALUES (?1, ?2, ?3, ?4)");
+    cred.Bind(1, int64_t(account.kind))
+        .Bind(2, account.credentialKey)
+        .Bind(3, id)
+        .Bind(4, account.passwordHash);
+    cred.Run();
+    tx.Commit();
+    return static_cast<uint32_t>(id);
+}
+
+std::optional<AccountRow> SqliteStorage::FindAccount(uint32_t accountId) {
+    std::lock_guard guard(_lock);
+    Statement q(_db,
+                "SELECT id, user_type, name, coin, gem, win, lose, draw, leave, point, highest_point, "
+                "last_reset_day, match_coins_left, ban_end_tick, created_tick FROM accounts WHERE id = ?1");
+    q.Bind(1, int64_t(accountId));
+    if (!q.Step()) return std::nullopt;
+    AccountRow row;
+    row.id = uint32_t(q.Int(0));
+    row.type = UserType(q.Int(1));
+    row.name = q.Text(2);
+    row.coin = q.Int(3);
+    row.gem = q.Int(4);
+    row.win = int32_t(q.Int(5));
+    row.lose = int32_t(q.Int(6));
+    row.draw = int32_t(q.Int(7));
+    row.leave = int32_t(q.Int(8));
+    row.point = q.Real(9);
+    row.highestPoint = q.Real(10);
+    row.lastResetDay = int32_t(q.Int(11));
+    row.matchCoinsLeft = int32_t(q.Int(12));
+    row.banEndTick = q.Int(13);
+    row.createdTick = q.Int(14);
+    return row;
+}
+
+std::optional<CredentialRow> SqliteStorage::FindCredential(CredentialKind kind, std::string_view key) {
+    std::lock_guard guard(_lock);
+    Statement q(_db, "SELECT account_id, password_hash FROM credentials WHERE kind = ?1 AND cred_key = ?2");
+    q.Bind(1, int64_t(kind)).Bind(2, key);
+    if (!q.Step()) return std::nullopt;
+    return CredentialRow{uint32_t(q.Int(0)), q.Text(1)};
+}
+
+void SqliteStorage::SetBanEnd(uint32_t accountId, int64_t banEndTick) {
+    std::lock_guard guard(_lock);
+    Statement q(_db, "UPDATE accounts SET ban_end_tick = ?2 WHERE id = ?1");
+    q.Bind(1, int64_t(accountId)).Bind(2, banEndTick).Run();
+}
+
+void SqliteStorage::AddLoginToken(const LoginTokenRow& token) {
+    std::lock_guard guard(_lock);
+    Statement q(_db,
+                "INSERT INTO login_tokens (token_hash, account_id, session_hash, expires_tick) VALUES (?1, "
+                "?2, ?3, ?4)");
+    q.Bind(1, token.tokenHash)
+        .Bind(2, int64_t(token.accountId))
+        .Bind(3, token.sessionHash)
+        .Bind(4, token.expiresTick);
+    q.Run();
+}
+
+std::optional<LoginTokenRow> SqliteStorage::FindLoginToken(std::string_view tokenHash) {
+    std::lock_guard guard(_lock);
+    Statement q(
+        _db,
+        "SELECT token_hash, account_id, session_hash, expires_tick FROM login_tokens WHERE token_hash = ?1");
+    q.Bind(1, tokenHash);
+    if (!q.Step()) return std::nullopt;
+    return LoginTokenRow{q.Text(0), uint32_t(q.Int(1)), q.Text(2), q.Int(3)};
+}
+
+void SqliteStorage::TouchLoginToken(std::string_view tokenHash, int64_t expiresTick,
+                                    std::string_view sessionHash) {
+    std::lock_guard guard(_lock);
+    Statement q(_db, "UPDATE login_tokens SET expires_tick = ?2, session_hash = ?3 WHERE token_hash = ?1");
+    q.Bind(1, tokenHash).Bind(2, expiresTick).Bind(3, sessionHash).Run();
+}
+
+int SqliteStorage::RevokeSessionTokens(std::string_view sessionHash) {
+    std::lock_guard guard(_lock);
+    Statement q(_db, "DELETE FROM login_tokens WHERE session_hash = ?1");
+    q.Bind(1, sessionHash).Run();
+    return _db.Changes();
+}
+
+int SqliteStorage::RevokeAccountTokens(uint32_t accountId) {
+    std::lock_guard guard(_lock);
+    Statement q(_db, "DELETE FROM login_tokens WHERE account_id = ?1");
+    q.Bind(1, int64_t(accountId)).Run();
+    return _db.Changes();
+}
+
+int SqliteStorage::PurgeLoginTokens(int64_t nowTick) {
+    std::lock_guard guard(_lock);
+    Statement q(_db, "DELETE FROM login_tokens WHERE expires_tick < ?1");
+    q.Bind(1, nowTick).Run();
+    return _db.Changes();
+}
+
+void SqliteStorage::AddAccessKey(const AccessKeyRow& key) {
+    std::lock_guard guard(_lock);
+    Statement q(
+        _db,
+        "INSERT INTO access_keys (key_hash, session_hash, state, expires_tick, account_id, client_id, "
+        "captcha_verified) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    q.Bind(1, key.keyHash)
+        .Bind(2, key.sessionHash)
+        .Bind(3, int64_t(key.state))
+        .Bind(4, key.expiresTick)
+        .Bind(5, int64_t(key.accountId))
+        .Bind(6, key.clientId)
+        .Bind(7, int64_t(key.captchaVerified));
+    q.Run();
+}
+
+std::optional<AccessKeyRow> SqliteStorage::FindAccessKeyLocked(std::string_view keyHash) {
+    Statement q(_db,
+                "SELECT key_hash, session_hash, state, expires_tick, account_id, client_id, captcha_verified "
+                "FROM access_keys WHERE key_hash = ?1");
+    q.Bind(1, keyHash);
+    if (!q.Step()) return std::nullopt;
+    AccessKeyRow row;
+    row.keyHash = q.Text(0);
+    row.sessionHash = q.Text(1);
+    row.state = AccessKeyState(q.Int(2));
+    row.expiresTick = q.Int(3);
+    row.accountId = uint32_t(q.Int(4));
+    row.clientId = q.Text(5);
+    row.captchaVerified = q.Int(6) != 0;
+    return row;
+}
+
+std::optional<AccessKeyRow> SqliteStorage::FindAccessKey(std::string_view keyHash) {
+    std::lock_guard guard(_lock);
+    return FindAccessKeyLocked(keyHash);
+}
+
+std::optional<AccessKeyRow> SqliteStorage::TakeAccessKey(std::string_view keyHash,
+                                                         std::string_view sessionHash, int64_t nowTick,
+                                                         bool allowResetFamily) {
+    std::lock_guard guard(_lock);
+    SqliteDb::Transaction tx(_db);
+    auto row = FindAccessKeyLocked(keyHash);
+    if (!row || row->sessionHash != sessionHash || row->expiresTick <= nowTick) return std::nullopt;
+    if (row->state == AccessKeyState::ResetFamily && allowResetFamily) return row;
+    if (row->state != AccessKeyState::Issued) return std::nullopt;
+    Statement q(_db, "UPDATE access_keys SET state = ?2 WHERE key_hash = ?1");
+    q.Bind(1, keyHash).Bind(2, int64_t(AccessKeyState::Used)).Run();
+    tx.Commit();
+    return row;
+}
+
+void SqliteStorage::UpdateAccessKey(const AccessKeyRow& key) {
+    std::lock_guard guard(_lock);
+    Statement q(_db,
+                "UPDATE access_keys SET state = ?2, expires_tick = ?3, account_id = ?4, client_id = ?5, "
+                "captcha_verified = ?6 WHERE key_hash = ?1");
+    q.Bind(1, key.keyHash)
+        .Bind(2, int64_t(key.state))
+        .Bind(3, key.expiresTick)
+        .Bind(4, int64_t(key.accountId))
+        .Bind(5, key.clientId)
+        .Bind(6, int64_t(key.captchaVerified));
+    q.Run();
+}
+
+std::optional<uint32_t> SqliteStorage::ConsumeAuthorisedKey(std::string_view keyHash,
+                                                            std::string_view clientId, int64_t nowTick) {
+    std::lock_guard guard(_lock);
+    SqliteDb::Transaction tx(_db);
+    auto row = FindAccessKeyLocked(keyHash);
+    if (!row || row->state != AccessKeyState::Authorised || row->expiresTick <= nowTick ||
+        row->clientId != clientId || row->accountId == 0) {
+        return std::nullopt;
+    }
+    Statement q(_db, "UPDATE access_keys SET state = ?2 WHERE key_hash = ?1");
+    q.Bind(1, keyHash).Bind(2, int64_t(AccessKeyState::Consumed)).Run();
+    tx.Commit();
+    return row->accountId;
+}
+
+int SqliteStorage::PurgeAccessKeys(int64_t nowTick) {
+    std::lock_guard guard(_lock);
+    Statement q(_db, "DELETE FROM access_keys WHERE expires_tick < ?1");
+    q.Bind(1, nowTick).Run();
+    return _db.Changes();
+}
+
+void SqliteStorage::PutResetCode(const ResetCodeRow& code) {
+    std::lock_guard guard(_lock);
+    Statement q(_db,
+                "INSERT OR REPLACE INTO reset_codes (account_id, salt, code_hash, expires_tick, wrong_count) "
+                "VALUES (?1, ?2, ?3, ?4, ?5)");
+    q.Bind(1, int64_t(code.accountId))
+        .Bind(2, code.salt)
+        .Bind(3, code.codeHash)
+        .Bind(4, code.expiresTick)
+        .Bind(5, int64_t(code.wrongCount));
+    q.Run();
+}
+
+std::optional<ResetCodeRow> SqliteStorage::FindResetCode(uint32_t accountId) {
+    std::lock_guard guard(_lock);
+    Statement q(_db,
+                "SELECT account_id, salt, code_hash, expires_tick, wrong_count FROM reset_codes WHERE "
+                "account_id = ?1");
+    q.Bind(1, int64_t(accountId));
+    if (!q.Step()) return std::nullopt;
+    return ResetCodeRow{uint32_t(q.Int(0)), q.Text(1), q.Text(2), q.Int(3), int32_t(q.Int(4))};
+}
+
+void SqliteStorage::SetResetCodeWrongCount(uint32_t accountId, int32_t wrongCount) {
+    std::lock_guard guard(_lock);
+    Statement q(_db, "UPDATE reset_codes SET wrong_count = ?2 WHERE account_id = ?1");
+    q.Bind(1, int64_t(accountId)).Bind(2, int64_t(wrongCount)).Run();
+}
+
+void SqliteStorage::CompletePasswordReset(uint32_t accountId, std::string_view passwordHash) {
+    std::lock_guard guard(_lock);
+    SqliteDb::Transaction tx(_db);
+    Statement pw(_db, "UPDATE credentials SET password_hash = ?2 WHERE account_id = ?1 AND kind = ?3");
+    pw.Bind(1, int64_t(accountId)).Bind(2, passwordHash).Bind(3, int64_t(CredentialKind::Email)).Run();
+    Statement tokens(_db, "DELETE FROM login_tokens WHERE account_id = ?1");
+    tokens.Bind(1, int64_t(accountId)).Run();
+    Statement code(_db, "DELETE FROM reset_codes WHERE account_id = ?1");
+    code.Bind(1, int64_t(accountId)).Run();
+    tx.Commit();
+}
+
+std::string SqliteStorage::GetOrCreateSecret(std::string_view name, std::string_view made) {
+    std::lock_guard guard(_lock);
+    SqliteDb::Transaction tx(_db);
+    {
+        Statement q(_db, "SELECT value FROM secrets WHERE name = ?1");
+        q.Bind(1, name);
+        if (q.Step()) return q.Text(0);
+    }
+    Statement insert(_db, "INSERT INTO secrets (name, value) VALUES (?1, ?2)");
+    insert.Bind(1, name).Bind(2, made).Run();
+    tx.Commit();
+    return std::string(made);
+}
+
+void SqliteStorage::AddReport(const ReportRow& report) {
+    std::lock_guard guard(_lock);
+    Statement q(_db, "INSERT INTO reports (kind, tick, address, body) VALUES (?1, ?2, ?3, ?4)");
+    q.Bind(1, report.kind).Bind(2, report.tick).Bind(3, report.address).Bind(4, report.text).Run();
+}
+
+std::vector<ReportRow> SqliteStorage::ListReports(std::string_view kind, int64_t sinceTick, int limit) {
+    std::lock_guard guard(_lock);
+    Statement q(
+        _db,
+        "SELECT id, kind, tick, address, body FROM reports WHERE (?1 = '' OR kind = ?1) AND tick >= ?2 "
+        "ORDER BY id LIMIT ?3");
+    q.Bind(1, kind).Bind(2, sinceTick).Bind(3, int64_t(limit));
+    std::vector<ReportRow> rows;
+    while (q.Step()) rows.push_back(ReportRow{q.Int(0), q.Text(1), q.Int(2), q.Text(3), q.Text(4)});
+    return rows;
+}

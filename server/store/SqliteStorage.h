@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+
+#include "server/store/SqliteDb.h"
+#include "server/store/Storage.h"
+
+// Storage in one SQLite file: WAL journal, foreign keys on, schema migrated
+// at open. One connection; calls are serialised by a lock (writes are
+// serialised by SQLite anyway, and the slow work of a request, the password
+// derivation, runs outside storage).
+class SqliteStorage final : public Storage {
+public:
+    // Opens or creates the database file; throws StorageError.
+    explicit SqliteStorage(const std::filesystem::path& file);
+
+    std::optional<uint32_t> CreateAccount(const NewAccount& account) override;
+    std::optional<AccountRow> FindAccount(uint32_t accountId) override;
+    std::optional<CredentialRow> FindCredential(CredentialKind kind, std::string_view key) override;
+    void SetBanEnd(uint32_t accountId, int64_t banEndTick) override;
+
+    void AddLoginToken(const LoginTokenRow& token) override;
+    std::optional<LoginTokenRow> FindLoginToken(std::string_view tokenHash) override;
+    void TouchLoginToken(std::string_view tokenHash, int64_t expiresTick,
+                         std::string_view sessionHash) override;
+    int RevokeSessionTokens(std::string_view sessionHash) override;
+    int RevokeAccountTokens(uint32_t accountId) override;
+    int PurgeLoginTokens(int64_t nowTick) override;
+
+    void AddAccessKey(const AccessKeyRow& key) override;
+    std::optional<AccessKeyRow> TakeAccessKey(std::string_view keyHash, std::string_view sessionHash,
+                                              int64_t nowTick, bool allowResetFamily) override;
+    void UpdateAccessKey(const AccessKeyRow& key) override;
+    std::optional<AccessKeyRow> FindAccessKey(std::string_view keyHash) override;
+    std::optional<uint32_t> ConsumeAuthorisedKey(std::string_view keyHash, std::string_view clientId,
+                                                 int64_t nowTick) override;
+    int PurgeAccessKeys(int64_t nowTick) override;
+
+    void PutResetCode(const ResetCodeRow& code) override;
+    std::optional<ResetCodeRow> FindResetCode(uint32_t accountId) override;
+    void SetResetCodeWrongCount(uint32_t accountId, int32_t wrongCount) override;
+    void CompletePasswordReset(uint32_t accountId, std::string_view passwordHash) override;
+
+    std::string GetOrCreateSecret(std::string_view name, std::string_view made) override;
+
+    void AddReport(const ReportRow& report) override;
+    std::vector<ReportRow> ListReports(std::string_view kind, int64_t sinceTick, int limit) override;
+
+    // Default values of a new account (content's new-account defaults).
+    static constexpr int64_t NewAccountCoin = 1000;
+    static constexpr int64_t NewAccountGem = 10;
+    static constexpr int32_t NewAccountMatchCoins = 200;
+
+private:
+    std::optional<AccessKeyRow> FindAccessKeyLocked(std::string_view keyHash);
+
+    std::mutex _lock;
+    SqliteDb _db;
+};

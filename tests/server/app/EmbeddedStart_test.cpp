@@ -1,0 +1,94 @@
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "ServerTestSupport.h"
+
+namespace {
+
+// A listening socket on an OS-assigned loopback port, held while it lives.
+class HeldPort {
+public:
+    HeldPort() {
+        _sock = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(_sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(_sock, 1);
+        socklen_t len = sizeof addr;
+        ::getsockname(_sock, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+    }
+    ~HeldPort() { Release(); }
+    void Release() {
+        if (_sock >= 0) ::close(_sock);
+        _sock = -1;
+    }
+    int port = 0;
+
+private:
+    int _sock = -1;
+};
+
+// True when nobody listens on the port (connections of a stopped server may
+// linger in TIME_WAIT, which a server's SO_REUSEADDR rebinds over).
+bool CanBind(int port) {
+    int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(uint16_t(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = ::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(sock);
+    return ok;
+}
+
+TEST(EmbeddedStartTest, AFailedStartLeavesNoPortBound) {
+    TestTempDir dir;
+    HeldPort web;
+    web.Release();  // free, to be taken by the web listener
+    HeldPort admin;
+    ServerConfig config;
+    config.dataDir = dir.Path() / "data";
+    config.webPort = web.port;
+    config.adminPort = admin.port;
+    config.idpPort = 0;
+    config.idpSim = true;
+    try {
+        StartServers(config);
+        ADD_FAILURE() << "the admin port was taken";
+    } catch (const ServerStartError& e) {
+        EXPECT_NE(std::string(e.what()).find("admin listener cannot bind"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(CanBind(web.port)) << "the web listener let its port go";
+}
+
+TEST(EmbeddedStartTest, StartsOnGivenAndAssignedPortsAndStops) {
+    TestTempDir dir;
+    HeldPort web;
+    web.Release();
+    ServerConfig config;
+    config.dataDir = dir.Path() / "data";
+    config.webPort = web.port;
+    config.adminPort = config.idpPort = 0;
+    config.masterPort = 0;
+    config.idpSim = true;
+    auto servers = StartServers(config);
+    EXPECT_EQ(servers->Ports().web, web.port);
+    EXPECT_GT(servers->Ports().admin, 0);
+    EXPECT_GT(servers->Ports().idp, 0) << "the client's embedded servers sign social logins";
+    EXPECT_EQ(servers->DataDir(), config.dataDir);
+    CurlClient client(web.port);
+    EXPECT_EQ(client.Get("/ServerInfo.php?ct=0&v=1.1.10").status, 200);
+    servers->Stop();
+    servers->Stop();
+    EXPECT_TRUE(CanBind(web.port));
+    EXPECT_EQ(CurlClient(web.port).Get("/ServerInfo.php").status, 0);
+}
+
+}  // namespace
