@@ -96,3 +96,4 @@ CliCommand PlayCommand(CliContext& context);
 CliCommand JsonCommand(CliContext& context);
 CliCommand FenCommand(CliContext& context);
 CliCommand NetCommand(CliContext& context);
+CliCommand UciCommand(CliContext& context);

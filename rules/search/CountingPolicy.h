@@ -1,0 +1,25 @@
+#pragma once
+
+#include "rules/ThaiChessCtrl.h"
+
+namespace search {
+
+// Who starts a draw count when nobody presses a button: engines playing
+// through UCI cannot ask for one, so the game keeper starts it for them.
+// A count binds the side that starts it (its own mate no longer wins), so it
+// is started for the side that wants the draw: a lone King starts piece
+// counting whenever the rules allow it; board counting (no pawns left) is
+// started for the side to move when its material is not greater than the
+// other side's. Called at the start of every turn, before the move.
+class CountingPolicy {
+public:
+    // The count started, None when the side starts none.
+    static CountingType StartIfWanted(ThaiChessCtrl& ctrl);
+
+    // Material of a side in centipawns, counting the pieces that remain
+    // once the pawns are gone (queen or promoted pawn 180, bishop 250,
+    // knight 300, rook 500; the King and unpromoted pawns 0).
+    static int PieceMaterial(const ThaiChessBoard& board, ThaiChessPlaySide side);
+};
+
+}  // namespace search

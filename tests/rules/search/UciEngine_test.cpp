@@ -1,0 +1,266 @@
+// The UCI engine driven by the commands a GUI sends, as recorded sessions.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "rules/search/UciEngine.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Collects the engine's lines; the search thread writes while the test reads.
+class Transcript {
+public:
+    search::UciEngine::Writer Writer() {
+        return [this](const std::string& line) {
+            std::lock_guard lock(_mutex);
+            _lines.push_back(line);
+            _changed.notify_all();
+        };
+    }
+
+    std::vector<std::string> Lines() {
+        std::lock_guard lock(_mutex);
+        return _lines;
+    }
+
+    // Waits until a line starting with `prefix` has come after line `from`.
+    bool WaitFor(const std::string& prefix, size_t from = 0, std::chrono::milliseconds timeout = 5s) {
+        std::unique_lock lock(_mutex);
+        return _changed.wait_for(lock, timeout, [&]() { return Find(prefix, from) >= 0; });
+    }
+
+    int Count(const std::string& prefix) {
+        std::lock_guard lock(_mutex);
+        int count = 0;
+        for (const std::string& line : _lines) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        return count;
+    }
+
+    std::string Last(const std::string& prefix) {
+        std::lock_guard lock(_mutex);
+        for (auto it = _lines.rbegin(); it != _lines.rend(); ++it) {
+            if (it->rfind(prefix, 0) == 0) return *it;
+        }
+        return "";
+    }
+
+    size_t Size() {
+        std::lock_guard lock(_mutex);
+        return _lines.size();
+    }
+
+private:
+    int Find(const std::string& prefix, size_t from) const {
+        for (size_t i = from; i < _lines.size(); ++i) {
+            if (_lines[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::vector<std::string> _lines;
+};
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream stream(line);
+    std::vector<std::string> words;
+    std::string word;
+    while (stream >> word) words.push_back(word);
+    return words;
+}
+
+// The move after "bestmove", checked to be legal in the engine's game.
+std::string BestMoveOf(const std::string& line, const search::UciEngine& engine) {
+    const std::vector<std::string> words = Words(line);
+    if (words.size() < 2 || words[0] != "bestmove") return "";
+    EXPECT_FALSE(engine.Game().FastPosition().FindLegalMove(words[1]).IsNone()) << line;
+    return words[1];
+}
+
+TEST(UciEngineTest, AnswersTheHandshakeAndOptions) {
+    Transcript transcript;
+    search::UciEngine engine(transcript.Writer());
+    ASSERT_TRUE(engine.Handle("uci"));
+    const std::vector<std::string> lines = transcript.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind("id name ", 0), 0u);
+    EXPECT_EQ(lines.back(), "uciok");
+    EXPECT_EQ(transcript.Count("option name UCI_Variant type combo default makruk var makruk"), 1);
+    EXPECT_EQ(transcript.Count("option name Level type spin default 1 min 1 max 1"), 1);
+
+    struct Case {
+        const char* command;
+        const char* answer;  // prefix of the one line expected, or "" for silence
+    };
+    const Case cases[] = {
+        {"setoption name UCI_Variant value makruk", ""},
+        {"setoption name uci_variant value Makruk", ""},
+        {"setoption name UCI_Variant value chess", "info string variant 'chess' is not supported"},
+        {"setoption name Level value 1", ""},
+        {"setoption name Level value 9", "info string Level must be a number from 1 to 1"},
+        {"setoption name Level value x", "info string Level must be a number"},
+        {"setoption name Seed value 12", ""},
+        {"setoption name Hash value 16", "info string no such option: Hash"},
+        {"setoption Level", "info string setoption needs 'name'"},
+        {"isready", "readyok"},
+        {"debug on", ""},
+        {"xyzzy 1 2 3", ""},
+        {"", ""},
+    };
+    for (const Case& testCase : cases) {
+        const size_t before = transcript.Size();
+        EXPECT_TRUE(engine.Handle(testCase.command));
+        const std::vector<std::string> after = transcript.Lines();
+        if (std::string(testCase.answer).empty()) {
+            EXPECT_EQ(after.size(), before) << testCase.command;
+        } else {
+            ASSERT_EQ(after.size(), before + 1) << testCase.command;
+            EXPECT_EQ(after.back().rfind(testCase.answer, 0), 0u) << testCase.command << " -> " << after.back();
+        }
+    }
+    EXPECT_FALSE(engine.Handle("quit"));
+}
+
+// What a GUI sends through a game: new game, positions with the moves so
+// far, searches under several limits, a stop during an infinite search.
+TEST(UciEngineTest, PlaysARecordedGuiSession) {
+    Transcript transcript;
+    search::UciEngine engine(transcript.Writer());
+    for (const char* command : {"uci", "setoption name UCI_Variant value makruk", "setoption name Seed value 3",
+                                "isready", "ucinewgame", "isready"}) {
+        ASSERT_TRUE(engine.Handle(command));
+    }
+    EXPECT_EQ(transcript.Count("readyok"), 2);
+
+    std::string moves;
+    const char* goCommands[] = {"go wtime 60000 btime 60000 winc 1000 binc 1000", "go movetime 200",
+                                "go depth 4", "go nodes 1000", "go btime 5000 wtime 5000 movestogo 10"};
+    for (int turn = 0; turn < 10; ++turn) {
+        const std::string position = "position startpos" + (moves.empty() ? "" : " moves" + moves);
+        ASSERT_TRUE(engine.Handle(position));
+        const size_t from = transcript.Size();
+        ASSERT_TRUE(engine.Handle(goCommands[turn % 5]));
+        ASSERT_TRUE(transcript.WaitFor("bestmove", from)) << position;
+        const std::string info = transcript.Last("info depth");
+        for (const char* field : {" score cp ", " nodes ", " nps ", " time ", " pv "}) {
+            EXPECT_NE(info.find(field), std::string::npos) << info;
+        }
+        const std::string best = BestMoveOf(transcript.Last("bestmove"), engine);
+        ASSERT_FALSE(best.empty());
+        EXPECT_NE(info.find(" pv " + best), std::string::npos) << info;
+        moves += " " + best;
+    }
+    EXPECT_EQ(engine.Game().Moves().size(), 9u);
+
+    // An infinite search sends its move only after "stop".
+    ASSERT_TRUE(engine.Handle("position startpos moves" + moves));
+    const int before = transcript.Count("bestmove");
+    ASSERT_TRUE(engine.Handle("go infinite"));
+    ASSERT_TRUE(transcript.WaitFor("info depth", transcript.Size() - 1));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(transcript.Count("bestmove"), before);
+    ASSERT_TRUE(engine.Handle("isready"));
+    EXPECT_EQ(transcript.Last("readyok"), "readyok");
+    ASSERT_TRUE(engine.Handle("stop"));
+    EXPECT_EQ(transcript.Count("bestmove"), before + 1);
+    BestMoveOf(transcript.Last("bestmove"), engine);
+    // A second "stop" with nothing running says nothing.
+    ASSERT_TRUE(engine.Handle("stop"));
+    EXPECT_EQ(transcript.Count("bestmove"), before + 1);
+
+    // Pondering: the move comes at "ponderhit".
+    ASSERT_TRUE(engine.Handle("go ponder wtime 1000 btime 1000"));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(transcript.Count("bestmove"), before + 1);
+    ASSERT_TRUE(engine.Handle("ponderhit"));
+    ASSERT_TRUE(transcript.WaitFor("bestmove", transcript.Size() - 2));
+    ASSERT_TRUE(engine.Handle("go infinite"));
+    EXPECT_FALSE(engine.Handle("quit"));
+    EXPECT_EQ(transcript.Count("bestmove"), before + 3);
+}
+
+TEST(UciEngineTest, RefusedPositionsKeepThePreviousOne) {
+    Transcript transcript;
+    search::UciEngine engine(transcript.Writer());
+    ASSERT_TRUE(engine.Handle("position startpos moves e3e4 d6d5"));
+    const std::string kept = engine.Game().FastPosition().Fen();
+    struct Case {
+        const char* command;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"position fen rnsmksnr/8/pppppppp/8/8/PPPPPPPP/8/RNSKMSNX w - - 0 1", "bad FEN: unknown piece letter"},
+        {"position fen 3k4/8/8/8/8/8/8/8 w - - 0 1", "bad FEN: Player1 has 0 kings"},
+        {"position fen", "position fen needs a FEN"},
+        {"position startpos moves e3e4 e3e4", "illegal move e3e4"},
+        {"position startpos moves e3e5", "illegal move e3e5"},
+        {"position startpos moves e3e4m", "illegal move e3e4m"},
+        {"position startpos moves 0000", "illegal move 0000"},
+        {"position startpos e3e4", "unexpected 'e3e4'"},
+        {"position", "position needs 'startpos' or 'fen'"},
+        {"position sideways", "position needs 'startpos' or 'fen'"},
+    };
+    for (const Case& testCase : cases) {
+        ASSERT_TRUE(engine.Handle(testCase.command));
+        const std::string last = transcript.Lines().back();
+        EXPECT_EQ(last.rfind(std::string("info string ") + testCase.reason, 0), 0u)
+            << testCase.command << " -> " << last;
+        EXPECT_EQ(engine.Game().FastPosition().Fen(), kept) << testCase.command;
+    }
+    ASSERT_TRUE(engine.Handle("go sometime"));  // unknown words are skipped
+    ASSERT_TRUE(transcript.WaitFor("bestmove"));
+    ASSERT_TRUE(engine.Handle("go depth"));
+    EXPECT_EQ(transcript.Lines().back(), "info string go depth needs a number");
+}
+
+TEST(UciEngineTest, PerftCountsAndDivides) {
+    Transcript transcript;
+    search::UciEngine engine(transcript.Writer());
+    ASSERT_TRUE(engine.Handle("go perft 3"));
+    EXPECT_EQ(transcript.Lines().back(), "Nodes searched: 12012");
+    EXPECT_EQ(transcript.Count("a3a4: "), 1);
+    EXPECT_EQ(transcript.Lines().size(), 23u + 2u);
+    ASSERT_TRUE(engine.Handle("position fen 4k3/8/8/P7/8/8/8/3K4 w - - 0 1"));
+    ASSERT_TRUE(engine.Handle("go perft 1"));
+    EXPECT_EQ(transcript.Count("a5a6m: 1"), 1);
+    EXPECT_EQ(transcript.Lines().back(), "Nodes searched: 6");
+}
+
+TEST(UciEngineTest, AFixedSeedFixesTheMoves) {
+    auto play = [](const char* seed) {
+        Transcript transcript;
+        search::UciEngine engine(transcript.Writer());
+        engine.Handle(std::string("setoption name Seed value ") + seed);
+        std::string moves;
+        for (int turn = 0; turn < 12; ++turn) {
+            engine.Handle("position startpos" + (moves.empty() ? "" : " moves" + moves));
+            engine.Handle("go movetime 10");
+            engine.StopSearch();
+            moves += " " + Words(transcript.Last("bestmove")).at(1);
+        }
+        return moves;
+    };
+    EXPECT_EQ(play("77"), play("77"));
+    EXPECT_NE(play("77"), play("78"));
+}
+
+TEST(UciEngineTest, SaysNoMoveWhenMated) {
+    Transcript transcript;
+    search::UciEngine engine(transcript.Writer());
+    // Black is mated: rooks on the seventh and eighth ranks.
+    ASSERT_TRUE(engine.Handle("position fen 4k3/R7/1R6/8/8/8/8/3K4 w - - 0 1 moves b6b8"));
+    ASSERT_TRUE(engine.Handle("go depth 1"));
+    ASSERT_TRUE(transcript.WaitFor("bestmove"));
+    EXPECT_EQ(transcript.Last("bestmove"), "bestmove (none)");
+    EXPECT_EQ(engine.Game().End(), ThaiChessEnd::Checkmate);
+}
+
+}  // namespace
