@@ -13,6 +13,8 @@ PACKAGES=(
   libcpp-httplib-dev libsqlite3-dev libgd-dev
   xvfb xauth
   vorbis-tools
+  # a test-time opponent and speed reference for the engine; the game never uses it
+  fairy-stockfish
 )
 
 missing=()

@@ -2,6 +2,8 @@
 // same perft counts, on fixed positions and on positions from random games.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "SearchTestSupport.h"
 #include "rules/ThaiChessPerft.h"
 
@@ -74,11 +76,21 @@ TEST(PerftProofTest, FixedPositionsHaveTheRulesEnginesLegalMoves) {
     }
 }
 
+int EnvNumber(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::atoi(text) : fallback;
+}
+
 // Thousands of positions from random games: the legal-move sets agree
-// everywhere, perft agrees to depth 2 everywhere and to depth 3 on a sample.
+// everywhere, perft agrees to depth 2 everywhere and one ply deeper on a
+// sample. scripts/perft-proof.sh runs it longer (more games, deeper) through
+// THAICHESS_PROOF_GAMES, THAICHESS_PROOF_DEPTH and THAICHESS_PROOF_SEED.
 TEST(PerftProofTest, RandomGamePositionsMatchTheRulesEngine) {
-    const std::vector<std::string> fens = searchtest::RandomGamePositions(20261225, 40, 400);
-    ASSERT_GT(fens.size(), 2000u);
+    const int games = EnvNumber("THAICHESS_PROOF_GAMES", 40);
+    const int baseDepth = EnvNumber("THAICHESS_PROOF_DEPTH", 2);
+    const auto seed = static_cast<uint64_t>(EnvNumber("THAICHESS_PROOF_SEED", 20261225));
+    const std::vector<std::string> fens = searchtest::RandomGamePositions(seed, games, 400);
+    ASSERT_GT(fens.size(), static_cast<size_t>(games) * 50);
     int promotions = 0;
     int checks = 0;
     for (size_t i = 0; i < fens.size(); ++i) {
@@ -97,7 +109,7 @@ TEST(PerftProofTest, RandomGamePositionsMatchTheRulesEngine) {
                                                      [](const std::string& text) { return text.size() == 5; }));
         checks += position.InCheck() ? 1 : 0;
         ThaiChessPerft rulesPerft(ctrl._board);
-        const int depth = i % 25 == 0 ? 3 : 2;
+        const int depth = i % 25 == 0 ? baseDepth + 1 : baseDepth;
         const auto expected = rulesPerft.Count(ctrl._data._turnPlaySide, depth);
         ASSERT_TRUE(expected.has_value());
         ASSERT_EQ(position.Perft(depth), *expected) << "depth " << depth;
