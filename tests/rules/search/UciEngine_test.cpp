@@ -187,6 +187,48 @@ TEST(UciEngineTest, PlaysARecordedGuiSession) {
     EXPECT_EQ(transcript.Count("bestmove"), before + 3);
 }
 
+// The opening of a session PyChess 1.0.3 sent to this engine in a makruk game
+// against Fairy-Stockfish: a second "uci", the start as a FEN, clocks with
+// increments. Every "go" must give a legal move of its position.
+TEST(UciEngineTest, AnswersARecordedPyChessSession) {
+    const char* const kRecorded[] = {
+        "uci",
+        "uci",
+        "setoption name UCI_Variant value makruk",
+        "isready",
+        "ucinewgame",
+        "position fen rnsmksnr/8/pppppppp/8/8/PPPPPPPP/8/RNSKMSNR w - - 0 1",
+        "go wtime 3785 winc 63 btime 60000 binc 63",
+        "position fen rnsmksnr/8/pppppppp/8/8/PPPPPPPP/8/RNSKMSNR w - - 0 1 moves h3h4 a6a5",
+        "go wtime 3839 winc 63 btime 60892 binc 63",
+        "position fen rnsmksnr/8/pppppppp/8/8/PPPPPPPP/8/RNSKMSNR w - - 0 1 moves h3h4 a6a5 b1d2 b8d7 d3d4 g8e7 a3a4 "
+        "e7d5 d2c4 d8c7 c4a5 b6a5",
+        "go wtime 4102 winc 63 btime 65030 binc 63",
+        "position fen rnsmksnr/8/pppppppp/8/8/PPPPPPPP/8/RNSKMSNR w - - 0 1 moves h3h4 a6a5 b1d2 b8d7 d3d4 g8e7 a3a4 "
+        "e7d5 d2c4 d8c7 c4a5 b6a5 a1a3 a8b8 e3e4 d5b6 d4d5 e6d5 e4d5 c6d5 c1d2 d7c5 d1e2 h6h5",
+        "go wtime 4362 winc 63 btime 69340 binc 63",
+        "quit",
+    };
+    Transcript transcript;
+    search::UciEngine engine(transcript.Writer());
+    int goes = 0;
+    for (const char* command : kRecorded) {
+        const bool more = engine.Handle(command);
+        EXPECT_EQ(more, std::string(command) != "quit");
+        if (std::string(command).rfind("go ", 0) == 0) {
+            ++goes;
+            ASSERT_TRUE(transcript.WaitFor("bestmove", 0)) << command;
+            engine.StopSearch();
+            EXPECT_EQ(transcript.Count("bestmove"), goes);
+            EXPECT_FALSE(BestMoveOf(transcript.Last("bestmove"), engine).empty());
+        }
+    }
+    EXPECT_EQ(transcript.Count("uciok"), 2);
+    EXPECT_EQ(transcript.Count("readyok"), 1);
+    EXPECT_EQ(transcript.Count("info string"), 0);
+    EXPECT_EQ(engine.Game().Moves().size(), 24u);
+}
+
 TEST(UciEngineTest, RefusedPositionsKeepThePreviousOne) {
     Transcript transcript;
     search::UciEngine engine(transcript.Writer());
