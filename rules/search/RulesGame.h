@@ -33,6 +33,10 @@ public:
     // test then runs again on the new position.
     bool Play(std::string_view text, std::string& error);
 
+    // The side to move has run out of time: the game ends as the rules
+    // engine ends it (no winner when the winner would be the counting side).
+    void TimeUp() { _ctrl->PlayerTimeup(_ctrl->_data._turnPlaySide); }
+
     ThaiChessCtrl& Ctrl() { return *_ctrl; }
     const ThaiChessCtrl& Ctrl() const { return *_ctrl; }
     const Position& FastPosition() const { return _position; }

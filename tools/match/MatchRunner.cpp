@@ -19,6 +19,10 @@ int64_t MoveTimeOf(const std::string& go) {
     return 0;
 }
 
+// An engine's answer may be this late after its clock ran out (the time the
+// pipes and the process switch take) before it loses on time.
+constexpr int64_t kClockGraceMs = 50;
+
 std::string PositionCommand(const search::RulesGame& game) {
     std::string command = game.StartFen() == ThaiChessFen::START_FEN ? "position startpos"
                                                                       : "position fen " + game.StartFen();
@@ -123,6 +127,8 @@ GameRecord MatchRunner::PlayGame(int number) {
         record.detail = detail;
     };
 
+    int64_t clocks[2] = {_options.clockMs, _options.clockMs};  // by side: Player1, Player2
+    const bool hasClock = _options.clockMs > 0 || _options.incrementMs > 0;
     while (true) {
         if (game.End() != ThaiChessEnd::None) {
             record.winner = game.Winner();
@@ -138,9 +144,31 @@ GameRecord MatchRunner::PlayGame(int number) {
         const std::string& name = _options.engines[engine].name;
         UciProcess& process = *_engines[engine];
         std::string line;
-        const bool sent = process.Send(PositionCommand(game)) && process.Send("go " + _options.engines[engine].go);
+        int64_t& clock = clocks[side == ThaiChessPlaySide::Player1 ? 0 : 1];
+        std::string go = "go";
+        std::chrono::milliseconds timeout = MoveTimeout(engine);
+        if (hasClock) {
+            const std::string increment = std::to_string(_options.incrementMs);
+            go += " wtime " + std::to_string(clocks[0]) + " btime " + std::to_string(clocks[1]) + " winc " + increment +
+                  " binc " + increment;
+            timeout = std::chrono::milliseconds(clock + kClockGraceMs);
+        }
+        if (!_options.engines[engine].go.empty()) go += " " + _options.engines[engine].go;
+        const auto asked = std::chrono::steady_clock::now();
+        const bool sent = process.Send(PositionCommand(game)) && process.Send(go);
         const UciProcess::ReadStatus status =
-            sent ? process.WaitFor("bestmove", MoveTimeout(engine), line) : UciProcess::ReadStatus::Closed;
+            sent ? process.WaitFor("bestmove", timeout, line) : UciProcess::ReadStatus::Closed;
+        const int64_t elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
+        if (hasClock && (status == UciProcess::ReadStatus::Timeout || elapsed > clock + kClockGraceMs)) {
+            game.TimeUp();
+            record.winner = game.Winner();
+            record.reason = std::string(ThaiChessEndName(game.End()));
+            record.detail = name + " ran out of time";
+            // A late answer must not reach the next game.
+            _engines[engine].reset();
+            break;
+        }
         if (status != UciProcess::ReadStatus::Line) {
             const bool timedOut = status == UciProcess::ReadStatus::Timeout;
             loses(side, timedOut ? "NoAnswer" : "EngineEnded", name + (timedOut ? " gave no move in time" : " ended"));
@@ -156,6 +184,7 @@ GameRecord MatchRunner::PlayGame(int number) {
             loses(side, "IllegalMove", name + " played '" + move + "': " + error);
             break;
         }
+        if (hasClock) clock = std::max<int64_t>(clock - elapsed, 0) + _options.incrementMs;
     }
     record.moves.assign(game.Moves().begin() + static_cast<long>(openingPlies), game.Moves().end());
     return record;

@@ -28,6 +28,12 @@ struct MatchOptions {
     // Longest wait for a move; 0 derives it from the go command (three
     // times its movetime plus two seconds, else one minute).
     std::chrono::milliseconds moveTimeout{0};
+    // A clock per side: each starts with `clockMs`, gains `incrementMs`
+    // after each of its moves, and is sent with every "go" (wtime, btime,
+    // winc, binc, then the engine's own go words). An engine whose clock
+    // runs out loses on time. 0 plays without clocks.
+    int64_t clockMs = 0;
+    int64_t incrementMs = 0;
     // Longest wait for "uciok" and "readyok".
     std::chrono::milliseconds handshakeTimeout{15000};
     std::vector<Opening> openings = BalancedOpenings();
@@ -40,7 +46,7 @@ struct GameRecord {
     const Opening* opening = nullptr;
     std::vector<std::string> moves;  // after the opening
     ThaiChessPlaySide winner = ThaiChessPlaySide::None;
-    // The rules engine's end ("Checkmate", ...) or the judge's: "IllegalMove",
+    // The rules engine's end ("Checkmate", "Timeup", ...) or the judge's: "IllegalMove",
     // "NoAnswer", "EngineEnded", "MoveLimit".
     std::string reason;
     std::string detail;

@@ -12,6 +12,10 @@
 
 namespace {
 
+// A line longer than this is cut and handed out in pieces, so an engine
+// that writes without line ends cannot fill the memory.
+constexpr size_t kMaxLineLength = 64 * 1024;
+
 void CloseFd(int& fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;
@@ -125,6 +129,11 @@ UciProcess::ReadStatus UciProcess::ReadLine(std::string& line, std::chrono::mill
             line = _buffer.substr(0, end);
             if (!line.empty() && line.back() == '\r') line.pop_back();
             _buffer.erase(0, end + 1);
+            return ReadStatus::Line;
+        }
+        if (_buffer.size() >= kMaxLineLength) {
+            line = _buffer.substr(0, kMaxLineLength);
+            _buffer.erase(0, kMaxLineLength);
             return ReadStatus::Line;
         }
         if (_closed || _fromEngine < 0) return ReadStatus::Closed;

@@ -70,9 +70,28 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     app.add_option("--move-timeout", timeoutMs, "Longest wait for one move in ms (default from --go)")
         ->check(CLI::NonNegativeNumber);
+    std::string timeControl;
+    app.add_option("--tc", timeControl,
+                   "Clocks as SECONDS+INCREMENT (e.g. 10+0.1); the engines get wtime/btime and lose on time");
     app.add_option("--record", recordPath, "Write every game (result, reason, opening, moves) to this file");
     CLI11_PARSE(app, argc, argv);
 
+    if (!timeControl.empty()) {
+        double base = 0;
+        double increment = 0;
+        char plus = 0;
+        std::istringstream tc(timeControl);
+        tc >> base;
+        if (tc >> plus && (plus != '+' || !(tc >> increment))) base = -1;
+        if (!tc.eof() || base < 0 || increment < 0 || base + increment <= 0) {
+            std::cerr << "error: --tc wants SECONDS+INCREMENT, such as 10+0.1, not '" << timeControl << "'\n";
+            return 2;
+        }
+        options.clockMs = static_cast<int64_t>(base * 1000);
+        options.incrementMs = static_cast<int64_t>(increment * 1000);
+        // The clock replaces the default per-move limit.
+        if (app.get_option("--go")->count() == 0) go.clear();
+    }
     for (int index = 0; index < 2; ++index) {
         EngineSpec& spec = options.engines[index];
         spec.command = SplitCommand(commands[index]);

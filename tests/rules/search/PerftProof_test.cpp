@@ -2,6 +2,7 @@
 // same perft counts, on fixed positions and on positions from random games.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "SearchTestSupport.h"
@@ -114,6 +115,7 @@ TEST(PerftProofTest, RandomGamePositionsMatchTheRulesEngine) {
         ASSERT_TRUE(expected.has_value());
         ASSERT_EQ(position.Perft(depth), *expected) << "depth " << depth;
     }
+    std::printf("%zu positions from %d games, %d promotions, %d checks\n", fens.size(), games, promotions, checks);
     // The sample must really cover the cases the generator is made for.
     EXPECT_GT(promotions, 50);
     EXPECT_GT(checks, 50);

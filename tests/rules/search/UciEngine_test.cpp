@@ -3,11 +3,13 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "rules/ThaiChessRandom.h"
 #include "rules/search/UciEngine.h"
 
 namespace {
@@ -292,6 +294,52 @@ TEST(UciEngineTest, AFixedSeedFixesTheMoves) {
     };
     EXPECT_EQ(play("77"), play("77"));
     EXPECT_NE(play("77"), play("78"));
+}
+
+// Lines made of command words, FEN pieces, move texts, numbers and stray
+// bytes, in random order: the engine neither crashes nor stops answering.
+TEST(UciEngineTest, SurvivesRandomInput) {
+    const char* const kWords[] = {
+        "uci", "isready", "go", "stop", "position", "startpos", "fen", "moves", "setoption", "name", "value",
+        "UCI_Variant", "Level", "Seed", "makruk", "depth", "nodes", "movetime", "wtime", "btime", "winc", "binc",
+        "movestogo", "infinite", "ponder", "perft", "ponderhit", "ucinewgame", "e3e4", "d6d5", "a5a6m", "h1h8",
+        "0000", "-1", "0", "1", "2", "99999999999999999999", "rnsmksnr/8/pppppppp/8/8/PPPPPPPP/8/RNSKMSNR",
+        "4k3/8/M~7/8/8/8/8/3K4", "w", "b", "-", "//////", "M~~", "\t", "\r", "\xff\xfe",
+    };
+    ThaiChessRandom random(99);
+    Transcript transcript;
+    search::UciEngine engine(transcript.Writer());
+    for (int i = 0; i < 3000; ++i) {
+        std::string line;
+        const int words = random.Range(0, 9);
+        for (int w = 0; w < words; ++w) {
+            if (w > 0) line += random.Range(0, 8) == 0 ? "  " : " ";
+            if (random.Range(0, 10) == 0) {
+                line += static_cast<char>(random.Range(0, 256));
+            } else {
+                line += kWords[random.Range(0, static_cast<int32_t>(std::size(kWords)))];
+            }
+        }
+        // Keep perft and searches small so the run stays short.
+        if (line.find("perft") != std::string::npos || line.find("infinite") != std::string::npos ||
+            line.find("ponder") != std::string::npos) {
+            line += " depth 1";
+        }
+        if (line.rfind("quit", 0) == 0) continue;
+        const std::string command = line.substr(0, line.find(' '));
+        if (command == "go" && line.find("perft") != std::string::npos) {
+            line = "go perft 2";
+        }
+        engine.Handle(line);
+    }
+    engine.StopSearch();
+    const size_t before = transcript.Size();
+    ASSERT_TRUE(engine.Handle("isready"));
+    ASSERT_EQ(transcript.Size(), before + 1);
+    EXPECT_EQ(transcript.Lines().back(), "readyok");
+    ASSERT_TRUE(engine.Handle("position startpos moves e3e4"));
+    ASSERT_TRUE(engine.Handle("go depth 1"));
+    ASSERT_TRUE(transcript.WaitFor("bestmove", before + 1));
 }
 
 TEST(UciEngineTest, SaysNoMoveWhenMated) {

@@ -55,6 +55,9 @@ TEST(MatchRunnerTest, JudgesEveryGameByTheRules) {
     const std::string silent = WriteEngine(dir, "silent", "", "true");
     const std::string ending = WriteEngine(dir, "ending", "", "exit 0");
     const std::string noMove = WriteEngine(dir, "nomove", "", "echo 'bestmove (none)'");
+    const std::string bare = WriteEngine(dir, "bare", "", "echo bestmove");
+    // Half a megabyte without a line end, then a move.
+    const std::string flood = WriteEngine(dir, "flood", "", "head -c 500000 /dev/zero | tr '\\0' x; echo; echo 'bestmove g8e7'");
     struct Case {
         const char* name;
         std::string first;
@@ -69,6 +72,8 @@ TEST(MatchRunnerTest, JudgesEveryGameByTheRules) {
         {"no move in time loses", shuffleWhite, silent, "NoAnswer", 0, 1},
         {"an engine that ends loses", ending, shuffleBlack, "EngineEnded", 1, 0},
         {"no move while moves exist loses", shuffleWhite, noMove, "IllegalMove", 0, 1},
+        {"a bestmove without a move loses", shuffleWhite, bare, "IllegalMove", 0, 1},
+        {"a flood of output is read past", shuffleWhite, flood, "IllegalMove", 0, 3},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -80,6 +85,34 @@ TEST(MatchRunnerTest, JudgesEveryGameByTheRules) {
         EXPECT_EQ(game.WinningEngine(), testCase.winningEngine);
         EXPECT_EQ(game.moves.size(), testCase.plies);
     }
+}
+
+// With clocks, thinking time is taken off the mover's clock and an engine
+// whose clock runs out loses on time by the rules engine.
+TEST(MatchRunnerTest, ClocksRunDownAndFlagAnEngineOutOfTime) {
+    TestTempDir dir;
+    const std::string slowWhite =
+        WriteEngine(dir, "slow", "g1e2 e2g1 g1e2 e2g1 g1e2 e2g1", "sleep 0.2; echo \"bestmove $1\"; shift");
+    const std::string black = WriteEngine(dir, "black", "g8e7 e7g8 g8e7 e7g8 g8e7 e7g8");
+    MatchOptions options = TwoEngines(slowWhite, black);
+    options.clockMs = 500;
+    options.engines[0].go = "";
+    options.engines[1].go = "";
+    MatchRunner runner(options);
+    std::string error;
+    ASSERT_TRUE(runner.Start(error)) << error;
+    const GameRecord game = runner.PlayGame(0);
+    // 500 ms: 300 left after the first move, 100 after the second, the third is late.
+    EXPECT_EQ(game.reason, "Timeup") << game.detail;
+    EXPECT_EQ(game.WinningEngine(), 1);
+    EXPECT_EQ(game.moves.size(), 4u);
+
+    // Enough time for everything: the game ends by the rules.
+    options.clockMs = 10000;
+    options.incrementMs = 100;
+    MatchRunner relaxed(options);
+    ASSERT_TRUE(relaxed.Start(error)) << error;
+    EXPECT_EQ(relaxed.PlayGame(0).reason, "RepeatExceed");
 }
 
 TEST(MatchRunnerTest, ColoursAlternateAndOpeningsRepeatInPairs) {
