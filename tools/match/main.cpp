@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "rules/ThaiChessEnums.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
     const std::string& first = options.engines[0].name;
     const std::string& second = options.engines[1].name;
     int illegal = 0;
+    std::map<std::string, int> reasons;
     const MatchScore score = runner.Run([&](const GameRecord& game) {
         const std::string& white = game.firstEngine == 0 ? first : second;
         const std::string& black = game.firstEngine == 0 ? second : first;
@@ -131,6 +133,7 @@ int main(int argc, char** argv) {
         if (!game.detail.empty()) std::cout << " (" << game.detail << ")";
         std::cout << std::endl;
         if (game.reason == "IllegalMove") ++illegal;
+        ++reasons[game.reason];
         if (record) {
             record << ResultText(game.winner) << "\t" << game.reason << "\t" << white << "\t" << black << "\t";
             for (const std::string& move : game.opening->moves) record << move << " ";
@@ -144,6 +147,9 @@ int main(int argc, char** argv) {
     std::cout << "score of " << first << " vs " << second << ": " << score.wins << " wins, " << score.losses
               << " losses, " << score.draws << " draws, " << points << "/" << games << std::endl;
     std::cout << EloEstimate::From(score.wins, score.losses, score.draws).Text() << std::endl;
+    std::cout << "ends:";
+    for (const auto& [reason, count] : reasons) std::cout << " " << reason << " " << count;
+    std::cout << std::endl;
     if (illegal > 0) std::cout << "illegal moves: " << illegal << std::endl;
     return 0;
 }
