@@ -1,8 +1,9 @@
 #include "rules/search/SearchLimits.h"
 
 #include <algorithm>
-#include <charconv>
 #include <sstream>
+
+#include "framework/util/TeskParse.h"
 
 namespace search {
 namespace {
@@ -13,8 +14,10 @@ constexpr int kDefaultMovesToGo = 30;
 bool ReadNumber(std::istringstream& words, int64_t& value) {
     std::string word;
     if (!(words >> word)) return false;
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    return ec == std::errc() && end == word.data() + word.size() && value >= 0;
+    const auto number = TeskParse::ToInt64(word);
+    if (!number || *number < 0 || *number > INT32_MAX) return false;
+    value = *number;
+    return true;
 }
 
 }  // namespace

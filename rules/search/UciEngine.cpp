@@ -5,24 +5,20 @@
 #include <sstream>
 #include <vector>
 
+#include "framework/util/TeskParse.h"
+
 namespace search {
 namespace {
 
 constexpr std::string_view kEngineName = "Thai chess makruk engine";
 constexpr int64_t kMaxSeed = 2147483647;
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return text;
-}
-
 // The first word and the rest of the line.
 std::pair<std::string_view, std::string_view> SplitWord(std::string_view text) {
-    text = Trim(text);
+    text = TeskParse::Trim(text);
     size_t end = 0;
     while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
-    return {text.substr(0, end), Trim(text.substr(end))};
+    return {text.substr(0, end), TeskParse::Trim(text.substr(end))};
 }
 
 std::vector<std::string> Words(std::string_view text) {
@@ -38,19 +34,6 @@ std::string Lower(std::string_view text) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower;
-}
-
-std::optional<int64_t> ParseInteger(std::string_view text) {
-    if (text.empty() || text.size() > 18) return std::nullopt;
-    int64_t value = 0;
-    bool negative = text.front() == '-';
-    if (negative) text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return negative ? -value : value;
 }
 
 }  // namespace
@@ -119,14 +102,14 @@ void UciEngine::SetOption(std::string_view arguments) {
     std::string_view value;
     const size_t valueAt = rest.find(" value");
     if (valueAt != std::string_view::npos) {
-        name = Trim(rest.substr(0, valueAt));
-        value = Trim(rest.substr(valueAt + 6));
+        name = TeskParse::Trim(rest.substr(0, valueAt));
+        value = TeskParse::Trim(rest.substr(valueAt + 6));
     }
     const std::string key = Lower(name);
     if (key == "uci_variant") {
         if (Lower(value) != "makruk") Send("info string variant '" + std::string(value) + "' is not supported, only makruk");
     } else if (key == "level" || key == "seed") {
-        const auto number = ParseInteger(value);
+        const auto number = TeskParse::ToInt64(value);
         const int64_t low = key == "level" ? Player::kMinLevel : 0;
         const int64_t high = key == "level" ? Player::kMaxLevel : kMaxSeed;
         if (!number || *number < low || *number > high) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "framework/util/TeskParse.h"
 #include "rules/ThaiChessEnums.h"
 #include "tools/match/EloEstimate.h"
 #include "tools/match/MatchRunner.h"
@@ -78,18 +79,16 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     if (!timeControl.empty()) {
-        double base = 0;
-        double increment = 0;
-        char plus = 0;
-        std::istringstream tc(timeControl);
-        tc >> base;
-        if (tc >> plus && (plus != '+' || !(tc >> increment))) base = -1;
-        if (!tc.eof() || base < 0 || increment < 0 || base + increment <= 0) {
+        const size_t plus = timeControl.find('+');
+        const auto base = TeskParse::ToDouble(timeControl.substr(0, plus));
+        const auto increment =
+            plus == std::string::npos ? std::optional<double>(0.0) : TeskParse::ToDouble(timeControl.substr(plus + 1));
+        if (!base || !increment || *base < 0 || *increment < 0 || *base + *increment <= 0) {
             std::cerr << "error: --tc wants SECONDS+INCREMENT, such as 10+0.1, not '" << timeControl << "'\n";
             return 2;
         }
-        options.clockMs = static_cast<int64_t>(base * 1000);
-        options.incrementMs = static_cast<int64_t>(increment * 1000);
+        options.clockMs = static_cast<int64_t>(*base * 1000);
+        options.incrementMs = static_cast<int64_t>(*increment * 1000);
         // The clock replaces the default per-move limit.
         if (app.get_option("--go")->count() == 0) go.clear();
     }
