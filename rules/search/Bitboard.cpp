@@ -3,7 +3,9 @@
 namespace search {
 namespace {
 
-constexpr bool OnBoard(int x, int y) { return x >= 0 && x < 8 && y >= 0 && y < 8; }
+constexpr bool OnBoard(int x, int y) {
+    return x >= 0 && x < 8 && y >= 0 && y < 8;
+}
 
 Bitboard Steps(Square square, const int (*deltas)[2], int count) {
     Bitboard bits = 0;
@@ -17,7 +19,8 @@ Bitboard Steps(Square square, const int (*deltas)[2], int count) {
 
 AttackTables BuildTables() {
     static constexpr int kKing[8][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
-    static constexpr int kKnight[8][2] = {{1, 2}, {1, -2}, {-1, 2}, {-1, -2}, {2, 1}, {2, -1}, {-2, 1}, {-2, -1}};
+    static constexpr int kKnight[8][2] = {{1, 2}, {1, -2}, {-1, 2}, {-1, -2},
+                                          {2, 1}, {2, -1}, {-2, 1}, {-2, -1}};
     static constexpr int kDiagonal[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
     static constexpr int kWhiteForward[1][2] = {{0, 1}};
     static constexpr int kBlackForward[1][2] = {{0, -1}};

@@ -12,19 +12,33 @@ using Square = int;
 
 enum Color : int { White = 0, Black = 1 };
 
-constexpr Color Opponent(Color color) { return static_cast<Color>(color ^ 1); }
-constexpr Square MakeSquare(int x, int y) { return y * 8 + x; }
-constexpr int FileOf(Square square) { return square & 7; }
-constexpr int RankOf(Square square) { return square >> 3; }
-constexpr Bitboard SquareBit(Square square) { return Bitboard{1} << square; }
+constexpr Color Opponent(Color color) {
+    return static_cast<Color>(color ^ 1);
+}
+constexpr Square MakeSquare(int x, int y) {
+    return y * 8 + x;
+}
+constexpr int FileOf(Square square) {
+    return square & 7;
+}
+constexpr int RankOf(Square square) {
+    return square >> 3;
+}
+constexpr Bitboard SquareBit(Square square) {
+    return Bitboard{1} << square;
+}
 
-inline Square LowestSquare(Bitboard bits) { return std::countr_zero(bits); }
+inline Square LowestSquare(Bitboard bits) {
+    return std::countr_zero(bits);
+}
 inline Square PopLowest(Bitboard& bits) {
     const Square square = std::countr_zero(bits);
     bits &= bits - 1;
     return square;
 }
-inline int CountBits(Bitboard bits) { return std::popcount(bits); }
+inline int CountBits(Bitboard bits) {
+    return std::popcount(bits);
+}
 
 // Attack tables, built once before main() from constant data only.
 struct AttackTables {

@@ -26,7 +26,9 @@ SearchResult LevelOnePlayer::Think(const SearchRequest& request) {
     info.depth = 1;
     info.scoreCentipawns = -MaterialScore(after);
     info.nodes = ctrl._movableDatas.size();
-    info.timeMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    info.timeMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
     info.pv.push_back(best);
     request.report(info);
     return {best, Move()};

@@ -38,7 +38,8 @@ bool RulesGame::StartTurn(std::string& error) {
         error = "the legal moves cannot be computed";
         return false;
     }
-    if (_ctrl->_data._end == ThaiChessEnd::None && CountingPolicy::StartIfWanted(*_ctrl) != CountingType::None) {
+    if (_ctrl->_data._end == ThaiChessEnd::None &&
+        CountingPolicy::StartIfWanted(*_ctrl) != CountingType::None) {
         const ChessGameData& data = _ctrl->_data;
         Counting counting;
         counting.type = data._countingType;

@@ -27,9 +27,15 @@ constexpr int kKindCount = 8;
 // A piece is its colour (bit 3) and its kind; 0 is an empty square.
 using Piece = uint8_t;
 constexpr Piece kNoPiece = 0;
-constexpr Piece MakePiece(Color color, PieceKind kind) { return static_cast<Piece>((color << 3) | kind); }
-constexpr PieceKind KindOf(Piece piece) { return static_cast<PieceKind>(piece & 7); }
-constexpr Color ColorOf(Piece piece) { return static_cast<Color>(piece >> 3); }
+constexpr Piece MakePiece(Color color, PieceKind kind) {
+    return static_cast<Piece>((color << 3) | kind);
+}
+constexpr PieceKind KindOf(Piece piece) {
+    return static_cast<PieceKind>(piece & 7);
+}
+constexpr Color ColorOf(Piece piece) {
+    return static_cast<Color>(piece >> 3);
+}
 
 // A move in 16 bits: source, target and whether it promotes (a pawn
 // reaching its sixth rank always does). 0 is no move.

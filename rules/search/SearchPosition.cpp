@@ -10,7 +10,9 @@ namespace {
 // A pawn reaching this rank (counted from its own side) is promoted.
 constexpr int kPromotionRank = 5;
 
-constexpr int Forward(Color color) { return color == White ? 8 : -8; }
+constexpr int Forward(Color color) {
+    return color == White ? 8 : -8;
+}
 
 constexpr bool IsPromotionSquare(Color color, Square square) {
     return color == White ? RankOf(square) >= kPromotionRank : RankOf(square) <= 7 - kPromotionRank;
@@ -63,7 +65,9 @@ ThaiChessPlaySide PlaySideOf(Color color) {
     return color == White ? ThaiChessPlaySide::Player1 : ThaiChessPlaySide::Player2;
 }
 
-Position::Position() { _states.reserve(256); }
+Position::Position() {
+    _states.reserve(256);
+}
 
 void Position::Clear() {
     *this = Position();
@@ -95,7 +99,8 @@ void Position::RemovePiece(Square square) {
 
 bool Position::SetFromGame(const ChessGameData& data, std::string& error) {
     Clear();
-    if (data._turnPlaySide != ThaiChessPlaySide::Player1 && data._turnPlaySide != ThaiChessPlaySide::Player2) {
+    if (data._turnPlaySide != ThaiChessPlaySide::Player1 &&
+        data._turnPlaySide != ThaiChessPlaySide::Player2) {
         error = "the game has no side to move";
         return false;
     }

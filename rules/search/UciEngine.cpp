@@ -40,7 +40,9 @@ std::string Lower(std::string_view text) {
 
 UciEngine::UciEngine(Writer write) : _write(std::move(write)), _player(Player::ForLevel(_level, _seed)) {}
 
-UciEngine::~UciEngine() { StopSearch(); }
+UciEngine::~UciEngine() {
+    StopSearch();
+}
 
 void UciEngine::Send(const std::string& line) {
     std::lock_guard lock(_writeMutex);
@@ -107,14 +109,15 @@ void UciEngine::SetOption(std::string_view arguments) {
     }
     const std::string key = Lower(name);
     if (key == "uci_variant") {
-        if (Lower(value) != "makruk") Send("info string variant '" + std::string(value) + "' is not supported, only makruk");
+        if (Lower(value) != "makruk")
+            Send("info string variant '" + std::string(value) + "' is not supported, only makruk");
     } else if (key == "level" || key == "seed") {
         const auto number = TeskParse::ToInt64(value);
         const int64_t low = key == "level" ? Player::kMinLevel : 0;
         const int64_t high = key == "level" ? Player::kMaxLevel : kMaxSeed;
         if (!number || *number < low || *number > high) {
-            Send("info string " + std::string(name) + " must be a number from " + std::to_string(low) + " to " +
-                 std::to_string(high));
+            Send("info string " + std::string(name) + " must be a number from " + std::to_string(low) +
+                 " to " + std::to_string(high));
             return;
         }
         if (key == "level") {
@@ -212,10 +215,11 @@ void UciEngine::Search(SearchLimits limits) {
 }
 
 void UciEngine::SendInfo(const SearchInfo& info) {
-    const int64_t nps = static_cast<int64_t>(info.nodes * 1000 / static_cast<uint64_t>(std::max<int64_t>(info.timeMs, 1)));
+    const int64_t nps =
+        static_cast<int64_t>(info.nodes * 1000 / static_cast<uint64_t>(std::max<int64_t>(info.timeMs, 1)));
     std::string line = "info depth " + std::to_string(info.depth) + " score cp " +
-                       std::to_string(info.scoreCentipawns) + " nodes " + std::to_string(info.nodes) + " nps " +
-                       std::to_string(nps) + " time " + std::to_string(info.timeMs);
+                       std::to_string(info.scoreCentipawns) + " nodes " + std::to_string(info.nodes) +
+                       " nps " + std::to_string(nps) + " time " + std::to_string(info.timeMs);
     if (!info.pv.empty()) {
         line += " pv";
         for (const Move move : info.pv) line += " " + move.Text();

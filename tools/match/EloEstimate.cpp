@@ -7,7 +7,9 @@ namespace {
 constexpr double kZ95 = 1.959964;
 }
 
-double EloOfScore(double score) { return -400.0 * std::log10(1.0 / score - 1.0); }
+double EloOfScore(double score) {
+    return -400.0 * std::log10(1.0 / score - 1.0);
+}
 
 EloEstimate EloEstimate::From(int wins, int losses, int draws) {
     EloEstimate estimate;

@@ -24,8 +24,8 @@ int64_t MoveTimeOf(const std::string& go) {
 constexpr int64_t kClockGraceMs = 50;
 
 std::string PositionCommand(const search::RulesGame& game) {
-    std::string command = game.StartFen() == ThaiChessFen::START_FEN ? "position startpos"
-                                                                      : "position fen " + game.StartFen();
+    std::string command =
+        game.StartFen() == ThaiChessFen::START_FEN ? "position startpos" : "position fen " + game.StartFen();
     if (!game.Moves().empty()) {
         command += " moves";
         for (const std::string& move : game.Moves()) command += " " + move;
@@ -61,7 +61,8 @@ bool MatchRunner::StartEngine(int index, std::string& error) {
     auto engine = UciProcess::Start(spec.command, error);
     if (!engine) return false;
     std::string line;
-    if (!engine->Send("uci") || engine->WaitFor("uciok", _options.handshakeTimeout, line) != UciProcess::ReadStatus::Line) {
+    if (!engine->Send("uci") ||
+        engine->WaitFor("uciok", _options.handshakeTimeout, line) != UciProcess::ReadStatus::Line) {
         error = spec.name + " did not answer 'uci' with 'uciok'";
         return false;
     }
@@ -106,11 +107,14 @@ GameRecord MatchRunner::PlayGame(int number) {
     for (int index = 0; index < 2; ++index) {
         std::string error;
         std::string line;
-        bool ready = _engines[index] && _engines[index]->Send("ucinewgame") && _engines[index]->Send("isready") &&
-                     _engines[index]->WaitFor("readyok", _options.handshakeTimeout, line) == UciProcess::ReadStatus::Line;
+        bool ready = _engines[index] && _engines[index]->Send("ucinewgame") &&
+                     _engines[index]->Send("isready") &&
+                     _engines[index]->WaitFor("readyok", _options.handshakeTimeout, line) ==
+                         UciProcess::ReadStatus::Line;
         if (!ready) ready = StartEngine(index, error);
         if (!ready) {
-            record.winner = (index == record.firstEngine) ? ThaiChessPlaySide::Player2 : ThaiChessPlaySide::Player1;
+            record.winner =
+                (index == record.firstEngine) ? ThaiChessPlaySide::Player2 : ThaiChessPlaySide::Player1;
             record.reason = "EngineEnded";
             record.detail = _options.engines[index].name + " cannot be started: " + error;
             return record;
@@ -122,7 +126,8 @@ GameRecord MatchRunner::PlayGame(int number) {
     game.Set(record.opening->fen, record.opening->moves, error);
     const size_t openingPlies = game.Moves().size();
     auto loses = [&](ThaiChessPlaySide side, const char* reason, const std::string& detail) {
-        record.winner = side == ThaiChessPlaySide::Player1 ? ThaiChessPlaySide::Player2 : ThaiChessPlaySide::Player1;
+        record.winner =
+            side == ThaiChessPlaySide::Player1 ? ThaiChessPlaySide::Player2 : ThaiChessPlaySide::Player1;
         record.reason = reason;
         record.detail = detail;
     };
@@ -149,8 +154,8 @@ GameRecord MatchRunner::PlayGame(int number) {
         std::chrono::milliseconds timeout = MoveTimeout(engine);
         if (hasClock) {
             const std::string increment = std::to_string(_options.incrementMs);
-            go += " wtime " + std::to_string(clocks[0]) + " btime " + std::to_string(clocks[1]) + " winc " + increment +
-                  " binc " + increment;
+            go += " wtime " + std::to_string(clocks[0]) + " btime " + std::to_string(clocks[1]) + " winc " +
+                  increment + " binc " + increment;
             timeout = std::chrono::milliseconds(clock + kClockGraceMs);
         }
         if (!_options.engines[engine].go.empty()) go += " " + _options.engines[engine].go;
@@ -159,7 +164,8 @@ GameRecord MatchRunner::PlayGame(int number) {
         const UciProcess::ReadStatus status =
             sent ? process.WaitFor("bestmove", timeout, line) : UciProcess::ReadStatus::Closed;
         const int64_t elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked)
+                .count();
         if (hasClock && (status == UciProcess::ReadStatus::Timeout || elapsed > clock + kClockGraceMs)) {
             game.TimeUp();
             record.winner = game.Winner();
@@ -171,7 +177,8 @@ GameRecord MatchRunner::PlayGame(int number) {
         }
         if (status != UciProcess::ReadStatus::Line) {
             const bool timedOut = status == UciProcess::ReadStatus::Timeout;
-            loses(side, timedOut ? "NoAnswer" : "EngineEnded", name + (timedOut ? " gave no move in time" : " ended"));
+            loses(side, timedOut ? "NoAnswer" : "EngineEnded",
+                  name + (timedOut ? " gave no move in time" : " ended"));
             // Start it again for the next game.
             _engines[engine].reset();
             break;

@@ -114,7 +114,9 @@ std::unique_ptr<UciProcess> UciProcess::Start(const std::vector<std::string>& co
     return std::unique_ptr<UciProcess>(new UciProcess(pid, toEngine[1], fromEngine[0]));
 }
 
-UciProcess::~UciProcess() { Close(); }
+UciProcess::~UciProcess() {
+    Close();
+}
 
 bool UciProcess::Send(const std::string& line) {
     if (_toEngine < 0) return false;
@@ -137,7 +139,8 @@ UciProcess::ReadStatus UciProcess::ReadLine(std::string& line, std::chrono::mill
             return ReadStatus::Line;
         }
         if (_closed || _fromEngine < 0) return ReadStatus::Closed;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return ReadStatus::Timeout;
         pollfd poller{_fromEngine, POLLIN, 0};
         const int ready = ::poll(&poller, 1, static_cast<int>(std::min<int64_t>(left.count(), 1000000)));
@@ -158,7 +161,8 @@ UciProcess::ReadStatus UciProcess::WaitFor(const std::string& prefix, std::chron
                                            std::string& line, std::vector<std::string>* seen) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         const ReadStatus status = ReadLine(line, std::max(left, std::chrono::milliseconds(0)));
         if (status != ReadStatus::Line) return status;
         if (seen) seen->push_back(line);

@@ -34,7 +34,8 @@ public:
     bool IsRunning() const { return _pid > 0; }
 
 private:
-    UciProcess(pid_t pid, int toEngine, int fromEngine) : _pid(pid), _toEngine(toEngine), _fromEngine(fromEngine) {}
+    UciProcess(pid_t pid, int toEngine, int fromEngine)
+        : _pid(pid), _toEngine(toEngine), _fromEngine(fromEngine) {}
 
     pid_t _pid = -1;
     int _toEngine = -1;

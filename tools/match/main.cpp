@@ -22,7 +22,8 @@ std::vector<std::string> SplitCommand(const std::string& text) {
     return words;
 }
 
-bool ParseOptions(const std::vector<std::string>& texts, std::vector<std::pair<std::string, std::string>>& options) {
+bool ParseOptions(const std::vector<std::string>& texts,
+                  std::vector<std::pair<std::string, std::string>>& options) {
     for (const std::string& text : texts) {
         const size_t equals = text.find('=');
         if (equals == std::string::npos || equals == 0) {
@@ -55,7 +56,8 @@ int main(int argc, char** argv) {
     MatchOptions options;
     int64_t timeoutMs = 0;
     std::string recordPath;
-    app.add_option("--engine1", commands[0], "First engine's command line, e.g. \"thaichess-cli uci\"")->required();
+    app.add_option("--engine1", commands[0], "First engine's command line, e.g. \"thaichess-cli uci\"")
+        ->required();
     app.add_option("--engine2", commands[1], "Second engine's command line")->required();
     app.add_option("--name1", names[0], "First engine's name in the output");
     app.add_option("--name2", names[1], "Second engine's name in the output");
@@ -81,8 +83,8 @@ int main(int argc, char** argv) {
     if (!timeControl.empty()) {
         const size_t plus = timeControl.find('+');
         const auto base = TeskParse::ToDouble(timeControl.substr(0, plus));
-        const auto increment =
-            plus == std::string::npos ? std::optional<double>(0.0) : TeskParse::ToDouble(timeControl.substr(plus + 1));
+        const auto increment = plus == std::string::npos ? std::optional<double>(0.0)
+                                                         : TeskParse::ToDouble(timeControl.substr(plus + 1));
         if (!base || !increment || *base < 0 || *increment < 0 || *base + *increment <= 0) {
             std::cerr << "error: --tc wants SECONDS+INCREMENT, such as 10+0.1, not '" << timeControl << "'\n";
             return 2;
@@ -127,14 +129,16 @@ int main(int argc, char** argv) {
     const MatchScore score = runner.Run([&](const GameRecord& game) {
         const std::string& white = game.firstEngine == 0 ? first : second;
         const std::string& black = game.firstEngine == 0 ? second : first;
-        std::cout << "game " << game.number + 1 << "/" << options.games << ": " << white << " - " << black << " "
-                  << ResultText(game.winner) << " " << game.reason << ", " << game.moves.size() << " plies";
+        std::cout << "game " << game.number + 1 << "/" << options.games << ": " << white << " - " << black
+                  << " " << ResultText(game.winner) << " " << game.reason << ", " << game.moves.size()
+                  << " plies";
         if (!game.detail.empty()) std::cout << " (" << game.detail << ")";
         std::cout << std::endl;
         if (game.reason == "IllegalMove") ++illegal;
         ++reasons[game.reason];
         if (record) {
-            record << ResultText(game.winner) << "\t" << game.reason << "\t" << white << "\t" << black << "\t";
+            record << ResultText(game.winner) << "\t" << game.reason << "\t" << white << "\t" << black
+                   << "\t";
             for (const std::string& move : game.opening->moves) record << move << " ";
             record << "|";
             for (const std::string& move : game.moves) record << " " << move;

@@ -106,8 +106,8 @@ TEST(PerftProofTest, RandomGamePositionsMatchTheRulesEngine) {
         ASSERT_TRUE(position.SetFromFen(fen, error)) << error;
         const std::vector<std::string> fast = searchtest::FastMoveTexts(position);
         ASSERT_EQ(fast, searchtest::RulesMoveTexts(ctrl));
-        promotions += static_cast<int>(std::count_if(fast.begin(), fast.end(),
-                                                     [](const std::string& text) { return text.size() == 5; }));
+        promotions += static_cast<int>(std::count_if(
+            fast.begin(), fast.end(), [](const std::string& text) { return text.size() == 5; }));
         checks += position.InCheck() ? 1 : 0;
         ThaiChessPerft rulesPerft(ctrl._board);
         const int depth = i % 25 == 0 ? baseDepth + 1 : baseDepth;
@@ -115,7 +115,8 @@ TEST(PerftProofTest, RandomGamePositionsMatchTheRulesEngine) {
         ASSERT_TRUE(expected.has_value());
         ASSERT_EQ(position.Perft(depth), *expected) << "depth " << depth;
     }
-    std::printf("%zu positions from %d games, %d promotions, %d checks\n", fens.size(), games, promotions, checks);
+    std::printf("%zu positions from %d games, %d promotions, %d checks\n", fens.size(), games, promotions,
+                checks);
     // The sample must really cover the cases the generator is made for.
     EXPECT_GT(promotions, 50);
     EXPECT_GT(checks, 50);

@@ -22,8 +22,8 @@ TEST(RulesGameTest, CountsAreStartedForTheSideThatWantsTheDraw) {
          ThaiChessPlaySide::Player2, 8, 5},
         {"stronger side to move, lone King: none yet", "7k/8/8/8/8/8/8/R2K2R1 w - - 0 1", CountingType::None,
          ThaiChessPlaySide::None, 0, 0},
-        {"no pawns, weaker side to move: board counting", "r3k3/2n5/8/8/8/8/8/R2K4 w - - 0 1", CountingType::Board,
-         ThaiChessPlaySide::Player1, 64, 1},
+        {"no pawns, weaker side to move: board counting", "r3k3/2n5/8/8/8/8/8/R2K4 w - - 0 1",
+         CountingType::Board, ThaiChessPlaySide::Player1, 64, 1},
         {"no pawns, stronger side to move: none", "r3k3/2n5/8/8/8/8/8/R2K4 b - - 0 1", CountingType::None,
          ThaiChessPlaySide::None, 0, 0},
         {"no pawns, equal material: the side to move", "r3k3/8/8/8/8/8/8/R2K4 b - - 0 1", CountingType::Board,
@@ -54,8 +54,8 @@ TEST(RulesGameTest, APieceCountEndsTheGameAtItsLimit) {
     std::string error;
     // Black's lone King counts from 5 to 8 against two Rooks; White's fourth
     // move takes the number past 8.
-    ASSERT_TRUE(game.Set("7k/8/8/8/8/8/8/R2K3R b - - 0 1", {"h8g8", "a1a2", "g8f8", "a2a3", "f8g8", "a3a4", "g8f8"},
-                         error))
+    ASSERT_TRUE(game.Set("7k/8/8/8/8/8/8/R2K3R b - - 0 1",
+                         {"h8g8", "a1a2", "g8f8", "a2a3", "f8g8", "a3a4", "g8f8"}, error))
         << error;
     EXPECT_EQ(game.Ctrl()._data._countingNum, 8);
     EXPECT_EQ(game.End(), ThaiChessEnd::None);

@@ -49,7 +49,8 @@ TEST(SearchPositionTest, FollowsTheRulesEngineThroughWholeGames) {
                 position.SetCounting(CountingOf(ctrl._data));
             }
             // Prefer captures a little so that games reach the endings.
-            const ChessMoveData* chosen = &ctrl._movableDatas[random.Range(0, static_cast<int32_t>(ctrl._movableDatas.size()))];
+            const ChessMoveData* chosen =
+                &ctrl._movableDatas[random.Range(0, static_cast<int32_t>(ctrl._movableDatas.size()))];
             for (const ChessMoveData& moveData : ctrl._movableDatas) {
                 if (moveData._killChessData && random.Range(0, 3) == 0) chosen = &moveData;
             }
@@ -123,10 +124,10 @@ TEST(SearchPositionTest, MoveTextsAreReadStrictly) {
         bool legal;
     };
     const Case cases[] = {
-        {"a5a6m", true}, {"a5a6", true},   // a promotion, with or without its suffix
+        {"a5a6m", true},  {"a5a6", true},  // a promotion, with or without its suffix
         {"a1a4m", false},                  // a suffix on a move that does not promote
-        {"a5a6q", false}, {"a1a9", false}, {"i1a2", false}, {"a1", false}, {"", false},
-        {"a1a5", false},                   // blocked by the own pawn
+        {"a5a6q", false}, {"a1a9", false}, {"i1a2", false},
+        {"a1", false},    {"", false},     {"a1a5", false},  // blocked by the own pawn
         {"d1d2", true},   {"d1e1", true},
     };
     for (const Case& testCase : cases) {
@@ -150,7 +151,8 @@ TEST(SearchPositionTest, RefusesRecordsItCannotHold) {
     for (const Case& testCase : cases) {
         Position position;
         std::string error;
-        EXPECT_EQ(position.SetFromFen(testCase.fen, error), testCase.accepted) << testCase.fen << " " << error;
+        EXPECT_EQ(position.SetFromFen(testCase.fen, error), testCase.accepted)
+            << testCase.fen << " " << error;
         if (!testCase.accepted) {
             EXPECT_FALSE(error.empty());
         }

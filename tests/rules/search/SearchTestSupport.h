@@ -59,7 +59,8 @@ inline std::vector<std::string> RandomGamePositions(uint64_t seed, int games, in
             if (!captures.empty() && random.Range(0, 2) == 0) {
                 chosen = captures[random.Range(0, static_cast<int32_t>(captures.size()))];
             } else {
-                chosen = &ctrl._movableDatas[random.Range(0, static_cast<int32_t>(ctrl._movableDatas.size()))];
+                chosen =
+                    &ctrl._movableDatas[random.Range(0, static_cast<int32_t>(ctrl._movableDatas.size()))];
             }
             if (!ctrl.MoveChess(*chosen)) break;
             ctrl.EndTurn();

@@ -125,7 +125,8 @@ TEST(UciEngineTest, AnswersTheHandshakeAndOptions) {
             EXPECT_EQ(after.size(), before) << testCase.command;
         } else {
             ASSERT_EQ(after.size(), before + 1) << testCase.command;
-            EXPECT_EQ(after.back().rfind(testCase.answer, 0), 0u) << testCase.command << " -> " << after.back();
+            EXPECT_EQ(after.back().rfind(testCase.answer, 0), 0u)
+                << testCase.command << " -> " << after.back();
         }
     }
     EXPECT_FALSE(engine.Handle("quit"));
@@ -136,8 +137,8 @@ TEST(UciEngineTest, AnswersTheHandshakeAndOptions) {
 TEST(UciEngineTest, PlaysARecordedGuiSession) {
     Transcript transcript;
     search::UciEngine engine(transcript.Writer());
-    for (const char* command : {"uci", "setoption name UCI_Variant value makruk", "setoption name Seed value 3",
-                                "isready", "ucinewgame", "isready"}) {
+    for (const char* command : {"uci", "setoption name UCI_Variant value makruk",
+                                "setoption name Seed value 3", "isready", "ucinewgame", "isready"}) {
         ASSERT_TRUE(engine.Handle(command));
     }
     EXPECT_EQ(transcript.Count("readyok"), 2);
@@ -203,11 +204,11 @@ TEST(UciEngineTest, AnswersARecordedPyChessSession) {
         "go wtime 3785 winc 63 btime 60000 binc 63",
         "position fen rnsmksnr/8/pppppppp/8/8/PPPPPPPP/8/RNSKMSNR w - - 0 1 moves h3h4 a6a5",
         "go wtime 3839 winc 63 btime 60892 binc 63",
-        "position fen rnsmksnr/8/pppppppp/8/8/PPPPPPPP/8/RNSKMSNR w - - 0 1 moves h3h4 a6a5 b1d2 b8d7 d3d4 g8e7 a3a4 "
-        "e7d5 d2c4 d8c7 c4a5 b6a5",
+        "position fen rnsmksnr/8/pppppppp/8/8/PPPPPPPP/8/RNSKMSNR w - - 0 1 moves h3h4 a6a5 b1d2 b8d7 d3d4 "
+        "g8e7 a3a4 e7d5 d2c4 d8c7 c4a5 b6a5",
         "go wtime 4102 winc 63 btime 65030 binc 63",
-        "position fen rnsmksnr/8/pppppppp/8/8/PPPPPPPP/8/RNSKMSNR w - - 0 1 moves h3h4 a6a5 b1d2 b8d7 d3d4 g8e7 a3a4 "
-        "e7d5 d2c4 d8c7 c4a5 b6a5 a1a3 a8b8 e3e4 d5b6 d4d5 e6d5 e4d5 c6d5 c1d2 d7c5 d1e2 h6h5",
+        "position fen rnsmksnr/8/pppppppp/8/8/PPPPPPPP/8/RNSKMSNR w - - 0 1 moves h3h4 a6a5 b1d2 b8d7 d3d4 "
+        "g8e7 a3a4 e7d5 d2c4 d8c7 c4a5 b6a5 a1a3 a8b8 e3e4 d5b6 d4d5 e6d5 e4d5 c6d5 c1d2 d7c5 d1e2 h6h5",
         "go wtime 4362 winc 63 btime 69340 binc 63",
         "quit",
     };
@@ -241,7 +242,8 @@ TEST(UciEngineTest, RefusedPositionsKeepThePreviousOne) {
         const char* reason;
     };
     const Case cases[] = {
-        {"position fen rnsmksnr/8/pppppppp/8/8/PPPPPPPP/8/RNSKMSNX w - - 0 1", "bad FEN: unknown piece letter"},
+        {"position fen rnsmksnr/8/pppppppp/8/8/PPPPPPPP/8/RNSKMSNX w - - 0 1",
+         "bad FEN: unknown piece letter"},
         {"position fen 3k4/8/8/8/8/8/8/8 w - - 0 1", "bad FEN: Player1 has 0 kings"},
         {"position fen", "position fen needs a FEN"},
         {"position startpos moves e3e4 e3e4", "illegal move e3e4"},
@@ -300,11 +302,54 @@ TEST(UciEngineTest, AFixedSeedFixesTheMoves) {
 // bytes, in random order: the engine neither crashes nor stops answering.
 TEST(UciEngineTest, SurvivesRandomInput) {
     const char* const kWords[] = {
-        "uci", "isready", "go", "stop", "position", "startpos", "fen", "moves", "setoption", "name", "value",
-        "UCI_Variant", "Level", "Seed", "makruk", "depth", "nodes", "movetime", "wtime", "btime", "winc", "binc",
-        "movestogo", "infinite", "ponder", "perft", "ponderhit", "ucinewgame", "e3e4", "d6d5", "a5a6m", "h1h8",
-        "0000", "-1", "0", "1", "2", "99999999999999999999", "rnsmksnr/8/pppppppp/8/8/PPPPPPPP/8/RNSKMSNR",
-        "4k3/8/M~7/8/8/8/8/3K4", "w", "b", "-", "//////", "M~~", "\t", "\r", "\xff\xfe",
+        "uci",
+        "isready",
+        "go",
+        "stop",
+        "position",
+        "startpos",
+        "fen",
+        "moves",
+        "setoption",
+        "name",
+        "value",
+        "UCI_Variant",
+        "Level",
+        "Seed",
+        "makruk",
+        "depth",
+        "nodes",
+        "movetime",
+        "wtime",
+        "btime",
+        "winc",
+        "binc",
+        "movestogo",
+        "infinite",
+        "ponder",
+        "perft",
+        "ponderhit",
+        "ucinewgame",
+        "e3e4",
+        "d6d5",
+        "a5a6m",
+        "h1h8",
+        "0000",
+        "-1",
+        "0",
+        "1",
+        "2",
+        "99999999999999999999",
+        "rnsmksnr/8/pppppppp/8/8/PPPPPPPP/8/RNSKMSNR",
+        "4k3/8/M~7/8/8/8/8/3K4",
+        "w",
+        "b",
+        "-",
+        "//////",
+        "M~~",
+        "\t",
+        "\r",
+        "\xff\xfe",
     };
     ThaiChessRandom random(99);
     Transcript transcript;

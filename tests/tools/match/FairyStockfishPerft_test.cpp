@@ -47,7 +47,8 @@ TEST(FairyStockfishPerftTest, CountsAgreeWithAnotherProgramsRules) {
         ASSERT_TRUE(engine->Send(std::string("position fen ") + testCase.fen));
         ASSERT_TRUE(engine->Send("go perft " + std::to_string(testCase.depth)));
         std::string line;
-        ASSERT_EQ(engine->WaitFor("Nodes searched: ", std::chrono::seconds(60), line), UciProcess::ReadStatus::Line);
+        ASSERT_EQ(engine->WaitFor("Nodes searched: ", std::chrono::seconds(60), line),
+                  UciProcess::ReadStatus::Line);
         EXPECT_EQ(line, "Nodes searched: " + std::to_string(position.Perft(testCase.depth))) << testCase.fen;
     }
 }

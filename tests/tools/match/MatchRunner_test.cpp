@@ -27,7 +27,8 @@ std::string WriteEngine(const TestTempDir& dir, const std::string& name, const s
            << "    uci) echo 'id name " << name << "'; echo uciok ;;\n"
            << "    isready) echo readyok ;;\n"
            << "    ucinewgame) set -- $all ;;\n"
-           << "    go*) " << (onGo.empty() ? "echo \"info depth 1\"; echo \"bestmove $1\"; shift" : onGo) << " ;;\n"
+           << "    go*) " << (onGo.empty() ? "echo \"info depth 1\"; echo \"bestmove $1\"; shift" : onGo)
+           << " ;;\n"
            << "    quit) exit 0 ;;\n"
            << "  esac\n"
            << "done\n";
@@ -57,7 +58,8 @@ TEST(MatchRunnerTest, JudgesEveryGameByTheRules) {
     const std::string noMove = WriteEngine(dir, "nomove", "", "echo 'bestmove (none)'");
     const std::string bare = WriteEngine(dir, "bare", "", "echo bestmove");
     // Half a megabyte without a line end, then a move.
-    const std::string flood = WriteEngine(dir, "flood", "", "head -c 500000 /dev/zero | tr '\\0' x; echo; echo 'bestmove g8e7'");
+    const std::string flood =
+        WriteEngine(dir, "flood", "", "head -c 500000 /dev/zero | tr '\\0' x; echo; echo 'bestmove g8e7'");
     struct Case {
         const char* name;
         std::string first;
@@ -176,11 +178,8 @@ TEST(EloEstimateTest, ScoresGiveTheirEloAndMargin) {
         double margin;  // 0: not checked
     };
     const Case cases[] = {
-        {50, 50, 0, 0.0, 0},
-        {76, 24, 0, 200.0, 0},  // a score of 0.76 is +200 Elo
-        {24, 76, 0, -200.0, 0},
-        {60, 20, 20, 147.2, 0},
-        {0, 0, 10, 0.0, 0},
+        {50, 50, 0, 0.0, 0},    {76, 24, 0, 200.0, 0},  // a score of 0.76 is +200 Elo
+        {24, 76, 0, -200.0, 0}, {60, 20, 20, 147.2, 0}, {0, 0, 10, 0.0, 0},
     };
     for (const Case& testCase : cases) {
         const EloEstimate estimate = EloEstimate::From(testCase.wins, testCase.losses, testCase.draws);
