@@ -31,17 +31,15 @@ int CountingPolicy::PieceMaterial(const ThaiChessBoard& board, ThaiChessPlaySide
     return material;
 }
 
-CountingType CountingPolicy::StartIfWanted(ThaiChessCtrl& ctrl) {
+bool CountingPolicy::WantsCount(const ThaiChessCtrl& ctrl) {
     const ThaiChessPlaySide side = ctrl._data._turnPlaySide;
     int32_t limit = 0;
     int32_t number = 0;
     const CountingType allowed = ctrl.CanStartDrawCount(side, limit, number);
-    if (allowed == CountingType::None) return CountingType::None;
-    if (allowed == CountingType::Board &&
-        PieceMaterial(ctrl._board, side) > PieceMaterial(ctrl._board, ThaiChessUtil::GetFoePlaySide(side))) {
-        return CountingType::None;
-    }
-    return ctrl.StartAllowedDrawCount(side);
+    if (allowed == CountingType::None) return false;
+    return allowed == CountingType::Piece ||
+           PieceMaterial(ctrl._board, side) <=
+               PieceMaterial(ctrl._board, ThaiChessUtil::GetFoePlaySide(side));
 }
 
 }  // namespace search

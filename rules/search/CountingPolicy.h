@@ -13,8 +13,9 @@ namespace search {
 // other side's. Called at the start of every turn, before the move.
 class CountingPolicy {
 public:
-    // The count started, None when the side starts none.
-    static CountingType StartIfWanted(ThaiChessCtrl& ctrl);
+    // Whether the side to move should start the count it may start now
+    // (the caller starts it: piece counting when allowed, else board counting).
+    static bool WantsCount(const ThaiChessCtrl& ctrl);
 
     // Material of a side in centipawns, counting the pieces that remain
     // once the pawns are gone (queen or promoted pawn 180, bishop 250,

@@ -6,15 +6,18 @@
 #include <vector>
 
 #include "rules/ThaiChessCtrl.h"
+#include "rules/match/ChessMatchSession.h"
 #include "rules/search/SearchPosition.h"
 
 namespace search {
 
-// One game kept by the rules engine for engines that speak in move texts:
-// a start position, the moves played, the draw counts started by the
-// counting policy, and the same game as a fast position for search. After
-// every change the turn of the side to move has been started: its legal
-// moves are listed and the end test has run.
+// One game for engines that speak in move texts, run by a match session of
+// the rules engine (turns, the end test, counts entered in the history): a
+// start position, the moves played, the draw counts the counting policy
+// starts for the engines, and the same game as a fast position for search.
+// After every change the turn of the side to move has been started: its
+// legal moves are listed and the end test has run. The session is untimed;
+// whoever keeps clocks calls TimeUp.
 class RulesGame {
 public:
     RulesGame();
@@ -29,20 +32,21 @@ public:
 
     // Plays a legal move of the side to move ("a3a4", a promotion with or
     // without its "m"). Refused, with nothing changed, when it is not legal.
-    // Moves are taken after a drawn end too (a UCI tool may go on); the end
-    // test then runs again on the new position.
+    // A move after a drawn end is taken too (a UCI tool with other draw rules
+    // may go on) and the end test runs again on the new position; after a
+    // checkmate or a time-up nothing more is played.
     bool Play(std::string_view text, std::string& error);
 
     // The side to move has run out of time: the game ends as the rules
     // engine ends it (no winner when the winner would be the counting side).
-    void TimeUp() { _ctrl->PlayerTimeup(_ctrl->_data._turnPlaySide); }
+    void TimeUp();
 
-    ThaiChessCtrl& Ctrl() { return *_ctrl; }
-    const ThaiChessCtrl& Ctrl() const { return *_ctrl; }
+    ThaiChessCtrl& Ctrl() { return _session->GetCtrl(); }
+    const ThaiChessCtrl& Ctrl() const { return _session->GetCtrl(); }
     const Position& FastPosition() const { return _position; }
-    ThaiChessEnd End() const { return _ctrl->_data._end; }
-    ThaiChessPlaySide Winner() const { return _ctrl->_data._winPlaySide; }
-    ThaiChessPlaySide SideToMove() const { return _ctrl->_data._turnPlaySide; }
+    ThaiChessEnd End() const { return Ctrl()._data._end; }
+    ThaiChessPlaySide Winner() const { return Ctrl()._data._winPlaySide; }
+    ThaiChessPlaySide SideToMove() const { return Ctrl()._data._turnPlaySide; }
     // Texts of the moves played, with promotion suffixes.
     const std::vector<std::string>& Moves() const { return _moves; }
     const std::string& StartFen() const { return _startFen; }
@@ -51,8 +55,10 @@ private:
     struct Unset {};
     explicit RulesGame(Unset) {}
     bool StartTurn(std::string& error);
+    bool PlayPastTheEnd(const Move& move, std::string& error);
+    void SyncCounting();
 
-    std::unique_ptr<ThaiChessCtrl> _ctrl;
+    std::unique_ptr<ChessMatchSession> _session;
     Position _position;
     std::vector<std::string> _moves;
     std::string _startFen;

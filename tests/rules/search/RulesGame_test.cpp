@@ -65,6 +65,51 @@ TEST(RulesGameTest, APieceCountEndsTheGameAtItsLimit) {
     EXPECT_EQ(game.FastPosition().EndAtTurnStart().end, ThaiChessEnd::HonorDrawReach);
 }
 
+TEST(RulesGameTest, CountStartsEnterTheHistory) {
+    RulesGame game;
+    std::string error;
+    ASSERT_TRUE(game.Set("7k/8/8/8/8/8/8/R2K3R b - - 0 1", {"h8g8"}, error)) << error;
+    const auto& history = game.Ctrl()._data._board._histActionDatas;
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0]->_type, ChessActionType::Counting);
+    EXPECT_EQ(history[1]->_type, ChessActionType::Move);
+}
+
+TEST(RulesGameTest, GoesOnPastADrawButNotPastAMate) {
+    RulesGame game;
+    std::string error;
+    const std::vector<std::string> shuffle = {"g1e2", "g8e7", "e2g1", "e7g8", "g1e2",
+                                              "g8e7", "e2g1", "e7g8", "g1e2"};
+    ASSERT_TRUE(game.Set("", shuffle, error)) << error;
+    EXPECT_EQ(game.End(), ThaiChessEnd::RepeatExceed);
+    // A tool with other draw rules plays on; the game runs again.
+    ASSERT_TRUE(game.Play("a6a5", error)) << error;
+    EXPECT_EQ(game.End(), ThaiChessEnd::None);
+    ASSERT_TRUE(game.Play("a3a4", error)) << error;
+    EXPECT_EQ(game.SideToMove(), ThaiChessPlaySide::Player2);
+    EXPECT_EQ(game.FastPosition().Key(), game.FastPosition().ComputeKey());
+
+    ASSERT_TRUE(game.Set("4k3/R7/1R6/8/8/8/8/3K4 w - - 0 1", {"b6b8"}, error)) << error;
+    EXPECT_EQ(game.End(), ThaiChessEnd::Checkmate);
+    EXPECT_EQ(game.Winner(), ThaiChessPlaySide::Player1);
+    EXPECT_FALSE(game.Play("e8e7", error));
+}
+
+TEST(RulesGameTest, TimeUpEndsTheGameByTheRules) {
+    RulesGame plain;
+    plain.TimeUp();
+    EXPECT_EQ(plain.End(), ThaiChessEnd::Timeup);
+    EXPECT_EQ(plain.Winner(), ThaiChessPlaySide::Player2);
+
+    // Black counts with its lone King: White's time-up gives the counting side no win.
+    RulesGame counting;
+    std::string error;
+    ASSERT_TRUE(counting.Set("7k/8/8/8/8/8/8/R2K3R b - - 0 1", {"h8g8"}, error)) << error;
+    counting.TimeUp();
+    EXPECT_EQ(counting.End(), ThaiChessEnd::Timeup);
+    EXPECT_EQ(counting.Winner(), ThaiChessPlaySide::None);
+}
+
 TEST(RulesGameTest, SettingIsAllOrNothing) {
     RulesGame game;
     std::string error;
