@@ -56,21 +56,21 @@ MatchRunner::MatchRunner(MatchOptions options) : _options(std::move(options)) {}
 MatchRunner::~MatchRunner() = default;
 
 bool MatchRunner::StartEngine(int index, std::string& error) {
-    const EngineSpec& spec = _options.engines[index];
+    const EngineConfig& config = _options.engines[index];
     _engines[index].reset();
-    auto engine = UciProcess::Start(spec.command, error);
+    auto engine = UciProcess::Start(config.command, error);
     if (!engine) return false;
     std::string line;
     if (!engine->Send("uci") ||
         engine->WaitFor("uciok", _options.handshakeTimeout, line) != UciProcess::ReadStatus::Line) {
-        error = spec.name + " did not answer 'uci' with 'uciok'";
+        error = config.name + " did not answer 'uci' with 'uciok'";
         return false;
     }
     engine->Send("setoption name UCI_Variant value makruk");
-    for (const auto& [name, value] : spec.options) engine->Send("setoption name " + name + " value " + value);
+    for (const auto& [name, value] : config.options) engine->Send("setoption name " + name + " value " + value);
     if (!engine->Send("isready") ||
         engine->WaitFor("readyok", _options.handshakeTimeout, line) != UciProcess::ReadStatus::Line) {
-        error = spec.name + " did not answer 'isready'";
+        error = config.name + " did not answer 'isready'";
         return false;
     }
     _engines[index] = std::move(engine);

@@ -13,7 +13,7 @@
 
 // One engine of a match: how to start it, the options it is given after
 // "UCI_Variant makruk", and what follows "go" on each of its moves.
-struct EngineSpec {
+struct EngineConfig {
     std::string name;
     std::vector<std::string> command;
     std::vector<std::pair<std::string, std::string>> options;
@@ -21,7 +21,7 @@ struct EngineSpec {
 };
 
 struct MatchOptions {
-    EngineSpec engines[2];
+    EngineConfig engines[2];
     int games = 2;
     // A game still running after this many plies is drawn.
     int maxPlies = 600;

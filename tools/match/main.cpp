@@ -95,11 +95,11 @@ int main(int argc, char** argv) {
         if (app.get_option("--go")->count() == 0) go.clear();
     }
     for (int index = 0; index < 2; ++index) {
-        EngineSpec& spec = options.engines[index];
-        spec.command = SplitCommand(commands[index]);
-        spec.name = NameOf(names[index], spec.command);
-        spec.go = goOf[index].empty() ? go : goOf[index];
-        if (!ParseOptions(optionTexts[index], spec.options)) return 2;
+        EngineConfig& config = options.engines[index];
+        config.command = SplitCommand(commands[index]);
+        config.name = NameOf(names[index], config.command);
+        config.go = goOf[index].empty() ? go : goOf[index];
+        if (!ParseOptions(optionTexts[index], config.options)) return 2;
     }
     if (options.engines[0].name == options.engines[1].name) {
         options.engines[0].name += " (1)";

@@ -39,8 +39,8 @@ std::string WriteEngine(const TestTempDir& dir, const std::string& name, const s
 
 MatchOptions TwoEngines(const std::string& first, const std::string& second) {
     MatchOptions options;
-    options.engines[0] = EngineSpec{"first", {first}, {}, "movetime 10"};
-    options.engines[1] = EngineSpec{"second", {second}, {}, "movetime 10"};
+    options.engines[0] = EngineConfig{"first", {first}, {}, "movetime 10"};
+    options.engines[1] = EngineConfig{"second", {second}, {}, "movetime 10"};
     options.openings = {Opening{}};
     options.games = 1;
     options.moveTimeout = std::chrono::milliseconds(1500);
