@@ -67,7 +67,8 @@ bool MatchRunner::StartEngine(int index, std::string& error) {
         return false;
     }
     engine->Send("setoption name UCI_Variant value makruk");
-    for (const auto& [name, value] : config.options) engine->Send("setoption name " + name + " value " + value);
+    for (const auto& [name, value] : config.options)
+        engine->Send("setoption name " + name + " value " + value);
     if (!engine->Send("isready") ||
         engine->WaitFor("readyok", _options.handshakeTimeout, line) != UciProcess::ReadStatus::Line) {
         error = config.name + " did not answer 'isready'";
