@@ -1,8 +1,8 @@
 #include "tools/match/Openings.h"
 
-// Four plies each from the start, every one within 35 centipawns of level
-// at depth 13 by Fairy-Stockfish 11.1 (the figure after each line, from
-// the side to move's view).
+// Four plies each from the start, picked by pick_openings.py: every one
+// within 35 centipawns of level at depth 13 by Fairy-Stockfish 11.1 (the
+// figure after each line, from the side to move's view).
 const std::vector<Opening>& BalancedOpenings() {
     static const std::vector<Opening> kOpenings = {
         {"", {"c3c4", "b6b5", "g3g4", "b8d7"}},  // -1
