@@ -13,8 +13,7 @@ using DescribeCommand = CliCommand (*)(CliContext&);
 
 // One line per command.
 constexpr DescribeCommand kCommands[] = {
-    LegalCommand, PerftCommand, SelfPlayCommand, PlayCommand, JsonCommand, FenCommand, NetCommand,
-    UciCommand,
+    LegalCommand, PerftCommand, SelfPlayCommand, PlayCommand, JsonCommand, FenCommand, NetCommand, UciCommand,
 };
 
 CLI::Option* AddArgument(CLI::App& command, const CliArgument& argument) {
