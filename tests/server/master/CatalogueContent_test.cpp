@@ -2,12 +2,12 @@
 // made from it.
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include <gtest/gtest.h>
 
 #include "data/items/ModelItem.h"
 #include "server/master/catalogue/MasterCatalogue.h"
+#include "MasterHarness.h"
 #include "support/TestTempDir.h"
 
 namespace {
@@ -54,13 +54,21 @@ TEST(CatalogueContent, DefaultItemsAreCatalogueModelsOfTheirSlot) {
 
 TEST(CatalogueContent, DocumentsCarryTheirVersionAndOnlyIntegers) {
     const auto cat = Seed();
-    const std::regex decimal(R"(\d\.\d)");
+    // The client's readers take "1.5" as 0: no decimal point between digits.
+    auto hasDecimal = [](const std::string& text) {
+        for (size_t i = 1; i + 1 < text.size(); ++i) {
+            if (text[i] == '.' && std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
+                std::isdigit(static_cast<unsigned char>(text[i + 1])))
+                return true;
+        }
+        return false;
+    };
     for (const auto* doc : {&cat->itemDoc, &cat->shopItemDoc, &cat->skillDoc, &cat->questDoc}) {
         const auto node = TeskJson::Parse(doc->text);
         EXPECT_TRUE(node["arr"].is_array());
         EXPECT_EQ(node["version"], doc->version);
-        EXPECT_TRUE(std::regex_match(doc->version, std::regex("[0-9a-f]{16}"))) << doc->version;
-        EXPECT_FALSE(std::regex_search(doc->text, decimal)) << doc->text;
+        EXPECT_TRUE(master_test::IsLowerHex(doc->version, 16)) << doc->version;
+        EXPECT_FALSE(hasDecimal(doc->text)) << doc->text;
     }
     const auto meta = cat->MetadataNode();
     EXPECT_EQ(meta["version"]["item"], cat->itemDoc.version);

@@ -3,6 +3,7 @@
 // A master service driven in-process: a recording link, an access-key table
 // standing in for the web login, storage in a temporary folder and a manual
 // clock.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
@@ -62,6 +63,12 @@ public:
 private:
     std::set<std::tuple<std::string, uint32_t, std::string>> _keys;
 };
+
+// Whether `text` is `length` lower-case hex digits.
+inline bool IsLowerHex(const std::string& text, size_t length) {
+    return text.size() == length &&
+           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
 
 inline ByteArray Msg(TCMMsgId id, const std::function<void(TeskByteList&)>& fields = nullptr) {
     TeskByteList list;

@@ -1,7 +1,6 @@
 // Connect, login, second login, bans, naming, logout, deadlines, floods and
 // malformed messages.
 #include <algorithm>
-#include <regex>
 
 #include "MasterHarness.h"
 #include "framework/lang/TeskSid.h"
@@ -29,7 +28,7 @@ TEST_F(MasterSession, AppConnectAnswersTheServerState) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].id, TCMMsgId::APP_CONNECT_RES);
     const auto info = sent[0].Json();
-    EXPECT_TRUE(std::regex_match(info["clientId"].get<std::string>(), std::regex("[0-9a-f]{32}")));
+    EXPECT_TRUE(IsLowerHex(info["clientId"].get<std::string>(), 32));
     EXPECT_EQ(info["serverDays"], AccountRules::ThaiDay(Now()));
     EXPECT_EQ(info["serverDownTick"], 0);
     EXPECT_EQ(info["isAllowConfig"], 1);
