@@ -18,7 +18,8 @@
 #include "server/master/MasterService.h"
 #include "server/master/account/AccountRules.h"
 #include "server/master/protocol/MasterRequests.h"
-#include "server/master/storage/SqliteMasterStore.h"
+#include "server/master/storage/StorageMasterStore.h"
+#include "server/store/SqliteStorage.h"
 
 namespace {
 
@@ -64,7 +65,8 @@ void ReadEverything(std::span<const uint8_t> payload) {
 
 struct World {
     std::shared_ptr<const MasterCatalogue> catalogue = MasterCatalogue::LoadFromDir(THAICHESS_CONTENT_DIR);
-    SqliteMasterStore store{":memory:"};
+    SqliteStorage sqlite{":memory:"};
+    StorageMasterStore store{sqlite, *catalogue, TeskSystemClock::Instance()};
     uint32_t account = 0;
     World() {
         AccountRecord record = AccountRecord::CreateNew(*catalogue, UserType::Guest, 0);

@@ -8,7 +8,7 @@
 void MasterService::SetShutdown(int64_t tick) {
     _downTick = tick > 0 ? tick : 0;
     if (_downTick == 0) _isShutdownReached = false;
-    TeskLog::LogFormat(LogLevel::Info, "master: shutdown tick set to {0}", _downTick);
+    Log(LogLevel::Info, "master: shutdown tick set to {0}", _downTick);
     for (auto& [id, conn] : _conns) {
         if (conn.state != MasterConnState::TransportAccepted) Send(conn, MasterMessages::DownTime(_downTick));
     }
@@ -30,7 +30,7 @@ bool MasterService::Ban(uint32_t accountId, int64_t untilTick) {
     change.banEndTick = untilTick > 0 ? untilTick : 0;
     if (_store.Commit(change) != MasterStore::CommitResult::Ok) return false;
     if (cached != _accounts.end()) change.ApplyTo(cached->second);
-    TeskLog::LogFormat(LogLevel::Info, "master: account {0} banned until {1}", accountId, *change.banEndTick);
+    Log(LogLevel::Info, "master: account {0} banned until {1}", accountId, *change.banEndTick);
     if (*change.banEndTick > Now()) KickSession(accountId, "SID_LOGIN_BANNED");
     return true;
 }

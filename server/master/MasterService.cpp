@@ -23,6 +23,14 @@ MasterService::MasterService(std::shared_ptr<const MasterCatalogue> catalogue, M
     _lastExpiryScan = Now();
 }
 
+void MasterService::WriteLog(LogLevel level, const std::string& text) const {
+    if (logSink) {
+        logSink(level, text);
+    } else {
+        TeskLog::Log(level, text);
+    }
+}
+
 MasterConnection* MasterService::FindConn(uint64_t connId) {
     auto found = _conns.find(connId);
     return found == _conns.end() ? nullptr : &found->second;
@@ -46,7 +54,7 @@ void MasterService::SendToAccount(uint32_t accountId, ByteArray payload) {
 
 void MasterService::CloseConnection(MasterConnection& conn, const char* reason) {
     if (conn.isClosing) return;
-    TeskLog::LogFormat(LogLevel::Info, "master: closing connection {0}: {1}", conn.id, reason);
+    Log(LogLevel::Info, "master: closing connection {0}: {1}", conn.id, reason);
     conn.isClosing = true;
     _link.Close(conn.id);
 }
@@ -99,7 +107,7 @@ void MasterService::OnData(uint64_t connId, std::span<const uint8_t> payload) {
         if (conn->malformedInRow == malformedBefore) conn->malformedInRow = 0;
     } catch (const std::exception& e) {
         // A handler's failure costs one message, never the server.
-        TeskLog::LogFormat(LogLevel::Error, "master: {0} from connection {1} failed: {2}", TCMMsgIdName(payload[0]),
+        Log(LogLevel::Error, "master: {0} from connection {1} failed: {2}", TCMMsgIdName(payload[0]),
                            connId, e.what());
     }
 }
@@ -174,7 +182,7 @@ void MasterService::Dispatch(MasterConnection& conn, TCMMsgId id, std::span<cons
 }
 
 void MasterService::OnMalformed(MasterConnection& conn, TCMMsgId id) {
-    TeskLog::LogFormat(LogLevel::Warning, "master: malformed {0} from connection {1}", TCMMsgIdName(static_cast<uint8_t>(id)),
+    Log(LogLevel::Warning, "master: malformed {0} from connection {1}", TCMMsgIdName(static_cast<uint8_t>(id)),
                        conn.id);
     if (++conn.malformedInRow >= _settings.malformedInRow) {
         CloseConnection(conn, "malformed messages in a row");
@@ -221,7 +229,7 @@ void MasterService::OnTick() {
     }
     if (_downTick > 0 && now >= _downTick && !_isShutdownReached) {
         _isShutdownReached = true;
-        TeskLog::Log(LogLevel::Info, "master: the announced shutdown has come; closing every connection");
+        Log(LogLevel::Info, "master: the announced shutdown has come; closing every connection");
         for (auto& [id, conn] : _conns) CloseConnection(conn, "shutdown");
     }
     const int32_t today = AccountRules::ThaiDay(now);

@@ -10,7 +10,10 @@
 #include <string>
 
 #include "data/common/TCMMsgId.h"
+#include <fmt/format.h>
+
 #include "framework/encoding/ByteArray.h"
+#include "framework/log/LogLevel.h"
 #include "framework/json/TeskJson.h"
 #include "framework/util/TeskClock.h"
 #include "server/master/MasterSettings.h"
@@ -86,10 +89,26 @@ public:
     std::function<JsonNode(uint32_t)> relationList;
     // Called when an account's session ends (logout, kick, disconnect).
     std::function<void(uint32_t)> sessionEnded;
+    // Where the master's log lines go (the server log); the application's
+    // log when unset.
+    std::function<void(LogLevel, std::string_view)> logSink;
     // The game token of the account's session, or none.
     std::optional<std::string> GameToken(uint32_t accountId) const;
 
 private:
+    // One log line; `format` has numbered placeholders ("{0}").
+    template <class... Args>
+    void Log(LogLevel level, std::string_view format, const Args&... args) const {
+        std::string text;
+        try {
+            text = fmt::vformat(fmt::string_view(format.data(), format.size()), fmt::make_format_args(args...));
+        } catch (const fmt::format_error&) {
+            text.assign(format);
+        }
+        WriteLog(level, text);
+    }
+    void WriteLog(LogLevel level, const std::string& text) const;
+
     // --- Dispatch (MasterService.cpp) ---
     void Dispatch(MasterConnection& conn, TCMMsgId id, std::span<const uint8_t> fields);
     // A request whose fields could not be read: logged and dropped, answered

@@ -87,7 +87,7 @@ void MasterService::ResetAccountDay(AccountRecord& account, bool isLogin, bool f
     }
     if (!change.lastResetDay && !change.lastOnlineDay) return;
     if (CommitChange(account, working, change) != MasterStore::CommitResult::Ok) {
-        TeskLog::LogFormat(LogLevel::Error, "master: the daily reset of account {0} was not stored", account.id);
+        Log(LogLevel::Error, "master: the daily reset of account {0} was not stored", account.id);
         return;
     }
     // At login the client loads its records afterwards; pushes would be dropped.
@@ -97,7 +97,7 @@ void MasterService::ResetAccountDay(AccountRecord& account, bool isLogin, bool f
 void MasterService::RunDailyReset() {
     const int64_t now = Now();
     _today = AccountRules::ThaiDay(now);
-    TeskLog::LogFormat(LogLevel::Info, "master: daily reset, Thai day {0}", _today);
+    Log(LogLevel::Info, "master: daily reset, Thai day {0}", _today);
     for (auto& [id, conn] : _conns) {
         if (conn.state != MasterConnState::TransportAccepted) Send(conn, MasterMessages::DateUpdate(_today));
     }

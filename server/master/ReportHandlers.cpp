@@ -19,7 +19,7 @@ void MasterService::HandleReport(MasterConnection& conn, std::span<const uint8_t
         return;
     }
     if (!TakeHourlySlot(_reportTicks[conn.accountId], _settings.reportsPerHour)) {
-        TeskLog::LogFormat(LogLevel::Warning, "master: report of account {0} over the hourly limit", conn.accountId);
+        Log(LogLevel::Warning, "master: report of account {0} over the hourly limit", conn.accountId);
         return;
     }
     StoredReport report;

@@ -89,7 +89,7 @@ void MasterService::HandleLogin(MasterConnection& conn, std::span<const uint8_t>
 
     AccountRecord& held = _accounts[accountId];
     ResetAccountDay(held, true, false);
-    TeskLog::LogFormat(LogLevel::Info, "master: account {0} logged in on connection {1}", accountId, conn.id);
+    Log(LogLevel::Info, "master: account {0} logged in on connection {1}", accountId, conn.id);
     Send(conn, MasterMessages::LoginOk(held.name, _downTick, TeskJson::ToText(_srvMsg), _metadataText));
 }
 

@@ -58,7 +58,8 @@ std::optional<AccountRow> SqliteStorage::FindAccount(uint32_t accountId) {
     std::lock_guard guard(_lock);
     Statement q(_db,
                 "SELECT id, user_type, name, coin, gem, win, lose, draw, leave, point, highest_point, "
-                "last_reset_day, match_coins_left, ban_end_tick, created_tick FROM accounts WHERE id = ?1");
+                "last_reset_day, match_coins_left, ban_end_tick, created_tick, last_online_day, master_seeded "
+                "FROM accounts WHERE id = ?1");
     q.Bind(1, int64_t(accountId));
     if (!q.Step()) return std::nullopt;
     AccountRow row;
@@ -77,7 +78,79 @@ std::optional<AccountRow> SqliteStorage::FindAccount(uint32_t accountId) {
     row.matchCoinsLeft = int32_t(q.Int(12));
     row.banEndTick = q.Int(13);
     row.createdTick = q.Int(14);
+    row.lastOnlineDay = int32_t(q.Int(15));
+    row.masterSeeded = q.Int(16) != 0;
     return row;
+}
+
+std::vector<HoldingRow> SqliteStorage::ListHoldings(uint32_t accountId) {
+    std::lock_guard guard(_lock);
+    Statement q(_db, "SELECT kind, holding_id, body FROM holdings WHERE account_id = ?1 ORDER BY kind, holding_id");
+    q.Bind(1, int64_t(accountId));
+    std::vector<HoldingRow> rows;
+    while (q.Step()) rows.push_back(HoldingRow{int32_t(q.Int(0)), uint32_t(q.Int(1)), q.Text(2)});
+    return rows;
+}
+
+ChangeResult SqliteStorage::ApplyAccountChange(const AccountChangeRow& change) {
+    std::lock_guard guard(_lock);
+    SqliteDb::Transaction tx(_db);
+    const auto id = int64_t(change.accountId);
+    {
+        Statement exists(_db, "SELECT 1 FROM accounts WHERE id = ?1");
+        exists.Bind(1, id);
+        if (!exists.Step()) return ChangeResult::NoAccount;
+    }
+    if (change.name) {
+        Statement taken(_db, "SELECT 1 FROM accounts WHERE name = ?1 AND id <> ?2");
+        taken.Bind(1, *change.name).Bind(2, id);
+        if (!change.name->empty() && taken.Step()) return ChangeResult::NameTaken;
+        Statement q(_db, "UPDATE accounts SET name = ?1 WHERE id = ?2");
+        q.Bind(1, *change.name).Bind(2, id).Run();
+    }
+    auto setInt = [&](const char* sql, int64_t value) {
+        Statement q(_db, sql);
+        q.Bind(1, value).Bind(2, id).Run();
+    };
+    if (change.coin) setInt("UPDATE accounts SET coin = ?1 WHERE id = ?2", *change.coin);
+    if (change.gem) setInt("UPDATE accounts SET gem = ?1 WHERE id = ?2", *change.gem);
+    if (change.stats) {
+        const StatsRow& st = *change.stats;
+        Statement q(_db,
+                    "UPDATE accounts SET win = ?1, lose = ?2, draw = ?3, leave = ?4, point = ?5, highest_point = ?6 "
+                    "WHERE id = ?7");
+        q.Bind(1, int64_t(st.win))
+            .Bind(2, int64_t(st.lose))
+            .Bind(3, int64_t(st.draw))
+            .Bind(4, int64_t(st.leave))
+            .Bind(5, st.point)
+            .Bind(6, st.highestPoint)
+            .Bind(7, id)
+            .Run();
+    }
+    if (change.lastResetDay) setInt("UPDATE accounts SET last_reset_day = ?1 WHERE id = ?2", *change.lastResetDay);
+    if (change.lastOnlineDay) setInt("UPDATE accounts SET last_online_day = ?1 WHERE id = ?2", *change.lastOnlineDay);
+    if (change.matchCoinsLeft)
+        setInt("UPDATE accounts SET match_coins_left = ?1 WHERE id = ?2", *change.matchCoinsLeft);
+    if (change.banEndTick) setInt("UPDATE accounts SET ban_end_tick = ?1 WHERE id = ?2", *change.banEndTick);
+    if (change.masterSeeded) setInt("UPDATE accounts SET master_seeded = ?1 WHERE id = ?2", *change.masterSeeded ? 1 : 0);
+    for (const HoldingRow& holding : change.holdings) {
+        Statement q(_db,
+                    "INSERT INTO holdings (account_id, kind, holding_id, body) VALUES (?1, ?2, ?3, ?4) "
+                    "ON CONFLICT (account_id, kind, holding_id) DO UPDATE SET body = excluded.body");
+        q.Bind(1, id).Bind(2, int64_t(holding.kind)).Bind(3, int64_t(holding.holdingId)).Bind(4, holding.body).Run();
+    }
+    tx.Commit();
+    return ChangeResult::Ok;
+}
+
+std::optional<uint32_t> SqliteStorage::FindAccountByName(std::string_view name) {
+    std::lock_guard guard(_lock);
+    if (name.empty()) return std::nullopt;
+    Statement q(_db, "SELECT id FROM accounts WHERE name = ?1");
+    q.Bind(1, name);
+    if (!q.Step()) return std::nullopt;
+    return uint32_t(q.Int(0));
 }
 
 std::optional<CredentialRow> SqliteStorage::FindCredential(CredentialKind kind, std::string_view key) {

@@ -20,6 +20,10 @@ public:
     std::optional<CredentialRow> FindCredential(CredentialKind kind, std::string_view key) override;
     void SetBanEnd(uint32_t accountId, int64_t banEndTick) override;
 
+    std::vector<HoldingRow> ListHoldings(uint32_t accountId) override;
+    ChangeResult ApplyAccountChange(const AccountChangeRow& change) override;
+    std::optional<uint32_t> FindAccountByName(std::string_view name) override;
+
     void AddLoginToken(const LoginTokenRow& token) override;
     std::optional<LoginTokenRow> FindLoginToken(std::string_view tokenHash) override;
     void TouchLoginToken(std::string_view tokenHash, int64_t expiresTick,

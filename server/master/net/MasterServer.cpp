@@ -64,12 +64,16 @@ void MasterServer::Start() {
                 _strand.run();
                 return;
             } catch (const std::exception& e) {
-                TeskLog::LogFormat(LogLevel::Error, "master: strand work failed: {0}", e.what());
+                const std::string text = std::string("master: strand work failed: ") + e.what();
+                if (_logSink) {
+                    _logSink(LogLevel::Error, text);
+                } else {
+                    TeskLog::Log(LogLevel::Error, text);
+                }
             }
         }
     });
     asio::post(_strand, [this] { ScheduleTick(); });
-    TeskLog::LogFormat(LogLevel::Info, "master: listening on {0}:{1}", _options.bind, Port());
 }
 
 void MasterServer::ScheduleTick() {

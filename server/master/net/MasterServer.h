@@ -45,7 +45,14 @@ public:
     void Stop();
     int Port() const;
 
-    // Runs `work` on the strand and waits for its result.
+    // Where the master's log lines go; set before Start.
+    void SetLogSink(std::function<void(LogLevel, std::string_view)> sink) {
+        _logSink = sink;
+        _service.logSink = std::move(sink);
+    }
+
+    // Runs `work` on the strand and waits for its result. Never call it from
+    // the strand itself.
     template <class Work>
     auto Call(Work work) -> decltype(work(std::declval<MasterService&>())) {
         using Result = decltype(work(std::declval<MasterService&>()));
@@ -73,4 +80,5 @@ private:
     std::shared_ptr<TeskVorn::Networking::TCPServer> _tcp;
     std::thread _thread;
     std::atomic<bool> _isStopped{false};
+    std::function<void(LogLevel, std::string_view)> _logSink;
 };

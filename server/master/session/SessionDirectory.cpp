@@ -10,7 +10,7 @@ void SessionDirectory::Remove(const std::string& clientId) {
     _awaitingByClientId.erase(clientId);
 }
 
-bool SessionDirectory::IsAwaitingLogin(const std::string& clientId) const {
+bool SessionDirectory::IsAwaitingLogin(std::string_view clientId) const {
     std::lock_guard lock(_lock);
     auto found = _awaitingByClientId.find(clientId);
     return found != _awaitingByClientId.end() && found->second;

@@ -4,20 +4,23 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
+
+#include "server/common/ClientSessionTable.h"
 
 // The master's table of client ids, readable from any thread: the web
 // service asks it whether a login's clientId names a live connection that is
 // application-connected and not logged in. Only the master's strand writes.
-class SessionDirectory {
+class SessionDirectory final : public ClientSessionTable {
 public:
     void SetAwaitingLogin(const std::string& clientId, bool awaiting);
     void Remove(const std::string& clientId);
     // Whether clientId names a live master connection that waits for a login.
-    bool IsAwaitingLogin(const std::string& clientId) const;
+    bool IsAwaitingLogin(std::string_view clientId) const override;
 
 private:
     mutable std::mutex _lock;
-    std::map<std::string, bool> _awaitingByClientId;
+    std::map<std::string, bool, std::less<>> _awaitingByClientId;
 };
 
 // Checks the access key a LOGIN_REQ presents: authorised by the web login for

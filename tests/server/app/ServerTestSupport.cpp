@@ -111,7 +111,7 @@ TestServers::TestServers(JsonNode settings, bool testHooks) {
     config.dataDir = _dir.Path() / "data";
     config.settingsFile = _dir.Path() / "settings.json";
     config.webPort = config.adminPort = config.idpPort = 0;
-    config.masterPort = 7530;
+    config.masterPort = 0;
     config.testHooks = testHooks;
     Restart();
 }
@@ -121,6 +121,7 @@ TestServers::~TestServers() {
 }
 
 void TestServers::Restart() {
+    _masterClients.clear();
     if (_servers) _servers->Stop();
     _servers.reset();
     _servers = StartServers(config);
@@ -144,9 +145,9 @@ CurlClient::Response TestServers::AdminGet(const std::string& path) {
 }
 
 std::string TestServers::NewClientId() {
-    std::string id = "client" + std::to_string(++_clientCounter);
-    id.resize(32, 'x');
-    Admin("/admin/clientid", R"({"clientId":")" + id + R"("})");
+    _masterClients.push_back(std::make_unique<master_test::MasterTestClient>());
+    std::string id = _masterClients.back()->AppConnect(_ports.master);
+    EXPECT_EQ(id.size(), 32u) << "the master gave no client id";
     return id;
 }
 

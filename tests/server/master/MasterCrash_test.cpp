@@ -12,7 +12,7 @@
 #include <fstream>
 #include <thread>
 
-#include "MasterTestClient.h"
+#include "MasterHarness.h"
 #include "server/master/net/MasterServer.h"
 
 namespace master_test {
@@ -33,7 +33,7 @@ public:
 TEST(MasterCrashChild, ServeUntilKilled) {
     const char* db = std::getenv(kDbVar);
     if (!db) GTEST_SKIP() << "runs only as the child of MasterCrash tests";
-    SqliteMasterStore store(db);
+    FileMasterStore store(db);
     StormKeys keys;
     SessionDirectory directory;
     MasterServer::Options options;
@@ -86,7 +86,7 @@ protected:
 TEST_F(MasterCrash, KillDuringAPurchaseStormLosesNoCoinAndDuplicatesNoItem) {
     std::vector<uint32_t> accounts;
     {
-        SqliteMasterStore store(_db);
+        FileMasterStore store(_db);
         for (int i = 0; i < 4; ++i) {
             AccountRecord account = AccountRecord::CreateNew(*Seed(), UserType::Guest, 0);
             account.name = "Storm" + std::to_string(i);
@@ -116,7 +116,7 @@ TEST_F(MasterCrash, KillDuringAPurchaseStormLosesNoCoinAndDuplicatesNoItem) {
     ASSERT_TRUE(WIFSIGNALED(status));
     clients.clear();
 
-    SqliteMasterStore store(_db);
+    FileMasterStore store(_db);
     int64_t bought = 0;
     for (uint32_t id : accounts) {
         const auto account = store.LoadAccount(id, *Seed());

@@ -16,7 +16,9 @@
 #include "framework/util/TeskDateTime.h"
 #include "server/master/MasterService.h"
 #include "server/master/account/AccountRules.h"
-#include "server/master/storage/SqliteMasterStore.h"
+#include "server/master/storage/StorageMasterStore.h"
+#include "server/store/SqliteStorage.h"
+#include "support/MasterTestClient.h"
 #include "support/TestTempDir.h"
 
 namespace master_test {
@@ -26,21 +28,17 @@ inline std::shared_ptr<const MasterCatalogue> Seed() {
     return catalogue;
 }
 
-// One message the master sent.
-struct Sent {
-    TCMMsgId id = TCMMsgId::NONE;
-    ByteArray payload;
-    // A reader positioned after the id byte.
-    TeskByte Reader() const {
-        TeskByte reader(payload);
-        reader.ReadByte();
-        return reader;
-    }
-    std::string Text() const {
-        auto reader = Reader();
-        return reader.ReadUTF8String();
-    }
-    JsonNode Json() const { return TeskJson::Parse(Text()); }
+struct SqliteHolder {
+    explicit SqliteHolder(const std::filesystem::path& file) : sqlite(file) {}
+    SqliteStorage sqlite;
+};
+
+// The master's storage on a SQLite file, as the server runs it.
+class FileMasterStore : private SqliteHolder, public StorageMasterStore {
+public:
+    explicit FileMasterStore(const std::filesystem::path& file, const TeskClock& clock = TeskSystemClock::Instance())
+        : SqliteHolder(file), StorageMasterStore(sqlite, *Seed(), clock) {}
+    SqliteStorage& Sqlite() { return sqlite; }
 };
 
 class RecordingLink : public MasterLink {
@@ -93,7 +91,7 @@ protected:
     void Recreate(MasterSettings settings = {}) {
         _master.reset();
         _store.reset();
-        _store = std::make_unique<SqliteMasterStore>(_dir.Path() / "thaichess.db");
+        _store = std::make_unique<FileMasterStore>(_dir.Path() / "thaichess.db", _clock);
         _master = std::make_unique<MasterService>(Seed(), *_store, _keys, _directory, _clock, settings, _link);
     }
 
@@ -178,7 +176,7 @@ private:
     SessionDirectory _directory;
     KeyTable _keys;
     RecordingLink _link;
-    std::unique_ptr<SqliteMasterStore> _store;
+    std::unique_ptr<FileMasterStore> _store;
     std::unique_ptr<MasterService> _master;
     uint64_t _nextConn = 0;
     int _nextKey = 0;

@@ -1,5 +1,5 @@
 // The master on loopback, driven through the project's own TeskNetClient.
-#include "MasterTestClient.h"
+#include "MasterHarness.h"
 #include "server/master/net/MasterServer.h"
 
 namespace master_test {
@@ -41,7 +41,7 @@ protected:
     }
 
     TestTempDir _dir;
-    SqliteMasterStore _store;
+    FileMasterStore _store;
     KeyTable _keys;
     SessionDirectory _directory;
     std::unique_ptr<MasterServer> _server;

@@ -34,7 +34,7 @@ TEST_F(MasterSession, AppConnectAnswersTheServerState) {
     EXPECT_EQ(info["isAllowConfig"], 1);
     EXPECT_EQ(info["isTestAd"], 1);
     EXPECT_EQ(info["adSrcFlag"], -1);
-    EXPECT_TRUE(Directory().IsAwaitingLogin(info["clientId"]));
+    EXPECT_TRUE(Directory().IsAwaitingLogin(info["clientId"].get<std::string>()));
     EXPECT_NE(AppConnect(), AppConnect());
 }
 

@@ -7,11 +7,34 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
-#include "MasterHarness.h"
+#include "data/common/TCMMsgId.h"
+#include "framework/encoding/TeskByte.h"
+#include "framework/encoding/TeskByteList.h"
+#include "framework/json/TeskJson.h"
 #include "net/client/TeskNetClient.h"
 
 namespace master_test {
+
+// One message the master sent.
+struct Sent {
+    TCMMsgId id = TCMMsgId::NONE;
+    ByteArray payload;
+    // A reader positioned after the id byte.
+    TeskByte Reader() const {
+        TeskByte reader(payload);
+        reader.ReadByte();
+        return reader;
+    }
+    std::string Text() const {
+        auto reader = Reader();
+        return reader.ReadUTF8String();
+    }
+    JsonNode Json() const { return TeskJson::Parse(Text()); }
+};
+
 
 class MasterTestClient {
 public:
@@ -44,6 +67,17 @@ public:
                _state->connected;
     }
     void Send(const ByteArray& payload) { _client->SendData(payload); }
+    // Connects and does the application connect; the client id, or "" when
+    // the master did not answer.
+    std::string AppConnect(int port) {
+        if (!Connect(port)) return {};
+        TeskByteList list;
+        list.Write(static_cast<uint8_t>(TCMMsgId::APP_CONNECT_REQ));
+        list.Write(std::string(R"({"version":"1.1.10","type":2})"));
+        Send(list.GetBytes());
+        auto answer = Next(TCMMsgId::APP_CONNECT_RES);
+        return answer ? TeskJson::GetString(answer->Json(), "clientId") : std::string();
+    }
 
     // The next message with that id (earlier others are skipped and kept
     // in Skipped()), or none after the wait.
