@@ -145,10 +145,16 @@ CurlClient::Response TestServers::AdminGet(const std::string& path) {
 }
 
 std::string TestServers::NewClientId() {
-    _masterClients.push_back(std::make_unique<master_test::MasterTestClient>());
-    std::string id = _masterClients.back()->AppConnect(_ports.master);
+    auto client = std::make_unique<master_test::MasterTestClient>();
+    std::string id = client->AppConnect(_ports.master);
     EXPECT_EQ(id.size(), 32u) << "the master gave no client id";
+    _masterClients[id] = std::move(client);
     return id;
+}
+
+master_test::MasterTestClient* TestServers::MasterConnection(const std::string& clientId) {
+    auto found = _masterClients.find(clientId);
+    return found == _masterClients.end() ? nullptr : found->second.get();
 }
 
 std::string TestServers::CaptchaOf(const std::string& gkey) {

@@ -68,6 +68,8 @@ public:
     // The client id of a fresh master connection that has done the
     // application connect; the connection stays open until Restart.
     std::string NewClientId();
+    // The master connection that was given `clientId`, or null.
+    master_test::MasterTestClient* MasterConnection(const std::string& clientId);
     std::string CaptchaOf(const std::string& gkey);
     std::string LastResetCode(const std::string& email);
 
@@ -77,7 +79,7 @@ private:
     TestTempDir _dir;
     std::unique_ptr<ServerHandle> _servers;
     BoundPorts _ports;
-    std::vector<std::unique_ptr<master_test::MasterTestClient>> _masterClients;
+    std::map<std::string, std::unique_ptr<master_test::MasterTestClient>> _masterClients;
 };
 
 // Drives one game client's account requests.
