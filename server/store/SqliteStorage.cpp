@@ -83,9 +83,16 @@ std::optional<AccountRow> SqliteStorage::FindAccount(uint32_t accountId) {
     return row;
 }
 
+SqliteDb::Statement& SqliteStorage::Kept(std::unique_ptr<SqliteDb::Statement>& slot, const char* sql) {
+    if (!slot) slot = std::make_unique<SqliteDb::Statement>(_db, sql);
+    slot->Reset();
+    return *slot;
+}
+
 std::vector<HoldingRow> SqliteStorage::ListHoldings(uint32_t accountId) {
     std::lock_guard guard(_lock);
-    Statement q(_db, "SELECT kind, holding_id, body FROM holdings WHERE account_id = ?1 ORDER BY kind, holding_id");
+    Statement& q = Kept(_listHoldings,
+                        "SELECT kind, holding_id, body FROM holdings WHERE account_id = ?1 ORDER BY kind, holding_id");
     q.Bind(1, int64_t(accountId));
     std::vector<HoldingRow> rows;
     while (q.Step()) rows.push_back(HoldingRow{int32_t(q.Int(0)), uint32_t(q.Int(1)), q.Text(2)});
@@ -96,48 +103,55 @@ ChangeResult SqliteStorage::ApplyAccountChange(const AccountChangeRow& change) {
     std::lock_guard guard(_lock);
     SqliteDb::Transaction tx(_db);
     const auto id = int64_t(change.accountId);
-    {
-        Statement exists(_db, "SELECT 1 FROM accounts WHERE id = ?1");
-        exists.Bind(1, id);
-        if (!exists.Step()) return ChangeResult::NoAccount;
-    }
-    if (change.name) {
-        Statement taken(_db, "SELECT 1 FROM accounts WHERE name = ?1 AND id <> ?2");
+    if (change.name && !change.name->empty()) {
+        Statement& taken = Kept(_nameTaken, "SELECT 1 FROM accounts WHERE name = ?1 AND id <> ?2");
         taken.Bind(1, *change.name).Bind(2, id);
-        if (!change.name->empty() && taken.Step()) return ChangeResult::NameTaken;
-        Statement q(_db, "UPDATE accounts SET name = ?1 WHERE id = ?2");
-        q.Bind(1, *change.name).Bind(2, id).Run();
+        if (taken.Step()) return ChangeResult::NameTaken;
     }
-    auto setInt = [&](const char* sql, int64_t value) {
-        Statement q(_db, sql);
-        q.Bind(1, value).Bind(2, id).Run();
+    // One statement for every account column; an absent member keeps its value.
+    Statement& update = Kept(_updateAccount,
+                             "UPDATE accounts SET name = COALESCE(?2, name), coin = COALESCE(?3, coin), "
+                             "gem = COALESCE(?4, gem), win = COALESCE(?5, win), lose = COALESCE(?6, lose), "
+                             "draw = COALESCE(?7, draw), leave = COALESCE(?8, leave), point = COALESCE(?9, point), "
+                             "highest_point = COALESCE(?10, highest_point), "
+                             "last_reset_day = COALESCE(?11, last_reset_day), "
+                             "last_online_day = COALESCE(?12, last_online_day), "
+                             "match_coins_left = COALESCE(?13, match_coins_left), "
+                             "ban_end_tick = COALESCE(?14, ban_end_tick), "
+                             "master_seeded = COALESCE(?15, master_seeded) WHERE id = ?1");
+    update.Bind(1, id);
+    auto bindInt = [&](int index, const auto& value) {
+        if (value) {
+            update.Bind(index, int64_t(*value));
+        } else {
+            update.BindNull(index);
+        }
     };
-    if (change.coin) setInt("UPDATE accounts SET coin = ?1 WHERE id = ?2", *change.coin);
-    if (change.gem) setInt("UPDATE accounts SET gem = ?1 WHERE id = ?2", *change.gem);
+    if (change.name) {
+        update.Bind(2, *change.name);
+    } else {
+        update.BindNull(2);
+    }
+    bindInt(3, change.coin);
+    bindInt(4, change.gem);
     if (change.stats) {
         const StatsRow& st = *change.stats;
-        Statement q(_db,
-                    "UPDATE accounts SET win = ?1, lose = ?2, draw = ?3, leave = ?4, point = ?5, highest_point = ?6 "
-                    "WHERE id = ?7");
-        q.Bind(1, int64_t(st.win))
-            .Bind(2, int64_t(st.lose))
-            .Bind(3, int64_t(st.draw))
-            .Bind(4, int64_t(st.leave))
-            .Bind(5, st.point)
-            .Bind(6, st.highestPoint)
-            .Bind(7, id)
-            .Run();
+        update.Bind(5, int64_t(st.win)).Bind(6, int64_t(st.lose)).Bind(7, int64_t(st.draw)).Bind(8, int64_t(st.leave));
+        update.Bind(9, st.point).Bind(10, st.highestPoint);
+    } else {
+        for (int index = 5; index <= 10; ++index) update.BindNull(index);
     }
-    if (change.lastResetDay) setInt("UPDATE accounts SET last_reset_day = ?1 WHERE id = ?2", *change.lastResetDay);
-    if (change.lastOnlineDay) setInt("UPDATE accounts SET last_online_day = ?1 WHERE id = ?2", *change.lastOnlineDay);
-    if (change.matchCoinsLeft)
-        setInt("UPDATE accounts SET match_coins_left = ?1 WHERE id = ?2", *change.matchCoinsLeft);
-    if (change.banEndTick) setInt("UPDATE accounts SET ban_end_tick = ?1 WHERE id = ?2", *change.banEndTick);
-    if (change.masterSeeded) setInt("UPDATE accounts SET master_seeded = ?1 WHERE id = ?2", *change.masterSeeded ? 1 : 0);
+    bindInt(11, change.lastResetDay);
+    bindInt(12, change.lastOnlineDay);
+    bindInt(13, change.matchCoinsLeft);
+    bindInt(14, change.banEndTick);
+    bindInt(15, change.masterSeeded);
+    update.Run();
+    if (_db.Changes() != 1) return ChangeResult::NoAccount;
     for (const HoldingRow& holding : change.holdings) {
-        Statement q(_db,
-                    "INSERT INTO holdings (account_id, kind, holding_id, body) VALUES (?1, ?2, ?3, ?4) "
-                    "ON CONFLICT (account_id, kind, holding_id) DO UPDATE SET body = excluded.body");
+        Statement& q = Kept(_upsertHolding,
+                            "INSERT INTO holdings (account_id, kind, holding_id, body) VALUES (?1, ?2, ?3, ?4) "
+                            "ON CONFLICT (account_id, kind, holding_id) DO UPDATE SET body = excluded.body");
         q.Bind(1, id).Bind(2, int64_t(holding.kind)).Bind(3, int64_t(holding.holdingId)).Bind(4, holding.body).Run();
     }
     tx.Commit();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 #include "server/store/SqliteDb.h"
@@ -59,6 +60,11 @@ public:
 private:
     std::optional<AccessKeyRow> FindAccessKeyLocked(std::string_view keyHash);
 
+    // A statement prepared once and kept (the master's frequent writes).
+    SqliteDb::Statement& Kept(std::unique_ptr<SqliteDb::Statement>& slot, const char* sql);
+
     std::mutex _lock;
     SqliteDb _db;
+    // After _db, so that they are finalised before the connection closes.
+    std::unique_ptr<SqliteDb::Statement> _updateAccount, _upsertHolding, _nameTaken, _listHoldings;
 };

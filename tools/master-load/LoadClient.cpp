@@ -40,7 +40,15 @@ void LoadClient::Fail(const char* what) {
     asio::error_code ignored;
     _socket.close(ignored);
     _timer.cancel();
-    if (!_loggedIn && onLoggedIn) onLoggedIn(false);
+    if (!_loggedIn && onLoggedIn && !_reported.exchange(true)) onLoggedIn(false);
+}
+
+void LoadClient::Abandon(const std::string& why) {
+    auto self = shared_from_this();
+    asio::post(_strand, [self, why] {
+        std::fprintf(stderr, "client %d: %s\n", self->_index, why.c_str());
+        self->Fail("abandoned");
+    });
 }
 
 void LoadClient::Start() {
@@ -149,6 +157,7 @@ void LoadClient::OnMessage(const ByteArray& payload) {
         if (request == static_cast<uint8_t>(TCMMsgId::LOGIN_REQ)) {
             if (result != 1) return Fail("login refused");
             _loggedIn = true;
+            _reported = true;
             SendMessage(Message(TCMMsgId::SET_NAME, [&](TeskByteList& l) { l.Write("L" + std::to_string(_index) + "_" + std::to_string(_random() % 100000)); }),
                         TCMMsgId::MSG_RES, false);
             if (onLoggedIn) onLoggedIn(true);

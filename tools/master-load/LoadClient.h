@@ -44,10 +44,12 @@ public:
     void Start();
     // LOGIN_REQ with the web-authorised key; then naming and the mix.
     void Login(uint32_t accountId, const std::string& gkey);
+    // Gives up the client (its web login failed); reported once.
+    void Abandon(const std::string& why);
     bool IsLoggedIn() const { return _loggedIn; }
     bool IsFailed() const { return _failed; }
     int Index() const { return _index; }
-    // Called once the login answer arrived (ok or not).
+    // Called once per client: logged in, or failed before that.
     std::function<void(bool)> onLoggedIn;
 
 private:
@@ -79,4 +81,5 @@ private:
     std::mt19937 _random;
     uint64_t _nextUniqueId = 1;
     bool _loggedIn = false, _failed = false, _named = false;
+    std::atomic<bool> _reported{false};
 };

@@ -9,7 +9,8 @@ WebLogin::WebLogin(const std::string& webUrl, const std::string& adminUrl, std::
       _admin(std::make_unique<httplib::Client>(adminUrl)),
       _adminToken(std::move(adminToken)) {
     _web->set_keep_alive(true);
-    _admin->set_keep_alive(true);
+    // The admin listener has few threads; a kept-alive connection would hold one.
+    _admin->set_keep_alive(false);
 }
 
 WebLogin::~WebLogin() = default;

@@ -64,7 +64,7 @@ struct LoginQueue {
 
 int main(int argc, char** argv) {
     CLI::App app("Load generator for the master server (through the web login)");
-    int clients = 100, loginThreads = 8, ioThreads = 2, serverPid = 0, seconds = 20;
+    int clients = 100, loginThreads = 16, ioThreads = 4, serverPid = 0, seconds = 20;
     double rate = 10;
     std::string web = "http://127.0.0.1:7580", admin = "http://127.0.0.1:7581", tokenFile, token;
     std::string masterHost = "127.0.0.1", connectStr = "thaichess-1", runId = "run";
@@ -120,8 +120,7 @@ int main(int argc, char** argv) {
                 std::string error;
                 auto result = login.Login(clientId, runId + "-" + std::to_string(client->Index()), error);
                 if (!result) {
-                    std::cerr << error << "\n";
-                    ++failedLogins;
+                    client->Abandon(error);
                     continue;
                 }
                 login.Grant(result->accountId, 1000000000, 1000000000);
@@ -142,7 +141,10 @@ int main(int argc, char** argv) {
         all.push_back(client);
         client->Start();
     }
-    while (loggedIn + failedLogins < clients) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Every client reports once; a login phase longer than 10 minutes is cut.
+    while (loggedIn + failedLogins < clients &&
+           std::chrono::steady_clock::now() - loginStart < std::chrono::minutes(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const double loginSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - loginStart).count();
 

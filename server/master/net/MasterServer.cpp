@@ -1,5 +1,7 @@
 #include "server/master/net/MasterServer.h"
 
+#include <algorithm>
+
 #include <asio/post.hpp>
 
 #include "framework/log/TeskLog.h"
@@ -26,10 +28,12 @@ MasterServer::MasterServer(std::shared_ptr<const MasterCatalogue> catalogue, Mas
       _clock(ClockOrSystem(_options.clock)),
       _work(asio::make_work_guard(_strand)),
       _tickTimer(_strand),
-      _service(std::move(catalogue), store, keys, directory, *_clock, _options.settings, *this) {
+      _service(std::move(catalogue), store, keys, directory, *_clock, _options.settings, *this),
+      _sendPool(static_cast<size_t>(std::max(1, _options.sendThreads))) {
+    for (int i = 0; i < 4 * std::max(1, _options.sendThreads); ++i) _sendLanes.push_back(asio::make_strand(_sendPool));
     TeskVorn::Networking::NetWorkerSettings net;
     net.maxFrameSize = _options.settings.maxFrameBytes;
-    _tcp = std::make_shared<TCPServer>(_options.maxConnections, net);
+    _tcp = std::make_shared<TCPServer>(_options.maxConnections, net, _options.networkThreads);
     _tcp->SetConnectStr(_options.settings.connectStr);
 }
 
@@ -48,7 +52,10 @@ void MasterServer::Start() {
         const uint64_t id = player->_networkId;
         if (frame->_msgId == VornMsgId::BYTE_DATA) {
             auto payload = frame->_streamData.CompressBytes();
-            Post([id, payload = std::move(payload)](MasterService& s) { s.OnData(id, payload); });
+            Post([this, id, payload = std::move(payload)](MasterService& s) {
+                // A stopping server drops what is still queued.
+                if (!_isStopped) s.OnData(id, payload);
+            });
         } else {
             Post([id](MasterService& s) { s.OnActivity(id); });
         }
@@ -96,6 +103,7 @@ void MasterServer::Stop() {
     } else {
         _strand.run();
     }
+    _sendPool.join();
 }
 
 int MasterServer::Port() const {
@@ -107,9 +115,14 @@ void MasterServer::Post(std::function<void(MasterService&)> work) {
 }
 
 void MasterServer::Send(uint64_t connId, ByteArray payload) {
-    if (auto player = _tcp->GetPlayer(connId)) _tcp->SendByteData(player, payload);
+    asio::post(_sendLanes[connId % _sendLanes.size()], [tcp = _tcp, connId, payload = std::move(payload)] {
+        if (auto player = tcp->GetPlayer(connId)) tcp->SendByteData(player, payload);
+    });
 }
 
 void MasterServer::Close(uint64_t connId) {
-    if (auto player = _tcp->GetPlayer(connId)) _tcp->Disconnect(player);
+    // After the messages queued before it on the same lane.
+    asio::post(_sendLanes[connId % _sendLanes.size()], [tcp = _tcp, connId] {
+        if (auto player = tcp->GetPlayer(connId)) tcp->Disconnect(player);
+    });
 }

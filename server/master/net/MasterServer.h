@@ -11,14 +11,17 @@
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/steady_timer.hpp>
+#include <asio/strand.hpp>
+#include <asio/thread_pool.hpp>
 
 #include "net/tcp/TCPServer.h"
 #include "server/master/MasterService.h"
 
 // The master on the transport: a TCP listener whose events are handed to
 // the master's one strand (its own thread), where MasterService runs. The
-// network threads only post; the strand sends by queueing frames, so no
-// lock is held across I/O. Operator commands from other threads (the admin
+// network threads only post; the strand hands every message to the send
+// lane of its connection, whose threads do the socket writes, so the strand
+// never waits on I/O and holds no lock across it. Operator commands from other threads (the admin
 // listener) are posted to the same strand through Call.
 class MasterServer final : public MasterLink {
 public:
@@ -27,6 +30,12 @@ public:
         int port = 0;
         MasterSettings settings;
         int32_t maxConnections = 20000;
+        // Threads of the listener's sockets (reading and framing).
+        int networkThreads = 2;
+        // Threads that write the master's messages to the sockets, so that
+        // the strand only queues them. A connection always uses the same
+        // lane, which keeps its messages in order.
+        int sendThreads = 2;
         // How often deadlines, expiries and the Thai midnight are checked.
         std::chrono::milliseconds tick{1000};
         std::shared_ptr<const TeskClock> clock;  // the system clock when absent
@@ -78,6 +87,8 @@ private:
     asio::steady_timer _tickTimer;
     MasterService _service;
     std::shared_ptr<TeskVorn::Networking::TCPServer> _tcp;
+    asio::thread_pool _sendPool;
+    std::vector<asio::strand<asio::thread_pool::executor_type>> _sendLanes;
     std::thread _thread;
     std::atomic<bool> _isStopped{false};
     std::function<void(LogLevel, std::string_view)> _logSink;
