@@ -34,7 +34,8 @@ ByteArray Msg(TCMMsgId id, const std::function<void(TeskByteList&)>& fields = nu
 
 // A master with one rich, named, logged-in account on connection 1.
 struct Fixture {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("master_bench_" + std::to_string(getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("master_bench_" + std::to_string(getpid()));
     std::shared_ptr<const MasterCatalogue> catalogue = MasterCatalogue::LoadFromDir(THAICHESS_CONTENT_DIR);
     std::unique_ptr<SqliteStorage> sqlite;
     std::unique_ptr<StorageMasterStore> store;
@@ -49,14 +50,15 @@ struct Fixture {
         sqlite = std::make_unique<SqliteStorage>(dir / "thaichess.db");
         store = std::make_unique<StorageMasterStore>(*sqlite, *catalogue, TeskSystemClock::Instance());
         settings.messagesPerSecond = 1 << 30;
-        master = std::make_unique<MasterService>(catalogue, *store, keys, directory, TeskSystemClock::Instance(),
-                                                 settings, link);
+        master = std::make_unique<MasterService>(catalogue, *store, keys, directory,
+                                                 TeskSystemClock::Instance(), settings, link);
         AccountRecord account = AccountRecord::CreateNew(*catalogue, UserType::Guest, 0);
         account.name = "Bench";
         account.ccy = Currency(2000000000, 2000000000);
         const uint32_t id = store->CreateAccount(account);
         master->OnConnected(1);
-        master->OnData(1, Msg(TCMMsgId::APP_CONNECT_REQ, [](TeskByteList& l) { l.Write(std::string("{}")); }));
+        master->OnData(1,
+                       Msg(TCMMsgId::APP_CONNECT_REQ, [](TeskByteList& l) { l.Write(std::string("{}")); }));
         master->OnData(1, Msg(TCMMsgId::LOGIN_REQ, [&](TeskByteList& l) {
                            l.Write(id);
                            l.Write(std::string("k"));
@@ -74,7 +76,8 @@ void Run(benchmark::State& state, const ByteArray& request) {
     Fixture f;
     for (auto _ : state) f.master->OnData(1, request);
     state.SetItemsProcessed(state.iterations());
-    state.counters["bytesOut/req"] = static_cast<double>(f.link.bytes) / static_cast<double>(state.iterations());
+    state.counters["bytesOut/req"] =
+        static_cast<double>(f.link.bytes) / static_cast<double>(state.iterations());
 }
 
 void BM_ReloadPlayerData(benchmark::State& state) {

@@ -2,83 +2,160 @@
 
 std::string_view TCMMsgIdName(uint8_t id) {
     switch (static_cast<TCMMsgId>(id)) {
-        case TCMMsgId::NONE: return "NONE";
-        case TCMMsgId::APP_CONNECT_REQ: return "APP_CONNECT_REQ";
-        case TCMMsgId::APP_CONNECT_RES: return "APP_CONNECT_RES";
-        case TCMMsgId::ITEM_META_REQ: return "ITEM_META_REQ";
-        case TCMMsgId::ITEM_META_CONT: return "ITEM_META_CONT";
-        case TCMMsgId::SKILL_META_REQ: return "SKILL_META_REQ";
-        case TCMMsgId::SKILL_META_CONT: return "SKILL_META_CONT";
-        case TCMMsgId::SHOP_ITEM_META_REQ: return "SHOP_ITEM_META_REQ";
-        case TCMMsgId::SHOP_ITEM_META_CONT: return "SHOP_ITEM_META_CONT";
-        case TCMMsgId::QUEST_META_REQ: return "QUEST_META_REQ";
-        case TCMMsgId::QUEST_META_CONT: return "QUEST_META_CONT";
-        case TCMMsgId::LOGIN_REQ: return "LOGIN_REQ";
-        case TCMMsgId::LOGOUT_REQ: return "LOGOUT_REQ";
-        case TCMMsgId::LOGOUT_RES: return "LOGOUT_RES";
-        case TCMMsgId::SET_NAME: return "SET_NAME";
-        case TCMMsgId::SET_NAME_RES: return "SET_NAME_RES";
-        case TCMMsgId::CHA_DATA_REQ: return "CHA_DATA_REQ";
-        case TCMMsgId::CHA_DATA_CONT: return "CHA_DATA_CONT";
-        case TCMMsgId::CHA_EFF_REQ: return "CHA_EFF_REQ";
-        case TCMMsgId::CHA_EFF_CONT: return "CHA_EFF_CONT";
-        case TCMMsgId::CHA_ITEM_REQ: return "CHA_ITEM_REQ";
-        case TCMMsgId::CHA_ITEM_CONT: return "CHA_ITEM_CONT";
-        case TCMMsgId::CHA_SKILL_REQ: return "CHA_SKILL_REQ";
-        case TCMMsgId::CHA_SKILL_CONT: return "CHA_SKILL_CONT";
-        case TCMMsgId::CHA_QUEST_REQ: return "CHA_QUEST_REQ";
-        case TCMMsgId::CHA_QUEST_CONT: return "CHA_QUEST_CONT";
-        case TCMMsgId::CHA_QUEST_CLAIM_REQ: return "CHA_QUEST_CLAIM_REQ";
-        case TCMMsgId::CHA_QUEST_CLAIM_RES: return "CHA_QUEST_CLAIM_RES";
-        case TCMMsgId::CREATE_MATCH_REQ: return "CREATE_MATCH_REQ";
-        case TCMMsgId::CREATE_MATCH_CANCEL: return "CREATE_MATCH_CANCEL";
-        case TCMMsgId::BUY_SHOP_ITEM_REQ: return "BUY_SHOP_ITEM_REQ";
-        case TCMMsgId::BUY_SHOP_ITEM_RES: return "BUY_SHOP_ITEM_RES";
-        case TCMMsgId::CHA_RELA_REQ: return "CHA_RELA_REQ";
-        case TCMMsgId::CHA_RELA_CONT: return "CHA_RELA_CONT";
-        case TCMMsgId::CHA_RELA_ADD_REQ: return "CHA_RELA_ADD_REQ";
-        case TCMMsgId::CHA_RELA_ADD_NAME_REQ: return "CHA_RELA_ADD_NAME_REQ";
-        case TCMMsgId::CHA_RELA_ADD_RESP: return "CHA_RELA_ADD_RESP";
-        case TCMMsgId::CHA_RELA_ADD_RES: return "CHA_RELA_ADD_RES";
-        case TCMMsgId::CHA_RELA_REMOVE_REQ: return "CHA_RELA_REMOVE_REQ";
-        case TCMMsgId::INVITE_PLAY_REQ: return "INVITE_PLAY_REQ";
-        case TCMMsgId::INVITE_PLAY_RESP: return "INVITE_PLAY_RESP";
-        case TCMMsgId::INVITE_PLAY_CANCEL: return "INVITE_PLAY_CANCEL";
-        case TCMMsgId::CH_ROOM_LIST_REQ: return "CH_ROOM_LIST_REQ";
-        case TCMMsgId::CH_ROOM_JOIN_REQ: return "CH_ROOM_JOIN_REQ";
-        case TCMMsgId::CH_ROOM_REQ_PLAY_REQ: return "CH_ROOM_REQ_PLAY_REQ";
-        case TCMMsgId::CH_ROOM_REQ_PLAY_RESP: return "CH_ROOM_REQ_PLAY_RESP";
-        case TCMMsgId::CH_ROOM_REQ_PLAY_CANCEL: return "CH_ROOM_REQ_PLAY_CANCEL";
-        case TCMMsgId::CH_ROOM_INFO_REQ: return "CH_ROOM_INFO_REQ";
-        case TCMMsgId::USE_ITEM: return "USE_ITEM";
-        case TCMMsgId::USE_SKILL: return "USE_SKILL";
-        case TCMMsgId::DATE_UPDATE: return "DATE_UPDATE";
-        case TCMMsgId::CHA_NAME_UPDATE: return "CHA_NAME_UPDATE";
-        case TCMMsgId::CHA_STATS_UPDATE: return "CHA_STATS_UPDATE";
-        case TCMMsgId::CHA_CCY_UPDATE: return "CHA_CCY_UPDATE";
-        case TCMMsgId::CHA_EFF_UPDATE: return "CHA_EFF_UPDATE";
-        case TCMMsgId::CHA_ITEM_UPDATE: return "CHA_ITEM_UPDATE";
-        case TCMMsgId::CHA_SKILL_UPDATE: return "CHA_SKILL_UPDATE";
-        case TCMMsgId::CHA_QUEST_UPDATE: return "CHA_QUEST_UPDATE";
-        case TCMMsgId::CHA_RELA_UPDATE: return "CHA_RELA_UPDATE";
-        case TCMMsgId::CL_ACTIVE_STATUS_UPDATE: return "CL_ACTIVE_STATUS_UPDATE";
-        case TCMMsgId::SV_ACTIVE_STATUS_UPDATE: return "SV_ACTIVE_STATUS_UPDATE";
-        case TCMMsgId::PYER_ACTION: return "PYER_ACTION";
-        case TCMMsgId::KICK_PLAYER: return "KICK_PLAYER";
-        case TCMMsgId::ROOM_READY_JOIN: return "ROOM_READY_JOIN";
-        case TCMMsgId::REPORT: return "REPORT";
-        case TCMMsgId::DOWN_TIME: return "DOWN_TIME";
-        case TCMMsgId::SRV_MSG: return "SRV_MSG";
-        case TCMMsgId::PLAY_ERROR: return "PLAY_ERROR";
-        case TCMMsgId::MSG_RES: return "MSG_RES";
-        case TCMMsgId::HOST_HS_CONNECT: return "HOST_HS_CONNECT";
-        case TCMMsgId::HOST_HS_ROOM_END: return "HOST_HS_ROOM_END";
-        case TCMMsgId::HOST_HS_ROOM_DESTROY: return "HOST_HS_ROOM_DESTROY";
-        case TCMMsgId::HOST_HS_ROOM_CHA_EXIT: return "HOST_HS_ROOM_CHA_EXIT";
-        case TCMMsgId::HOST_HS_ROOM_CHA_KICK: return "HOST_HS_ROOM_CHA_KICK";
-        case TCMMsgId::HOST_MS_ROOM_CREATE: return "HOST_MS_ROOM_CREATE";
-        case TCMMsgId::HOST_MS_CHA_JOIN: return "HOST_MS_CHA_JOIN";
-        case TCMMsgId::HOST_MS_CHA_LEAVE: return "HOST_MS_CHA_LEAVE";
+        case TCMMsgId::NONE:
+            return "NONE";
+        case TCMMsgId::APP_CONNECT_REQ:
+            return "APP_CONNECT_REQ";
+        case TCMMsgId::APP_CONNECT_RES:
+            return "APP_CONNECT_RES";
+        case TCMMsgId::ITEM_META_REQ:
+            return "ITEM_META_REQ";
+        case TCMMsgId::ITEM_META_CONT:
+            return "ITEM_META_CONT";
+        case TCMMsgId::SKILL_META_REQ:
+            return "SKILL_META_REQ";
+        case TCMMsgId::SKILL_META_CONT:
+            return "SKILL_META_CONT";
+        case TCMMsgId::SHOP_ITEM_META_REQ:
+            return "SHOP_ITEM_META_REQ";
+        case TCMMsgId::SHOP_ITEM_META_CONT:
+            return "SHOP_ITEM_META_CONT";
+        case TCMMsgId::QUEST_META_REQ:
+            return "QUEST_META_REQ";
+        case TCMMsgId::QUEST_META_CONT:
+            return "QUEST_META_CONT";
+        case TCMMsgId::LOGIN_REQ:
+            return "LOGIN_REQ";
+        case TCMMsgId::LOGOUT_REQ:
+            return "LOGOUT_REQ";
+        case TCMMsgId::LOGOUT_RES:
+            return "LOGOUT_RES";
+        case TCMMsgId::SET_NAME:
+            return "SET_NAME";
+        case TCMMsgId::SET_NAME_RES:
+            return "SET_NAME_RES";
+        case TCMMsgId::CHA_DATA_REQ:
+            return "CHA_DATA_REQ";
+        case TCMMsgId::CHA_DATA_CONT:
+            return "CHA_DATA_CONT";
+        case TCMMsgId::CHA_EFF_REQ:
+            return "CHA_EFF_REQ";
+        case TCMMsgId::CHA_EFF_CONT:
+            return "CHA_EFF_CONT";
+        case TCMMsgId::CHA_ITEM_REQ:
+            return "CHA_ITEM_REQ";
+        case TCMMsgId::CHA_ITEM_CONT:
+            return "CHA_ITEM_CONT";
+        case TCMMsgId::CHA_SKILL_REQ:
+            return "CHA_SKILL_REQ";
+        case TCMMsgId::CHA_SKILL_CONT:
+            return "CHA_SKILL_CONT";
+        case TCMMsgId::CHA_QUEST_REQ:
+            return "CHA_QUEST_REQ";
+        case TCMMsgId::CHA_QUEST_CONT:
+            return "CHA_QUEST_CONT";
+        case TCMMsgId::CHA_QUEST_CLAIM_REQ:
+            return "CHA_QUEST_CLAIM_REQ";
+        case TCMMsgId::CHA_QUEST_CLAIM_RES:
+            return "CHA_QUEST_CLAIM_RES";
+        case TCMMsgId::CREATE_MATCH_REQ:
+            return "CREATE_MATCH_REQ";
+        case TCMMsgId::CREATE_MATCH_CANCEL:
+            return "CREATE_MATCH_CANCEL";
+        case TCMMsgId::BUY_SHOP_ITEM_REQ:
+            return "BUY_SHOP_ITEM_REQ";
+        case TCMMsgId::BUY_SHOP_ITEM_RES:
+            return "BUY_SHOP_ITEM_RES";
+        case TCMMsgId::CHA_RELA_REQ:
+            return "CHA_RELA_REQ";
+        case TCMMsgId::CHA_RELA_CONT:
+            return "CHA_RELA_CONT";
+        case TCMMsgId::CHA_RELA_ADD_REQ:
+            return "CHA_RELA_ADD_REQ";
+        case TCMMsgId::CHA_RELA_ADD_NAME_REQ:
+            return "CHA_RELA_ADD_NAME_REQ";
+        case TCMMsgId::CHA_RELA_ADD_RESP:
+            return "CHA_RELA_ADD_RESP";
+        case TCMMsgId::CHA_RELA_ADD_RES:
+            return "CHA_RELA_ADD_RES";
+        case TCMMsgId::CHA_RELA_REMOVE_REQ:
+            return "CHA_RELA_REMOVE_REQ";
+        case TCMMsgId::INVITE_PLAY_REQ:
+            return "INVITE_PLAY_REQ";
+        case TCMMsgId::INVITE_PLAY_RESP:
+            return "INVITE_PLAY_RESP";
+        case TCMMsgId::INVITE_PLAY_CANCEL:
+            return "INVITE_PLAY_CANCEL";
+        case TCMMsgId::CH_ROOM_LIST_REQ:
+            return "CH_ROOM_LIST_REQ";
+        case TCMMsgId::CH_ROOM_JOIN_REQ:
+            return "CH_ROOM_JOIN_REQ";
+        case TCMMsgId::CH_ROOM_REQ_PLAY_REQ:
+            return "CH_ROOM_REQ_PLAY_REQ";
+        case TCMMsgId::CH_ROOM_REQ_PLAY_RESP:
+            return "CH_ROOM_REQ_PLAY_RESP";
+        case TCMMsgId::CH_ROOM_REQ_PLAY_CANCEL:
+            return "CH_ROOM_REQ_PLAY_CANCEL";
+        case TCMMsgId::CH_ROOM_INFO_REQ:
+            return "CH_ROOM_INFO_REQ";
+        case TCMMsgId::USE_ITEM:
+            return "USE_ITEM";
+        case TCMMsgId::USE_SKILL:
+            return "USE_SKILL";
+        case TCMMsgId::DATE_UPDATE:
+            return "DATE_UPDATE";
+        case TCMMsgId::CHA_NAME_UPDATE:
+            return "CHA_NAME_UPDATE";
+        case TCMMsgId::CHA_STATS_UPDATE:
+            return "CHA_STATS_UPDATE";
+        case TCMMsgId::CHA_CCY_UPDATE:
+            return "CHA_CCY_UPDATE";
+        case TCMMsgId::CHA_EFF_UPDATE:
+            return "CHA_EFF_UPDATE";
+        case TCMMsgId::CHA_ITEM_UPDATE:
+            return "CHA_ITEM_UPDATE";
+        case TCMMsgId::CHA_SKILL_UPDATE:
+            return "CHA_SKILL_UPDATE";
+        case TCMMsgId::CHA_QUEST_UPDATE:
+            return "CHA_QUEST_UPDATE";
+        case TCMMsgId::CHA_RELA_UPDATE:
+            return "CHA_RELA_UPDATE";
+        case TCMMsgId::CL_ACTIVE_STATUS_UPDATE:
+            return "CL_ACTIVE_STATUS_UPDATE";
+        case TCMMsgId::SV_ACTIVE_STATUS_UPDATE:
+            return "SV_ACTIVE_STATUS_UPDATE";
+        case TCMMsgId::PYER_ACTION:
+            return "PYER_ACTION";
+        case TCMMsgId::KICK_PLAYER:
+            return "KICK_PLAYER";
+        case TCMMsgId::ROOM_READY_JOIN:
+            return "ROOM_READY_JOIN";
+        case TCMMsgId::REPORT:
+            return "REPORT";
+        case TCMMsgId::DOWN_TIME:
+            return "DOWN_TIME";
+        case TCMMsgId::SRV_MSG:
+            return "SRV_MSG";
+        case TCMMsgId::PLAY_ERROR:
+            return "PLAY_ERROR";
+        case TCMMsgId::MSG_RES:
+            return "MSG_RES";
+        case TCMMsgId::HOST_HS_CONNECT:
+            return "HOST_HS_CONNECT";
+        case TCMMsgId::HOST_HS_ROOM_END:
+            return "HOST_HS_ROOM_END";
+        case TCMMsgId::HOST_HS_ROOM_DESTROY:
+            return "HOST_HS_ROOM_DESTROY";
+        case TCMMsgId::HOST_HS_ROOM_CHA_EXIT:
+            return "HOST_HS_ROOM_CHA_EXIT";
+        case TCMMsgId::HOST_HS_ROOM_CHA_KICK:
+            return "HOST_HS_ROOM_CHA_KICK";
+        case TCMMsgId::HOST_MS_ROOM_CREATE:
+            return "HOST_MS_ROOM_CREATE";
+        case TCMMsgId::HOST_MS_CHA_JOIN:
+            return "HOST_MS_CHA_JOIN";
+        case TCMMsgId::HOST_MS_CHA_LEAVE:
+            return "HOST_MS_CHA_LEAVE";
     }
     return {};
 }

@@ -41,7 +41,9 @@ public:
 
 class Keys : public LoginKeyVerifier {
 public:
-    bool ConsumeAuthorisedKey(const std::string& key, uint32_t, const std::string&) override { return key == "fuzz"; }
+    bool ConsumeAuthorisedKey(const std::string& key, uint32_t, const std::string&) override {
+        return key == "fuzz";
+    }
 };
 
 ByteArray Message(TCMMsgId id, const std::function<void(TeskByteList&)>& fields = nullptr) {
@@ -79,8 +81,9 @@ struct World {
 // Connects, app-connects and logs in; false when the service did not answer.
 bool LogIn(MasterService& master, Link& link, uint64_t conn, uint32_t account) {
     master.OnConnected(conn);
-    master.OnData(conn, Message(TCMMsgId::APP_CONNECT_REQ,
-                                [](TeskByteList& l) { l.Write(std::string(R"({"version":"1.1.10","type":2})")); }));
+    master.OnData(conn, Message(TCMMsgId::APP_CONNECT_REQ, [](TeskByteList& l) {
+                      l.Write(std::string(R"({"version":"1.1.10","type":2})"));
+                  }));
     if (link.last[conn] != static_cast<uint8_t>(TCMMsgId::APP_CONNECT_RES)) return false;
     master.OnData(conn, Message(TCMMsgId::LOGIN_REQ, [&](TeskByteList& l) {
                       l.Write(account);

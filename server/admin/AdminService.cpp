@@ -199,5 +199,4 @@ void AdminService::AddBuiltIns() {
         }
         Answer(res, list);
     });
-
 }

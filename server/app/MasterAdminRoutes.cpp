@@ -56,7 +56,8 @@ void AddMasterAdminRoutes(AdminService& admin, MasterServer& master, bool testHo
         if (!userId) return AdminService::Fail(res, "unknown userId");
         std::string sid = "SID_DISCONNECTED";
         if (auto it = body->find("sid"); it != body->end()) {
-            if (!it->is_string() || it->get<std::string>().rfind("SID_", 0) != 0 || it->get<std::string>().size() > 64)
+            if (!it->is_string() || it->get<std::string>().rfind("SID_", 0) != 0 ||
+                it->get<std::string>().size() > 64)
                 return AdminService::Fail(res, "sid must be a string id (SID_...)");
             sid = *it;
         }
@@ -76,7 +77,8 @@ void AddMasterAdminRoutes(AdminService& admin, MasterServer& master, bool testHo
         JsonNode items = body->value("items", JsonNode());
         std::string error;
         const bool ok = master.Call([&](MasterService& s) {
-            return s.Grant(*userId, Currency(static_cast<int32_t>(coin), static_cast<int32_t>(gem)), items, error);
+            return s.Grant(*userId, Currency(static_cast<int32_t>(coin), static_cast<int32_t>(gem)), items,
+                           error);
         });
         if (!ok) return AdminService::Fail(res, error);
         AdminService::Ok(res);

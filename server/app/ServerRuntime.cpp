@@ -170,10 +170,11 @@ private:
 
         OpenMaster();
 
-        _web = std::make_unique<HttpListener>("web", _settings.webThreads, _settings.tls.cert, _settings.tls.key);
-        _webService = std::make_unique<WebService>(WebService::Deps{*_storage, _sessions, *_hasher, *_providers,
-                                                                    *_painter, *_outbox, _state, *_log, _settings,
-                                                                    *_clock, _web->IsTls()});
+        _web = std::make_unique<HttpListener>("web", _settings.webThreads, _settings.tls.cert,
+                                              _settings.tls.key);
+        _webService = std::make_unique<WebService>(
+            WebService::Deps{*_storage, _sessions, *_hasher, *_providers, *_painter, *_outbox, _state, *_log,
+                             _settings, *_clock, _web->IsTls()});
         _webService->Register(_web->Server());
         SetAccessLog(*_web);
         _ports.web = _web->Bind(_config.bind, _config.webPort);
@@ -182,7 +183,8 @@ private:
             _admin = std::make_unique<HttpListener>("admin", 4);
             MasterServer* master = _master.get();
             _adminService = std::make_unique<AdminService>(AdminService::Deps{
-                *_storage, _state, *_log, *_clock, _adminToken, _config.testHooks, _webService.get(), _outbox.get(),
+                *_storage, _state, *_log, *_clock, _adminToken, _config.testHooks, _webService.get(),
+                _outbox.get(),
                 [master](int64_t tick) { master->Call([tick](MasterService& s) { s.SetShutdown(tick); }); },
                 [master](uint32_t id, int64_t until) {
                     master->Call([id, until](MasterService& s) { s.Ban(id, until); });

@@ -18,7 +18,8 @@ void MasterService::SetServerMessage(const JsonNode& message) {
     _srvMsg = message.is_object() ? message : JsonNode::object();
     const std::string text = TeskJson::ToText(_srvMsg);
     for (auto& [id, conn] : _conns) {
-        if (conn.state != MasterConnState::TransportAccepted) Send(conn, MasterMessages::Text(TCMMsgId::SRV_MSG, text));
+        if (conn.state != MasterConnState::TransportAccepted)
+            Send(conn, MasterMessages::Text(TCMMsgId::SRV_MSG, text));
     }
 }
 
@@ -41,7 +42,8 @@ bool MasterService::Kick(uint32_t accountId, const std::string& sid) {
     return true;
 }
 
-bool MasterService::Grant(uint32_t accountId, const Currency& ccy, const JsonNode& items, std::string& error) {
+bool MasterService::Grant(uint32_t accountId, const Currency& ccy, const JsonNode& items,
+                          std::string& error) {
     Obtain obtain;
     if (ccy._coin != 0 || ccy._gem != 0) obtain._ccy = ccy;
     if (items.is_array()) {

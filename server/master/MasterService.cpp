@@ -107,8 +107,8 @@ void MasterService::OnData(uint64_t connId, std::span<const uint8_t> payload) {
         if (conn->malformedInRow == malformedBefore) conn->malformedInRow = 0;
     } catch (const std::exception& e) {
         // A handler's failure costs one message, never the server.
-        Log(LogLevel::Error, "master: {0} from connection {1} failed: {2}", TCMMsgIdName(payload[0]),
-                           connId, e.what());
+        Log(LogLevel::Error, "master: {0} from connection {1} failed: {2}", TCMMsgIdName(payload[0]), connId,
+            e.what());
     }
 }
 
@@ -182,8 +182,8 @@ void MasterService::Dispatch(MasterConnection& conn, TCMMsgId id, std::span<cons
 }
 
 void MasterService::OnMalformed(MasterConnection& conn, TCMMsgId id) {
-    Log(LogLevel::Warning, "master: malformed {0} from connection {1}", TCMMsgIdName(static_cast<uint8_t>(id)),
-                       conn.id);
+    Log(LogLevel::Warning, "master: malformed {0} from connection {1}",
+        TCMMsgIdName(static_cast<uint8_t>(id)), conn.id);
     if (++conn.malformedInRow >= _settings.malformedInRow) {
         CloseConnection(conn, "malformed messages in a row");
         return;
@@ -204,7 +204,8 @@ void MasterService::OnMalformed(MasterConnection& conn, TCMMsgId id) {
             break;
         case TCMMsgId::USE_SKILL:
             if (auto* account = SessionAccount(conn))
-                Send(conn, MasterMessages::Json(TCMMsgId::CHA_SKILL_UPDATE, ChaSkill::DicToJson(account->skills)));
+                Send(conn,
+                     MasterMessages::Json(TCMMsgId::CHA_SKILL_UPDATE, ChaSkill::DicToJson(account->skills)));
             break;
         default:
             break;

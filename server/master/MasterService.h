@@ -9,12 +9,12 @@
 #include <span>
 #include <string>
 
-#include "data/common/TCMMsgId.h"
 #include <fmt/format.h>
+#include "data/common/TCMMsgId.h"
 
 #include "framework/encoding/ByteArray.h"
-#include "framework/log/LogLevel.h"
 #include "framework/json/TeskJson.h"
+#include "framework/log/LogLevel.h"
 #include "framework/util/TeskClock.h"
 #include "server/master/MasterSettings.h"
 #include "server/master/account/AccountRecord.h"
@@ -42,8 +42,9 @@ public:
 // from the strand and never under a lock of the master's own.
 class MasterService {
 public:
-    MasterService(std::shared_ptr<const MasterCatalogue> catalogue, MasterStore& store, LoginKeyVerifier& keys,
-                  SessionDirectory& directory, const TeskClock& clock, MasterSettings settings, MasterLink& link);
+    MasterService(std::shared_ptr<const MasterCatalogue> catalogue, MasterStore& store,
+                  LoginKeyVerifier& keys, SessionDirectory& directory, const TeskClock& clock,
+                  MasterSettings settings, MasterLink& link);
 
     // --- Transport events -------------------------------------------------
     void OnConnected(uint64_t connId);
@@ -101,7 +102,8 @@ private:
     void Log(LogLevel level, std::string_view format, const Args&... args) const {
         std::string text;
         try {
-            text = fmt::vformat(fmt::string_view(format.data(), format.size()), fmt::make_format_args(args...));
+            text =
+                fmt::vformat(fmt::string_view(format.data(), format.size()), fmt::make_format_args(args...));
         } catch (const fmt::format_error&) {
             text.assign(format);
         }

@@ -33,7 +33,8 @@ JsonNode MasterService::QuestList(const AccountRecord& account) const {
     JsonNode arr = JsonNode::array();
     for (const auto& [id, quest] : _catalogue->quests) {
         auto held = account.quests.find(id);
-        arr.push_back(held != account.quests.end() ? held->second.ToJson() : ChaQuest::CreateFromQuest(quest).ToJson());
+        arr.push_back(held != account.quests.end() ? held->second.ToJson()
+                                                   : ChaQuest::CreateFromQuest(quest).ToJson());
     }
     return arr;
 }
@@ -43,8 +44,9 @@ void MasterService::HandlePlayerDataRequest(MasterConnection& conn, TCMMsgId id)
     if (!account) return;
     switch (id) {
         case TCMMsgId::CHA_DATA_REQ:
-            Send(conn, MasterMessages::ChaData(conn.gameToken, account->id, static_cast<uint8_t>(account->type),
-                                               account->name, account->ccy, account->stats));
+            Send(conn,
+                 MasterMessages::ChaData(conn.gameToken, account->id, static_cast<uint8_t>(account->type),
+                                         account->name, account->ccy, account->stats));
             conn.isLoaded = true;
             break;
         case TCMMsgId::CHA_EFF_REQ:
@@ -62,8 +64,8 @@ void MasterService::HandlePlayerDataRequest(MasterConnection& conn, TCMMsgId id)
         case TCMMsgId::CHA_RELA_REQ:
             // Relations are kept by the friends service; until it answers
             // here, the list is empty.
-            Send(conn, MasterMessages::Json(TCMMsgId::CHA_RELA_CONT, relationList ? relationList(account->id)
-                                                                                   : JsonNode::array()));
+            Send(conn, MasterMessages::Json(TCMMsgId::CHA_RELA_CONT,
+                                            relationList ? relationList(account->id) : JsonNode::array()));
             break;
         default:
             break;

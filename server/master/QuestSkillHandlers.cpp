@@ -20,7 +20,8 @@ void MasterService::HandleQuestClaim(MasterConnection& conn, std::span<const uin
     auto quest = _catalogue->quests.find(req->id);
     auto held = account->quests.find(req->id);
     if (quest == _catalogue->quests.end() || held == account->quests.end()) return refuse();
-    if (quest->second->_type != QuestType::DailyReset || quest->second->_claimType != ClaimType::Complete) return refuse();
+    if (quest->second->_type != QuestType::DailyReset || quest->second->_claimType != ClaimType::Complete)
+        return refuse();
     if (held->second.IsClaimed() || !held->second.IsChaQuestComplete()) return refuse();
 
     const int64_t now = Now();
@@ -67,7 +68,8 @@ void MasterService::HandleUseSkill(MasterConnection& conn, std::span<const uint8
     used._endCdTick = now + int64_t{current._skill->_cooldown} * TeskDateTime::TicksPerSecond;
     used._unit.DecreaseUnit(1);
     change.skills[req->id] = used;
-    if (CommitChange(*account, working, change) != MasterStore::CommitResult::Ok) return answer(&held->second);
+    if (CommitChange(*account, working, change) != MasterStore::CommitResult::Ok)
+        return answer(&held->second);
     PushChange(account->id, change);
 }
 

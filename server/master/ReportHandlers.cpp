@@ -39,7 +39,8 @@ void MasterService::HandlePlayError(MasterConnection& conn, std::span<const uint
         OnMalformed(conn, TCMMsgId::PLAY_ERROR);
         return;
     }
-    auto& ticks = conn.state == MasterConnState::LoggedIn ? _playErrorTicks[conn.accountId] : conn.playErrorTicks;
+    auto& ticks =
+        conn.state == MasterConnState::LoggedIn ? _playErrorTicks[conn.accountId] : conn.playErrorTicks;
     if (!TakeHourlySlot(ticks, _settings.playErrorsPerHour)) return;
     StoredReport report;
     report.kind = "playError";

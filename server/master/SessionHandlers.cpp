@@ -19,7 +19,8 @@ int32_t Sid(TeskSid sid) {
 }  // namespace
 
 void MasterService::SetAwaiting(const MasterConnection& conn) {
-    _directory.SetAwaitingLogin(conn.clientId, conn.state == MasterConnState::AppConnected && !conn.isClosing);
+    _directory.SetAwaitingLogin(conn.clientId,
+                                conn.state == MasterConnState::AppConnected && !conn.isClosing);
 }
 
 void MasterService::HandleAppConnect(MasterConnection& conn, std::span<const uint8_t> fields) {

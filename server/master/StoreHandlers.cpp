@@ -38,9 +38,11 @@ void MasterService::PushChange(uint32_t accountId, const AccountChange& change) 
     if (!change.effects.empty())
         SendToAccount(accountId, MasterMessages::Json(TCMMsgId::CHA_EFF_UPDATE, ChangedList(change.effects)));
     if (!change.skills.empty())
-        SendToAccount(accountId, MasterMessages::Json(TCMMsgId::CHA_SKILL_UPDATE, ChangedList(change.skills)));
+        SendToAccount(accountId,
+                      MasterMessages::Json(TCMMsgId::CHA_SKILL_UPDATE, ChangedList(change.skills)));
     if (!change.quests.empty())
-        SendToAccount(accountId, MasterMessages::Json(TCMMsgId::CHA_QUEST_UPDATE, ChangedList(change.quests)));
+        SendToAccount(accountId,
+                      MasterMessages::Json(TCMMsgId::CHA_QUEST_UPDATE, ChangedList(change.quests)));
 }
 
 void MasterService::HandleBuy(MasterConnection& conn, std::span<const uint8_t> fields) {

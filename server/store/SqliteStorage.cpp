@@ -56,10 +56,11 @@ std::optional<uint32_t> SqliteStorage::CreateAccount(const NewAccount& account) 
 
 std::optional<AccountRow> SqliteStorage::FindAccount(uint32_t accountId) {
     std::lock_guard guard(_lock);
-    Statement q(_db,
-                "SELECT id, user_type, name, coin, gem, win, lose, draw, leave, point, highest_point, "
-                "last_reset_day, match_coins_left, ban_end_tick, created_tick, last_online_day, master_seeded "
-                "FROM accounts WHERE id = ?1");
+    Statement q(
+        _db,
+        "SELECT id, user_type, name, coin, gem, win, lose, draw, leave, point, highest_point, "
+        "last_reset_day, match_coins_left, ban_end_tick, created_tick, last_online_day, master_seeded "
+        "FROM accounts WHERE id = ?1");
     q.Bind(1, int64_t(accountId));
     if (!q.Step()) return std::nullopt;
     AccountRow row;
@@ -91,8 +92,9 @@ SqliteDb::Statement& SqliteStorage::Kept(std::unique_ptr<SqliteDb::Statement>& s
 
 std::vector<HoldingRow> SqliteStorage::ListHoldings(uint32_t accountId) {
     std::lock_guard guard(_lock);
-    Statement& q = Kept(_listHoldings,
-                        "SELECT kind, holding_id, body FROM holdings WHERE account_id = ?1 ORDER BY kind, holding_id");
+    Statement& q =
+        Kept(_listHoldings,
+             "SELECT kind, holding_id, body FROM holdings WHERE account_id = ?1 ORDER BY kind, holding_id");
     q.Bind(1, int64_t(accountId));
     std::vector<HoldingRow> rows;
     while (q.Step()) rows.push_back(HoldingRow{int32_t(q.Int(0)), uint32_t(q.Int(1)), q.Text(2)});
@@ -109,16 +111,17 @@ ChangeResult SqliteStorage::ApplyAccountChange(const AccountChangeRow& change) {
         if (taken.Step()) return ChangeResult::NameTaken;
     }
     // One statement for every account column; an absent member keeps its value.
-    Statement& update = Kept(_updateAccount,
-                             "UPDATE accounts SET name = COALESCE(?2, name), coin = COALESCE(?3, coin), "
-                             "gem = COALESCE(?4, gem), win = COALESCE(?5, win), lose = COALESCE(?6, lose), "
-                             "draw = COALESCE(?7, draw), leave = COALESCE(?8, leave), point = COALESCE(?9, point), "
-                             "highest_point = COALESCE(?10, highest_point), "
-                             "last_reset_day = COALESCE(?11, last_reset_day), "
-                             "last_online_day = COALESCE(?12, last_online_day), "
-                             "match_coins_left = COALESCE(?13, match_coins_left), "
-                             "ban_end_tick = COALESCE(?14, ban_end_tick), "
-                             "master_seeded = COALESCE(?15, master_seeded) WHERE id = ?1");
+    Statement& update =
+        Kept(_updateAccount,
+             "UPDATE accounts SET name = COALESCE(?2, name), coin = COALESCE(?3, coin), "
+             "gem = COALESCE(?4, gem), win = COALESCE(?5, win), lose = COALESCE(?6, lose), "
+             "draw = COALESCE(?7, draw), leave = COALESCE(?8, leave), point = COALESCE(?9, point), "
+             "highest_point = COALESCE(?10, highest_point), "
+             "last_reset_day = COALESCE(?11, last_reset_day), "
+             "last_online_day = COALESCE(?12, last_online_day), "
+             "match_coins_left = COALESCE(?13, match_coins_left), "
+             "ban_end_tick = COALESCE(?14, ban_end_tick), "
+             "master_seeded = COALESCE(?15, master_seeded) WHERE id = ?1");
     update.Bind(1, id);
     auto bindInt = [&](int index, const auto& value) {
         if (value) {
@@ -136,7 +139,10 @@ ChangeResult SqliteStorage::ApplyAccountChange(const AccountChangeRow& change) {
     bindInt(4, change.gem);
     if (change.stats) {
         const StatsRow& st = *change.stats;
-        update.Bind(5, int64_t(st.win)).Bind(6, int64_t(st.lose)).Bind(7, int64_t(st.draw)).Bind(8, int64_t(st.leave));
+        update.Bind(5, int64_t(st.win))
+            .Bind(6, int64_t(st.lose))
+            .Bind(7, int64_t(st.draw))
+            .Bind(8, int64_t(st.leave));
         update.Bind(9, st.point).Bind(10, st.highestPoint);
     } else {
         for (int index = 5; index <= 10; ++index) update.BindNull(index);
@@ -149,10 +155,15 @@ ChangeResult SqliteStorage::ApplyAccountChange(const AccountChangeRow& change) {
     update.Run();
     if (_db.Changes() != 1) return ChangeResult::NoAccount;
     for (const HoldingRow& holding : change.holdings) {
-        Statement& q = Kept(_upsertHolding,
-                            "INSERT INTO holdings (account_id, kind, holding_id, body) VALUES (?1, ?2, ?3, ?4) "
-                            "ON CONFLICT (account_id, kind, holding_id) DO UPDATE SET body = excluded.body");
-        q.Bind(1, id).Bind(2, int64_t(holding.kind)).Bind(3, int64_t(holding.holdingId)).Bind(4, holding.body).Run();
+        Statement& q =
+            Kept(_upsertHolding,
+                 "INSERT INTO holdings (account_id, kind, holding_id, body) VALUES (?1, ?2, ?3, ?4) "
+                 "ON CONFLICT (account_id, kind, holding_id) DO UPDATE SET body = excluded.body");
+        q.Bind(1, id)
+            .Bind(2, int64_t(holding.kind))
+            .Bind(3, int64_t(holding.holdingId))
+            .Bind(4, holding.body)
+            .Run();
     }
     tx.Commit();
     return ChangeResult::Ok;

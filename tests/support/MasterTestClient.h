@@ -35,7 +35,6 @@ struct Sent {
     JsonNode Json() const { return TeskJson::Parse(Text()); }
 };
 
-
 class MasterTestClient {
 public:
     MasterTestClient() {
@@ -53,7 +52,9 @@ public:
             packet._frame->_streamData.ResetPointer();
             auto bytes = packet._frame->_streamData.GetValidBytes();
             std::lock_guard lock(state->lock);
-            if (!bytes.empty()) state->received.push_back({static_cast<TCMMsgId>(bytes[0]), ByteArray(bytes.begin(), bytes.end())});
+            if (!bytes.empty())
+                state->received.push_back(
+                    {static_cast<TCMMsgId>(bytes[0]), ByteArray(bytes.begin(), bytes.end())});
             state->changed.notify_all();
         });
     }
@@ -63,8 +64,9 @@ public:
                  std::chrono::milliseconds wait = kWait) {
         _client->Connect(false, "127.0.0.1", "", port, connectStr, false, 0);
         std::unique_lock lock(_state->lock);
-        return _state->changed.wait_for(lock, wait, [&] { return _state->connected || _state->disconnected; }) &&
-               _state->connected;
+        return _state->changed.wait_for(lock, wait, [&] {
+            return _state->connected || _state->disconnected;
+        }) && _state->connected;
     }
     void Send(const ByteArray& payload) { _client->SendData(payload); }
     // Connects and does the application connect; the client id, or "" when

@@ -89,8 +89,9 @@ void LoadClient::WriteNext() {
 }
 
 void LoadClient::SendMessage(const ByteArray& payload, TCMMsgId answer, bool timed) {
-    if (answer != TCMMsgId::NONE) _pending.push_back({answer, timed ? std::chrono::steady_clock::now()
-                                                                    : std::chrono::steady_clock::time_point{}});
+    if (answer != TCMMsgId::NONE)
+        _pending.push_back(
+            {answer, timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{}});
     SendFrame(kByteData, payload);
 }
 
@@ -117,9 +118,10 @@ void LoadClient::ReadPayload(uint8_t vornId, int32_t length) {
 void LoadClient::OnFrame(uint8_t vornId, ByteArray payload) {
     switch (vornId) {
         case kConnectRes:
-            SendMessage(Message(TCMMsgId::APP_CONNECT_REQ,
-                                [](TeskByteList& l) { l.Write(std::string(R"({"version":"1.1.10","type":2})")); }),
-                        TCMMsgId::APP_CONNECT_RES, false);
+            SendMessage(
+                Message(TCMMsgId::APP_CONNECT_REQ,
+                        [](TeskByteList& l) { l.Write(std::string(R"({"version":"1.1.10","type":2})")); }),
+                TCMMsgId::APP_CONNECT_RES, false);
             break;
         case kPing:
             SendFrame(kPong, payload);
@@ -141,8 +143,9 @@ void LoadClient::OnMessage(const ByteArray& payload) {
     const Pending done = _pending.front();
     _pending.pop_front();
     if (done.sent != std::chrono::steady_clock::time_point{} && _shared.latency) {
-        _shared.latency->Add(
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - done.sent).count());
+        _shared.latency->Add(std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::steady_clock::now() - done.sent)
+                                 .count());
         ++_shared.answered;
     }
     TeskByte reader(payload);
@@ -158,8 +161,12 @@ void LoadClient::OnMessage(const ByteArray& payload) {
             if (result != 1) return Fail("login refused");
             _loggedIn = true;
             _reported = true;
-            SendMessage(Message(TCMMsgId::SET_NAME, [&](TeskByteList& l) { l.Write("L" + std::to_string(_index) + "_" + std::to_string(_random() % 100000)); }),
-                        TCMMsgId::MSG_RES, false);
+            SendMessage(
+                Message(TCMMsgId::SET_NAME,
+                        [&](TeskByteList& l) {
+                            l.Write("L" + std::to_string(_index) + "_" + std::to_string(_random() % 100000));
+                        }),
+                TCMMsgId::MSG_RES, false);
             if (onLoggedIn) onLoggedIn(true);
             ScheduleNext();
         }
@@ -197,20 +204,27 @@ void LoadClient::SendOneOfTheMix() {
     // coin video.
     const int pick = static_cast<int>(_random() % 100);
     static const std::pair<TCMMsgId, TCMMsgId> reloads[] = {
-        {TCMMsgId::CHA_DATA_REQ, TCMMsgId::CHA_DATA_CONT},   {TCMMsgId::CHA_EFF_REQ, TCMMsgId::CHA_EFF_CONT},
-        {TCMMsgId::CHA_ITEM_REQ, TCMMsgId::CHA_ITEM_CONT},   {TCMMsgId::CHA_SKILL_REQ, TCMMsgId::CHA_SKILL_CONT},
-        {TCMMsgId::CHA_QUEST_REQ, TCMMsgId::CHA_QUEST_CONT}, {TCMMsgId::CHA_RELA_REQ, TCMMsgId::CHA_RELA_CONT},
+        {TCMMsgId::CHA_DATA_REQ, TCMMsgId::CHA_DATA_CONT},
+        {TCMMsgId::CHA_EFF_REQ, TCMMsgId::CHA_EFF_CONT},
+        {TCMMsgId::CHA_ITEM_REQ, TCMMsgId::CHA_ITEM_CONT},
+        {TCMMsgId::CHA_SKILL_REQ, TCMMsgId::CHA_SKILL_CONT},
+        {TCMMsgId::CHA_QUEST_REQ, TCMMsgId::CHA_QUEST_CONT},
+        {TCMMsgId::CHA_RELA_REQ, TCMMsgId::CHA_RELA_CONT},
     };
-    auto withId = [](TCMMsgId id, uint32_t value) { return Message(id, [&](TeskByteList& l) { l.Write(value); }); };
+    auto withId = [](TCMMsgId id, uint32_t value) {
+        return Message(id, [&](TeskByteList& l) { l.Write(value); });
+    };
     if (pick < 45) {
         const auto& [request, answer] = reloads[_random() % 6];
         SendMessage(Message(request), answer, true);
     } else if (pick < 55) {
         SendMessage(Message(TCMMsgId::SHOP_ITEM_META_REQ), TCMMsgId::SHOP_ITEM_META_CONT, true);
     } else if (pick < 75) {
-        SendMessage(withId(TCMMsgId::BUY_SHOP_ITEM_REQ, pick % 2 ? 23u : 2u), TCMMsgId::BUY_SHOP_ITEM_RES, true);
+        SendMessage(withId(TCMMsgId::BUY_SHOP_ITEM_REQ, pick % 2 ? 23u : 2u), TCMMsgId::BUY_SHOP_ITEM_RES,
+                    true);
     } else if (pick < 90) {
-        SendMessage(withId(TCMMsgId::CHA_QUEST_CLAIM_REQ, 1 + _random() % 3), TCMMsgId::CHA_QUEST_CLAIM_RES, true);
+        SendMessage(withId(TCMMsgId::CHA_QUEST_CLAIM_REQ, 1 + _random() % 3), TCMMsgId::CHA_QUEST_CLAIM_RES,
+                    true);
     } else {
         SendMessage(withId(TCMMsgId::USE_SKILL, 1001), TCMMsgId::CHA_SKILL_UPDATE, true);
     }

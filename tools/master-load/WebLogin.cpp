@@ -43,7 +43,8 @@ std::optional<WebLogin::Result> WebLogin::Login(const std::string& clientId, con
     body["captchaCode"] = TeskJson::GetString(*codeNode, "code");
     body["deviceId"] = deviceId;
     body["clientId"] = clientId;
-    auto login = _web->Post("/GuestLogin.php", session, TeskJson::ToText(body), "application/json; charset=UTF-8");
+    auto login =
+        _web->Post("/GuestLogin.php", session, TeskJson::ToText(body), "application/json; charset=UTF-8");
     const auto answer = login && login->status == 200 ? TeskJson::TryParse(login->body) : std::nullopt;
     if (!answer || TeskJson::GetInt(*answer, "err", -1) != 0) {
         error = "GuestLogin.php refused: " + (login ? login->body : std::string("no answer"));
@@ -57,7 +58,7 @@ bool WebLogin::Grant(uint32_t accountId, int32_t coin, int32_t gem) {
     body["userId"] = accountId;
     body["coin"] = coin;
     body["gem"] = gem;
-    auto res = _admin->Post("/admin/grant", {{"Authorization", "Bearer " + _adminToken}}, TeskJson::ToText(body),
-                            "application/json");
+    auto res = _admin->Post("/admin/grant", {{"Authorization", "Bearer " + _adminToken}},
+                            TeskJson::ToText(body), "application/json");
     return res && res->status == 200;
 }

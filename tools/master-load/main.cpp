@@ -132,11 +132,12 @@ int main(int argc, char** argv) {
     const auto loginStart = std::chrono::steady_clock::now();
     std::vector<std::shared_ptr<LoadClient>> all;
     for (int i = 0; i < clients; ++i) {
-        auto client = std::make_shared<LoadClient>(io, shared, i, [&](const std::shared_ptr<LoadClient>& c, const std::string& id) {
-            std::lock_guard lock(queue.lock);
-            queue.items.emplace_back(c, id);
-            queue.ready.notify_one();
-        });
+        auto client = std::make_shared<LoadClient>(
+            io, shared, i, [&](const std::shared_ptr<LoadClient>& c, const std::string& id) {
+                std::lock_guard lock(queue.lock);
+                queue.items.emplace_back(c, id);
+                queue.ready.notify_one();
+            });
         client->onLoggedIn = [&](bool ok) { ok ? ++loggedIn : ++failedLogins; };
         all.push_back(client);
         client->Start();
@@ -173,9 +174,11 @@ int main(int argc, char** argv) {
 
     std::cout << "clients " << clients << " (logged in " << loggedIn << ", failed " << failedLogins << ")\n"
               << "logins/s " << (loggedIn / loginSeconds) << " (" << loginSeconds << " s)\n"
-              << "requests/s " << (static_cast<double>(answered) / seconds) << " (target " << clients * rate << ")\n"
+              << "requests/s " << (static_cast<double>(answered) / seconds) << " (target " << clients * rate
+              << ")\n"
               << "latency p50 " << p50 / 1000.0 << " ms, p99 " << p99 / 1000.0 << " ms\n"
               << "connections lost while measuring " << lostDuring << "\n";
-    if (serverPid) std::cout << "server memory: RSS " << rss / 1024.0 << " MiB, peak " << hwm / 1024.0 << " MiB\n";
+    if (serverPid)
+        std::cout << "server memory: RSS " << rss / 1024.0 << " MiB, peak " << hwm / 1024.0 << " MiB\n";
     return loggedIn == clients && lostDuring == 0 ? 0 : 1;
 }

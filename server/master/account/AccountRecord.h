@@ -57,7 +57,9 @@ struct AccountChange {
     std::optional<int32_t> matchCoinsLeft;
     std::optional<int64_t> banEndTick;
 
-    bool HasHoldings() const { return !items.empty() || !effects.empty() || !skills.empty() || !quests.empty(); }
+    bool HasHoldings() const {
+        return !items.empty() || !effects.empty() || !skills.empty() || !quests.empty();
+    }
 
     // Applies the change to an account held in memory.
     void ApplyTo(AccountRecord& account) const;

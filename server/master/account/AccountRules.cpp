@@ -27,7 +27,8 @@ Unit AddGrant(const Unit* holding, const Unit& grant, int64_t now) {
 void GrantItem(AccountRecord& account, AccountChange& change, const ChaItem& grant, int64_t now) {
     const uint32_t id = grant.GetId();
     auto found = account.items.find(id);
-    const Unit unit = AddGrant(found == account.items.end() ? nullptr : &found->second._unit, grant._unit, now);
+    const Unit unit =
+        AddGrant(found == account.items.end() ? nullptr : &found->second._unit, grant._unit, now);
     ChaItem held(grant._item, unit);
     account.items[id] = held;
     change.items[id] = held;
@@ -91,8 +92,8 @@ void AddQuestStep(AccountRecord& account, AccountChange& change, ConditionId con
     }
 }
 
-void DailyReset(AccountRecord& account, AccountChange& change, const MasterCatalogue& catalogue, int32_t today,
-                int32_t skillUses, int32_t matchCoinsPerDay) {
+void DailyReset(AccountRecord& account, AccountChange& change, const MasterCatalogue& catalogue,
+                int32_t today, int32_t skillUses, int32_t matchCoinsPerDay) {
     for (auto& [id, chaQuest] : account.quests) {
         if (!chaQuest._quest || chaQuest._quest->_type != QuestType::DailyReset) continue;
         chaQuest = ChaQuest::CreateFromQuest(chaQuest._quest);
@@ -106,7 +107,8 @@ void DailyReset(AccountRecord& account, AccountChange& change, const MasterCatal
     }
     // A DailyReset skill of the defaults that the account lacks comes back.
     for (const auto& skill : catalogue.defaults.skills) {
-        if (account.skills.count(skill.GetId()) || !skill._skill || skill._skill->_type != SkillType::DailyReset)
+        if (account.skills.count(skill.GetId()) || !skill._skill ||
+            skill._skill->_type != SkillType::DailyReset)
             continue;
         ChaSkill fresh = skill;
         fresh._unit = Unit(UnitType::Number, skillUses);

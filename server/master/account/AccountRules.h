@@ -47,7 +47,7 @@ void AddQuestStep(AccountRecord& account, AccountChange& change, ConditionId con
 // The daily reset of one account: DailyReset quests to 0 and not claimed,
 // DailyReset skills to `skillUses` uses without cooldown, the match-coin
 // allowance renewed; the last reset day becomes `today`.
-void DailyReset(AccountRecord& account, AccountChange& change, const MasterCatalogue& catalogue, int32_t today,
-                int32_t skillUses, int32_t matchCoinsPerDay);
+void DailyReset(AccountRecord& account, AccountChange& change, const MasterCatalogue& catalogue,
+                int32_t today, int32_t skillUses, int32_t matchCoinsPerDay);
 
 }  // namespace AccountRules

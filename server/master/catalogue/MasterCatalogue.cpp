@@ -158,10 +158,12 @@ std::shared_ptr<const MasterCatalogue> MasterCatalogue::LoadFromDir(const std::f
         for (const auto& idNode : matchConfig.value(sides[side], JsonNode::array())) {
             const uint32_t id = idNode.is_number_unsigned() ? idNode.get<uint32_t>() : 0;
             auto model = std::dynamic_pointer_cast<const ModelItem>(ItemBase::Find(cat->items, id));
-            if (!model) throw ContentError("defaults.json: matchConfig names no model item: " + idNode.dump());
+            if (!model)
+                throw ContentError("defaults.json: matchConfig names no model item: " + idNode.dump());
             def.matchModels[side].push_back(id);
         }
-        if (def.matchModels[side].empty()) throw ContentError("defaults.json: matchConfig." + std::string(sides[side]) + " is empty");
+        if (def.matchModels[side].empty())
+            throw ContentError("defaults.json: matchConfig." + std::string(sides[side]) + " is empty");
     }
 
     const JsonNode rude = RequireArray(ReadContentFile(dir, "rude_words.json"), "rude_words.json");

@@ -30,7 +30,8 @@ MasterServer::MasterServer(std::shared_ptr<const MasterCatalogue> catalogue, Mas
       _tickTimer(_strand),
       _service(std::move(catalogue), store, keys, directory, *_clock, _options.settings, *this),
       _sendPool(static_cast<size_t>(std::max(1, _options.sendThreads))) {
-    for (int i = 0; i < 4 * std::max(1, _options.sendThreads); ++i) _sendLanes.push_back(asio::make_strand(_sendPool));
+    for (int i = 0; i < 4 * std::max(1, _options.sendThreads); ++i)
+        _sendLanes.push_back(asio::make_strand(_sendPool));
     TeskVorn::Networking::NetWorkerSettings net;
     net.maxFrameSize = _options.settings.maxFrameBytes;
     _tcp = std::make_shared<TCPServer>(_options.maxConnections, net, _options.networkThreads);

@@ -82,7 +82,8 @@ ByteArray MsgResFail(TCMMsgId request, int32_t sid) {
     return list.GetBytes();
 }
 
-ByteArray LoginOk(std::string_view name, int64_t downTick, std::string_view srvMsg, std::string_view metadata) {
+ByteArray LoginOk(std::string_view name, int64_t downTick, std::string_view srvMsg,
+                  std::string_view metadata) {
     TeskByteList list = StartMsgRes(TCMMsgId::LOGIN_REQ, kOk);
     list.Write(name);
     list.Write(downTick);

@@ -32,7 +32,8 @@ ByteArray CurrencyUpdate(const Currency& ccy);
 ByteArray MsgResOk(TCMMsgId request);
 // MSG_RES(request) 2, sid.
 ByteArray MsgResFail(TCMMsgId request, int32_t sid);
-ByteArray LoginOk(std::string_view name, int64_t downTick, std::string_view srvMsg, std::string_view metadata);
+ByteArray LoginOk(std::string_view name, int64_t downTick, std::string_view srvMsg,
+                  std::string_view metadata);
 ByteArray LoginBanned(int64_t banEndTick);
 ByteArray SetNameOk(std::string_view storedName);
 

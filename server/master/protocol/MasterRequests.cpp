@@ -46,11 +46,13 @@ std::optional<Login> ReadLogin(std::span<const uint8_t> payload) {
 }
 
 std::optional<SetName> ReadSetName(std::span<const uint8_t> payload) {
-    return ReadWith<SetName>(payload, [](TeskByte& r) -> std::optional<SetName> { return SetName{r.ReadUTF8String()}; });
+    return ReadWith<SetName>(
+        payload, [](TeskByte& r) -> std::optional<SetName> { return SetName{r.ReadUTF8String()}; });
 }
 
 std::optional<IdRequest> ReadIdRequest(std::span<const uint8_t> payload) {
-    return ReadWith<IdRequest>(payload, [](TeskByte& r) -> std::optional<IdRequest> { return IdRequest{r.ReadUInt()}; });
+    return ReadWith<IdRequest>(
+        payload, [](TeskByte& r) -> std::optional<IdRequest> { return IdRequest{r.ReadUInt()}; });
 }
 
 std::optional<UseItem> ReadUseItem(std::span<const uint8_t> payload) {
@@ -100,7 +102,8 @@ std::optional<PlayError> ReadPlayError(std::span<const uint8_t> payload) {
 }
 
 std::optional<ActiveStatus> ReadActiveStatus(std::span<const uint8_t> payload) {
-    return ReadWith<ActiveStatus>(payload, [](TeskByte& r) -> std::optional<ActiveStatus> { return ActiveStatus{r.ReadByte()}; });
+    return ReadWith<ActiveStatus>(
+        payload, [](TeskByte& r) -> std::optional<ActiveStatus> { return ActiveStatus{r.ReadByte()}; });
 }
 
 }  // namespace MasterRequests

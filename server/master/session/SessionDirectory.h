@@ -29,5 +29,6 @@ private:
 class LoginKeyVerifier {
 public:
     virtual ~LoginKeyVerifier() = default;
-    virtual bool ConsumeAuthorisedKey(const std::string& gkey, uint32_t accountId, const std::string& clientId) = 0;
+    virtual bool ConsumeAuthorisedKey(const std::string& gkey, uint32_t accountId,
+                                      const std::string& clientId) = 0;
 };

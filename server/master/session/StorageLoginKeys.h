@@ -12,7 +12,8 @@ class TeskClock;
 class StorageLoginKeys final : public LoginKeyVerifier {
 public:
     StorageLoginKeys(Storage& storage, const TeskClock& clock) : _storage(storage), _clock(clock) {}
-    bool ConsumeAuthorisedKey(const std::string& gkey, uint32_t accountId, const std::string& clientId) override;
+    bool ConsumeAuthorisedKey(const std::string& gkey, uint32_t accountId,
+                              const std::string& clientId) override;
 
 private:
     Storage& _storage;

@@ -36,9 +36,12 @@ AccountChangeRow ToRow(const AccountChange& change) {
     row.banEndTick = change.banEndTick;
     using K = StorageMasterStore::HoldingKind;
     for (const auto& [id, item] : change.items) row.holdings.push_back(Holding(K::kItem, id, item.ToJson()));
-    for (const auto& [id, effect] : change.effects) row.holdings.push_back(Holding(K::kEffect, id, effect.ToJson()));
-    for (const auto& [id, skill] : change.skills) row.holdings.push_back(Holding(K::kSkill, id, skill.ToJson()));
-    for (const auto& [id, quest] : change.quests) row.holdings.push_back(Holding(K::kQuest, id, quest.ToJson()));
+    for (const auto& [id, effect] : change.effects)
+        row.holdings.push_back(Holding(K::kEffect, id, effect.ToJson()));
+    for (const auto& [id, skill] : change.skills)
+        row.holdings.push_back(Holding(K::kSkill, id, skill.ToJson()));
+    for (const auto& [id, quest] : change.quests)
+        row.holdings.push_back(Holding(K::kQuest, id, quest.ToJson()));
     return row;
 }
 
@@ -48,7 +51,8 @@ int32_t Clamp32(int64_t value) {
 
 }  // namespace
 
-StorageMasterStore::StorageMasterStore(Storage& storage, const MasterCatalogue& catalogue, const TeskClock& clock)
+StorageMasterStore::StorageMasterStore(Storage& storage, const MasterCatalogue& catalogue,
+                                       const TeskClock& clock)
     : _storage(storage), _catalogue(catalogue), _clock(clock) {}
 
 std::optional<AccountRecord> StorageMasterStore::LoadAccount(uint32_t id, const MasterCatalogue& catalogue) {
@@ -88,7 +92,8 @@ std::optional<AccountRecord> StorageMasterStore::LoadAccount(uint32_t id, const 
             if (!body) continue;
             switch (holding.kind) {
                 case kItem:
-                    if (auto item = ChaItem::CreateFromJson(*body, catalogue.items)) account.items[item->GetId()] = *item;
+                    if (auto item = ChaItem::CreateFromJson(*body, catalogue.items))
+                        account.items[item->GetId()] = *item;
                     break;
                 case kEffect: {
                     auto effect = ChaEffect::CreateFromJson(*body);

@@ -165,7 +165,8 @@ std::map<std::string, std::string> CatalogueKeys() {
     for (const auto& offer : read("shop.json")) add("SH_", offer, "shop.json");
     for (const auto& quest : read("quests.json")) add("Q_", quest, "quests.json");
     for (const auto& skill : read("skills.json")) add("SK_", skill, "skills.json");
-    const char* modelPrefixes[] = {"I_M_P_", "I_M_R_", "I_M_KN_", "I_M_BI_", "I_M_Q_", "I_M_KI_", "I_M_BO_", "I_M_MT_"};
+    const char* modelPrefixes[] = {"I_M_P_", "I_M_R_",  "I_M_KN_", "I_M_BI_",
+                                   "I_M_Q_", "I_M_KI_", "I_M_BO_", "I_M_MT_"};
     for (const auto& item : read("items.json")) {
         const int32_t modelType = TeskJson::GetInt(item, "modelType");
         if (TeskJson::GetInt(item, "type") == 2 && modelType >= 1 && modelType <= 8)

@@ -97,7 +97,8 @@ TEST_F(MasterLoginTest, AWebMadeAccountGetsTheNewAccountDefaults) {
     EXPECT_EQ(Currency::CreateFromByteData(reader), Currency(1000, 10));
     auto skills = master.Next(TCMMsgId::CHA_SKILL_CONT);
     ASSERT_TRUE(skills);
-    EXPECT_EQ(skills->Json(), TeskJson::Parse(R"([{"id":1001,"lv":1,"unit":{"type":3,"val":5},"endCdTick":0}])"));
+    EXPECT_EQ(skills->Json(),
+              TeskJson::Parse(R"([{"id":1001,"lv":1,"unit":{"type":3,"val":5},"endCdTick":0}])"));
     auto quests = master.Next(TCMMsgId::CHA_QUEST_CONT);
     ASSERT_TRUE(quests);
     EXPECT_EQ(quests->Json().size(), 5u);
@@ -146,17 +147,20 @@ TEST_F(MasterLoginTest, OperatorCommandsReachThePlayers) {
     const JsonNode stats = servers.AdminGet("/admin/stats?userId=" + user).Json();
     EXPECT_EQ(stats["requests"]["REPORT"], 1);
 
-    ASSERT_EQ(servers.Admin("/admin/kick", R"({"userId":)" + user + R"(,"sid":"SID_DISCONNECTED"})").status, 200);
+    ASSERT_EQ(servers.Admin("/admin/kick", R"({"userId":)" + user + R"(,"sid":"SID_DISCONNECTED"})").status,
+              200);
     auto kick = master.Next(TCMMsgId::KICK_PLAYER);
     ASSERT_TRUE(kick);
     EXPECT_EQ(kick->Text(), "SID_DISCONNECTED");
-    EXPECT_EQ(servers.Admin("/admin/kick", R"({"userId":)" + user + "}").status, 400) << "no longer logged in";
+    EXPECT_EQ(servers.Admin("/admin/kick", R"({"userId":)" + user + "}").status, 400)
+        << "no longer logged in";
 }
 
 TEST_F(MasterLoginTest, ABanKicksAndRefusesTheLoginWithItsEnd) {
     AccountClient client(servers);
     const uint32_t id = LogInGuest(client, "device-d");
-    ASSERT_EQ(servers.Admin("/admin/ban", R"({"userId":)" + std::to_string(id) + R"(,"days":2})").status, 200);
+    ASSERT_EQ(servers.Admin("/admin/ban", R"({"userId":)" + std::to_string(id) + R"(,"days":2})").status,
+              200);
     auto kick = Master(client).Next(TCMMsgId::KICK_PLAYER);
     ASSERT_TRUE(kick);
     EXPECT_EQ(kick->Text(), "SID_LOGIN_BANNED");

@@ -27,18 +27,22 @@ TEST(AccountRulesGrant, AddGrantFollowsTheUnitRules) {
         Unit grant;
         Unit expected;
     } cases[] = {
-        {"duration with no holding becomes a date", std::nullopt, thirtyDays, Unit(UnitType::Date, kNow + 30 * kDay)},
+        {"duration with no holding becomes a date", std::nullopt, thirtyDays,
+         Unit(UnitType::Date, kNow + 30 * kDay)},
         {"duration extends a running date", date, thirtyDays, Unit(UnitType::Date, kNow + 31 * kDay)},
-        {"duration onto an expired date starts now", expired, thirtyDays, Unit(UnitType::Date, kNow + 30 * kDay)},
+        {"duration onto an expired date starts now", expired, thirtyDays,
+         Unit(UnitType::Date, kNow + 30 * kDay)},
         {"numbers add up", Unit(UnitType::Number, 2), Unit(UnitType::Number, 1), Unit(UnitType::Number, 3)},
-        {"used-up number starts again", Unit(UnitType::Number, 0), Unit(UnitType::Number, 1), Unit(UnitType::Number, 1)},
+        {"used-up number starts again", Unit(UnitType::Number, 0), Unit(UnitType::Number, 1),
+         Unit(UnitType::Number, 1)},
         {"permanent absorbs", Unit(UnitType::Permanent, 1), thirtyDays, Unit(UnitType::Permanent, 1)},
         {"permanent carries val 1", std::nullopt, Unit(UnitType::Permanent, 0), Unit(UnitType::Permanent, 1)},
         {"permanent replaces a date it cannot be added to", date, Unit(UnitType::Permanent, 1),
          Unit(UnitType::Permanent, 1)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(AccountRules::AddGrant(c.holding ? &*c.holding : nullptr, c.grant, kNow), c.expected) << c.what;
+        EXPECT_EQ(AccountRules::AddGrant(c.holding ? &*c.holding : nullptr, c.grant, kNow), c.expected)
+            << c.what;
     }
 }
 
@@ -83,7 +87,8 @@ TEST(AccountRulesQuests, StepsStopAtTheTargetAndPerDoPaysAtOnce) {
     const auto cat = Seed();
     AccountRecord account = AccountRecord::CreateNew(*cat, UserType::Guest, 1);
     AccountChange change;
-    for (int i = 0; i < 4; ++i) AccountRules::AddQuestStep(account, change, ConditionId::PlayMatchTilEnd, kNow);
+    for (int i = 0; i < 4; ++i)
+        AccountRules::AddQuestStep(account, change, ConditionId::PlayMatchTilEnd, kNow);
     EXPECT_EQ(account.quests.at(2).GetCount(0), 1);  // target 1
     EXPECT_EQ(account.quests.at(3).GetCount(0), 3);  // target 3
     EXPECT_EQ(account.quests.at(5).GetCount(0), 4);  // target 10
@@ -97,7 +102,8 @@ TEST(AccountRulesQuests, DailyResetClearsDailyQuestsAndSkills) {
     const auto cat = Seed();
     AccountRecord account = AccountRecord::CreateNew(*cat, UserType::Guest, 1);
     AccountChange change;
-    for (int i = 0; i < 3; ++i) AccountRules::AddQuestStep(account, change, ConditionId::PlayMatchTilEnd, kNow);
+    for (int i = 0; i < 3; ++i)
+        AccountRules::AddQuestStep(account, change, ConditionId::PlayMatchTilEnd, kNow);
     account.quests.at(2)._isClaim = true;
     account.skills.at(1001)._unit = Unit(UnitType::Number, 0);
     account.skills.at(1001)._endCdTick = kNow + 300 * kSec;

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "MasterHarness.h"
 #include "data/items/ModelItem.h"
 #include "server/master/catalogue/MasterCatalogue.h"
-#include "MasterHarness.h"
 #include "support/TestTempDir.h"
 
 namespace {
@@ -125,8 +125,8 @@ TEST(CatalogueContent, NewAccountDefaults) {
 TEST(CatalogueContent, RefusedWordsIgnoreCaseAndSpaces) {
     const auto cat = Seed();
     const std::pair<const char*, bool> cases[] = {
-        {"Fuck", true}, {"f u c k", true}, {"xXbitchXx", true}, {"ไอ้เหี้ย", true}, {"เหี้ ย", true},
-        {"Somchai", false}, {"สมชาย", false}, {"Peacock", false}, {"หีบเพลง", false},
+        {"Fuck", true},     {"f u c k", true}, {"xXbitchXx", true}, {"ไอ้เหี้ย", true},   {"เหี้ ย", true},
+        {"Somchai", false}, {"สมชาย", false},  {"Peacock", false},  {"หีบเพลง", false},
     };
     for (const auto& [name, refused] : cases) EXPECT_EQ(cat->HasRudeWord(name), refused) << name;
     for (const auto& word : cat->rudeWords) {
@@ -151,9 +151,11 @@ protected:
 
 TEST_F(BrokenContent, IsRefusedAtStartUp) {
     const std::pair<const char*, const char*> cases[] = {
-        {"shop.json", R"([{"id":1,"type":1,"priceType":2,"price":10,"obtain":{"items":[{"id":999,"unit":{"type":3,"val":1}}]}}])"},
+        {"shop.json",
+         R"([{"id":1,"type":1,"priceType":2,"price":10,"obtain":{"items":[{"id":999,"unit":{"type":3,"val":1}}]}}])"},
         {"shop.json", R"([{"id":1,"type":1,"priceType":2,"price":10.5,"obtain":{}}])"},
-        {"shop.json", R"([{"id":1,"type":2,"priceType":2,"price":10,"obtain":{"items":[{"id":1001,"unit":{"type":1,"val":0}}]}}])"},
+        {"shop.json",
+         R"([{"id":1,"type":2,"priceType":2,"price":10,"obtain":{"items":[{"id":1001,"unit":{"type":1,"val":0}}]}}])"},
         {"items.json", R"([{"id":1,"type":7}])"},
         {"items.json", R"({"id":1})"},
         {"quests.json", R"([{"id":1,"type":1,"obtain":{"items":[{"id":5,"unit":{"type":3,"val":1}}]}}])"},

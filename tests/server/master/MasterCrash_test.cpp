@@ -26,7 +26,9 @@ constexpr int32_t kStartCoins = 2000000;
 // what this test checks.
 class StormKeys : public LoginKeyVerifier {
 public:
-    bool ConsumeAuthorisedKey(const std::string& key, uint32_t, const std::string&) override { return key == "storm"; }
+    bool ConsumeAuthorisedKey(const std::string& key, uint32_t, const std::string&) override {
+        return key == "storm";
+    }
 };
 
 // The child: a master on the named database, its port written next to it.
@@ -40,9 +42,7 @@ TEST(MasterCrashChild, ServeUntilKilled) {
     options.settings.messagesPerSecond = 1000000;
     MasterServer server(Seed(), store, keys, directory, options);
     server.Start();
-    {
-        std::ofstream(std::string(db) + ".port.tmp") << server.Port();
-    }
+    { std::ofstream(std::string(db) + ".port.tmp") << server.Port(); }
     std::rename((std::string(db) + ".port.tmp").c_str(), (std::string(db) + ".port").c_str());
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
 }
@@ -54,7 +54,8 @@ protected:
         const pid_t pid = fork();
         if (pid == 0) {
             setenv(kDbVar, _db.c_str(), 1);
-            execl("/proc/self/exe", "master-crash-child", "--gtest_filter=MasterCrashChild.ServeUntilKilled", nullptr);
+            execl("/proc/self/exe", "master-crash-child", "--gtest_filter=MasterCrashChild.ServeUntilKilled",
+                  nullptr);
             _exit(127);
         }
         return pid;
@@ -70,7 +71,8 @@ protected:
     }
     static bool LogIn(MasterTestClient& client, int port, uint32_t account) {
         if (!client.Connect(port)) return false;
-        client.Send(Msg(TCMMsgId::APP_CONNECT_REQ, [](TeskByteList& l) { l.Write(std::string(R"({"version":"1.1.10","type":2})")); }));
+        client.Send(Msg(TCMMsgId::APP_CONNECT_REQ,
+                        [](TeskByteList& l) { l.Write(std::string(R"({"version":"1.1.10","type":2})")); }));
         if (!client.Next(TCMMsgId::APP_CONNECT_RES)) return false;
         client.Send(Msg(TCMMsgId::LOGIN_REQ, [&](TeskByteList& l) {
             l.Write(account);
@@ -143,7 +145,8 @@ TEST_F(MasterCrash, KillDuringAPurchaseStormLosesNoCoinAndDuplicatesNoItem) {
     reader.ReadUInt();
     reader.ReadByte();
     EXPECT_EQ(reader.ReadUTF8String(), "Storm0");
-    EXPECT_EQ(Currency::CreateFromByteData(reader)->_coin, store.LoadAccount(accounts[0], *Seed())->ccy._coin);
+    EXPECT_EQ(Currency::CreateFromByteData(reader)->_coin,
+              store.LoadAccount(accounts[0], *Seed())->ccy._coin);
     kill(again, SIGKILL);
     waitpid(again, &status, 0);
 }

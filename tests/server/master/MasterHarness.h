@@ -36,7 +36,8 @@ struct SqliteHolder {
 // The master's storage on a SQLite file, as the server runs it.
 class FileMasterStore : private SqliteHolder, public StorageMasterStore {
 public:
-    explicit FileMasterStore(const std::filesystem::path& file, const TeskClock& clock = TeskSystemClock::Instance())
+    explicit FileMasterStore(const std::filesystem::path& file,
+                             const TeskClock& clock = TeskSystemClock::Instance())
         : SqliteHolder(file), StorageMasterStore(sqlite, *Seed(), clock) {}
     SqliteStorage& Sqlite() { return sqlite; }
 };
@@ -64,8 +65,9 @@ private:
 
 // Whether `text` is `length` lower-case hex digits.
 inline bool IsLowerHex(const std::string& text, size_t length) {
-    return text.size() == length &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 inline ByteArray Msg(TCMMsgId id, const std::function<void(TeskByteList&)>& fields = nullptr) {
@@ -92,7 +94,8 @@ protected:
         _master.reset();
         _store.reset();
         _store = std::make_unique<FileMasterStore>(_dir.Path() / "thaichess.db", _clock);
-        _master = std::make_unique<MasterService>(Seed(), *_store, _keys, _directory, _clock, settings, _link);
+        _master =
+            std::make_unique<MasterService>(Seed(), *_store, _keys, _directory, _clock, settings, _link);
     }
 
     MasterService& Master() { return *_master; }
@@ -116,7 +119,8 @@ protected:
     }
 
     uint32_t NewAccount(const std::string& name = "") {
-        AccountRecord account = AccountRecord::CreateNew(*Seed(), UserType::Guest, AccountRules::ThaiDay(Now()));
+        AccountRecord account =
+            AccountRecord::CreateNew(*Seed(), UserType::Guest, AccountRules::ThaiDay(Now()));
         account.name = name;
         return _store->CreateAccount(account);
     }

@@ -24,7 +24,8 @@ protected:
     // Connect, APP_CONNECT, the web login's key, LOGIN_REQ.
     bool LogIn(MasterTestClient& client, uint32_t account) {
         if (!client.Connect(_server->Port())) return false;
-        client.Send(Msg(TCMMsgId::APP_CONNECT_REQ, [](TeskByteList& l) { l.Write(std::string(R"({"version":"1.1.10","type":2})")); }));
+        client.Send(Msg(TCMMsgId::APP_CONNECT_REQ,
+                        [](TeskByteList& l) { l.Write(std::string(R"({"version":"1.1.10","type":2})")); }));
         auto app = client.Next(TCMMsgId::APP_CONNECT_RES);
         if (!app) return false;
         const std::string clientId = app->Json()["clientId"];
@@ -52,14 +53,20 @@ TEST_F(MasterOverTcp, TheClientsLoadOrderAndAPurchase) {
     MasterTestClient client;
     ASSERT_TRUE(LogIn(client, account));
     const std::pair<TCMMsgId, TCMMsgId> requests[] = {
-        {TCMMsgId::ITEM_META_REQ, TCMMsgId::ITEM_META_CONT},   {TCMMsgId::SHOP_ITEM_META_REQ, TCMMsgId::SHOP_ITEM_META_CONT},
-        {TCMMsgId::SKILL_META_REQ, TCMMsgId::SKILL_META_CONT}, {TCMMsgId::QUEST_META_REQ, TCMMsgId::QUEST_META_CONT},
-        {TCMMsgId::CHA_DATA_REQ, TCMMsgId::CHA_DATA_CONT},     {TCMMsgId::CHA_EFF_REQ, TCMMsgId::CHA_EFF_CONT},
-        {TCMMsgId::CHA_ITEM_REQ, TCMMsgId::CHA_ITEM_CONT},     {TCMMsgId::CHA_SKILL_REQ, TCMMsgId::CHA_SKILL_CONT},
-        {TCMMsgId::CHA_QUEST_REQ, TCMMsgId::CHA_QUEST_CONT},   {TCMMsgId::CHA_RELA_REQ, TCMMsgId::CHA_RELA_CONT},
+        {TCMMsgId::ITEM_META_REQ, TCMMsgId::ITEM_META_CONT},
+        {TCMMsgId::SHOP_ITEM_META_REQ, TCMMsgId::SHOP_ITEM_META_CONT},
+        {TCMMsgId::SKILL_META_REQ, TCMMsgId::SKILL_META_CONT},
+        {TCMMsgId::QUEST_META_REQ, TCMMsgId::QUEST_META_CONT},
+        {TCMMsgId::CHA_DATA_REQ, TCMMsgId::CHA_DATA_CONT},
+        {TCMMsgId::CHA_EFF_REQ, TCMMsgId::CHA_EFF_CONT},
+        {TCMMsgId::CHA_ITEM_REQ, TCMMsgId::CHA_ITEM_CONT},
+        {TCMMsgId::CHA_SKILL_REQ, TCMMsgId::CHA_SKILL_CONT},
+        {TCMMsgId::CHA_QUEST_REQ, TCMMsgId::CHA_QUEST_CONT},
+        {TCMMsgId::CHA_RELA_REQ, TCMMsgId::CHA_RELA_CONT},
     };
     for (const auto& [request, answer] : requests) client.Send(Msg(request));
-    for (const auto& [request, answer] : requests) ASSERT_TRUE(client.Next(answer)) << static_cast<int>(answer);
+    for (const auto& [request, answer] : requests)
+        ASSERT_TRUE(client.Next(answer)) << static_cast<int>(answer);
     EXPECT_TRUE(client.Skipped().empty()) << "answers come in request order";
 
     client.Send(IdMsg(TCMMsgId::BUY_SHOP_ITEM_REQ, 23));  // bamboo board, 30 gems with 10
@@ -100,7 +107,8 @@ TEST_F(MasterOverTcp, MalformedPayloadsLeaveTheServerServingAFreshClient) {
 TEST_F(MasterOverTcp, AFloodingClientIsDisconnected) {
     MasterTestClient client;
     ASSERT_TRUE(LogIn(client, NewAccount("Somchai")));
-    for (int i = 0; i < 80; ++i) client.Send(Msg(TCMMsgId::PYER_ACTION, [](TeskByteList& l) { l.Write(int32_t{0}); }));
+    for (int i = 0; i < 80; ++i)
+        client.Send(Msg(TCMMsgId::PYER_ACTION, [](TeskByteList& l) { l.Write(int32_t{0}); }));
     EXPECT_TRUE(client.WaitDisconnected());
     MasterTestClient next;
     EXPECT_TRUE(LogIn(next, NewAccount("Malee")));

@@ -34,8 +34,8 @@ TEST_F(MasterPlayerData, NewAccountRecordsInRequestOrder) {
     const uint64_t conn = AppConnect();
     SendLogin(conn, account);
     Take(conn);
-    for (auto id : {TCMMsgId::CHA_DATA_REQ, TCMMsgId::CHA_EFF_REQ, TCMMsgId::CHA_ITEM_REQ, TCMMsgId::CHA_SKILL_REQ,
-                    TCMMsgId::CHA_QUEST_REQ, TCMMsgId::CHA_RELA_REQ})
+    for (auto id : {TCMMsgId::CHA_DATA_REQ, TCMMsgId::CHA_EFF_REQ, TCMMsgId::CHA_ITEM_REQ,
+                    TCMMsgId::CHA_SKILL_REQ, TCMMsgId::CHA_QUEST_REQ, TCMMsgId::CHA_RELA_REQ})
         Send(conn, Msg(id));
     auto sent = Take(conn);
     ASSERT_EQ(sent.size(), 6u);
@@ -57,7 +57,8 @@ TEST_F(MasterPlayerData, NewAccountRecordsInRequestOrder) {
 
     EXPECT_EQ(sent[1].Json(), JsonNode::array());
     EXPECT_EQ(sent[2].Json(), JsonNode::array());
-    EXPECT_EQ(sent[3].Json(), TeskJson::Parse(R"([{"id":1001,"lv":1,"unit":{"type":3,"val":5},"endCdTick":0}])"));
+    EXPECT_EQ(sent[3].Json(),
+              TeskJson::Parse(R"([{"id":1001,"lv":1,"unit":{"type":3,"val":5},"endCdTick":0}])"));
     const auto quests = sent[4].Json();
     ASSERT_EQ(quests.size(), 5u);
     // The first login of the day counted the Online quest.

@@ -25,7 +25,8 @@ protected:
     }
     // Ticks until the next Thai midnight (17:00 UTC).
     int64_t UntilThaiMidnight() const {
-        return TeskDateTime::ToTick(TeskDateTime::GetThaiNextMidNightDt(TeskDateTime::FromTick(Now()))) - Now();
+        return TeskDateTime::ToTick(TeskDateTime::GetThaiNextMidNightDt(TeskDateTime::FromTick(Now()))) -
+               Now();
     }
 };
 
@@ -34,15 +35,17 @@ TEST_F(MasterQuestSkill, CompleteQuestPaysOnce) {
     const uint64_t conn = LoggedIn(account);
     auto sent = Claim(conn, 1);  // Online: counted at the first login of the day
     ASSERT_EQ(Ids(sent), (std::vector<TCMMsgId>{TCMMsgId::CHA_CCY_UPDATE, TCMMsgId::CHA_QUEST_UPDATE,
-                                                 TCMMsgId::CHA_QUEST_CLAIM_RES}));
+                                                TCMMsgId::CHA_QUEST_CLAIM_RES}));
     EXPECT_EQ(CcyOf(sent[0]), Currency(1050, 10));
     EXPECT_EQ(sent[1].Json()[0], TeskJson::Parse(R"({"id":1,"conds":[{"id":1,"count":1}],"isClaim":1})"));
     EXPECT_EQ(sent[2].Reader().ReadByte(), 1);
     EXPECT_TRUE(Stored(account).quests.at(1).IsClaimed());
 
-    const std::pair<uint32_t, const char*> refused[] = {
-        {1, "claimed already"}, {2, "not complete"}, {4, "PerDo pays by itself"}, {5, "Active is not listed"},
-        {77, "unknown"}};
+    const std::pair<uint32_t, const char*> refused[] = {{1, "claimed already"},
+                                                        {2, "not complete"},
+                                                        {4, "PerDo pays by itself"},
+                                                        {5, "Active is not listed"},
+                                                        {77, "unknown"}};
     for (const auto& [quest, why] : refused) {
         sent = Claim(conn, quest);
         ASSERT_EQ(Ids(sent), std::vector<TCMMsgId>{TCMMsgId::CHA_QUEST_CLAIM_RES}) << why;
@@ -56,7 +59,8 @@ TEST_F(MasterQuestSkill, CoinVideoToItsDailyLimitAndCooldown) {
     const uint64_t conn = LoggedIn(account);
     for (int use = 1; use <= 5; ++use) {
         auto sent = UseSkill(conn);
-        ASSERT_EQ(Ids(sent), (std::vector<TCMMsgId>{TCMMsgId::CHA_CCY_UPDATE, TCMMsgId::CHA_SKILL_UPDATE})) << use;
+        ASSERT_EQ(Ids(sent), (std::vector<TCMMsgId>{TCMMsgId::CHA_CCY_UPDATE, TCMMsgId::CHA_SKILL_UPDATE}))
+            << use;
         EXPECT_EQ(CcyOf(sent[0])._coin, 1000 + 50 * use);
         const auto skill = sent[1].Json()[0];
         EXPECT_EQ(skill["unit"]["val"], 5 - use);
@@ -91,7 +95,7 @@ TEST_F(MasterQuestSkill, ThaiMidnightResetsLoggedInPlayers) {
     Master().OnTick();
     auto sent = Take(conn);
     ASSERT_EQ(Ids(sent), (std::vector<TCMMsgId>{TCMMsgId::DATE_UPDATE, TCMMsgId::CHA_SKILL_UPDATE,
-                                                 TCMMsgId::CHA_QUEST_UPDATE}));
+                                                TCMMsgId::CHA_QUEST_UPDATE}));
     EXPECT_EQ(sent[0].Reader().ReadInt(), day + 1);
     EXPECT_EQ(sent[1].Json()[0]["unit"]["val"], 5);
     EXPECT_EQ(sent[1].Json()[0]["endCdTick"], 0);

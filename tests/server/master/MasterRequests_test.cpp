@@ -65,7 +65,9 @@ TEST(MasterRequests, ReadGoodPayloads) {
 
 TEST(MasterRequests, MalformedPayloadsAreRefused) {
     using Reader = std::function<bool(std::span<const uint8_t>)>;
-    auto of = [](auto read) -> Reader { return [read](std::span<const uint8_t> p) { return read(p).has_value(); }; };
+    auto of = [](auto read) -> Reader {
+        return [read](std::span<const uint8_t> p) { return read(p).has_value(); };
+    };
     const Bytes hugeLength{0xff, 0xff, 0xff, 0x7f, 'a'};
     const Bytes negativeLength{0xff, 0xff, 0xff, 0xff};
     struct Case {

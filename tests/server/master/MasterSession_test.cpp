@@ -23,7 +23,8 @@ std::pair<uint8_t, int32_t> Result(const Sent& sent, TCMMsgId request) {
 TEST_F(MasterSession, AppConnectAnswersTheServerState) {
     const uint64_t conn = 900;
     Master().OnConnected(conn);
-    Send(conn, Msg(TCMMsgId::APP_CONNECT_REQ, [](TeskByteList& l) { l.Write(std::string(R"({"version":"1.1.10","type":1})")); }));
+    Send(conn, Msg(TCMMsgId::APP_CONNECT_REQ,
+                   [](TeskByteList& l) { l.Write(std::string(R"({"version":"1.1.10","type":1})")); }));
     auto sent = Take(conn);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].id, TCMMsgId::APP_CONNECT_RES);
@@ -146,15 +147,9 @@ TEST_F(MasterSession, NamingFollowsTheRules) {
         uint8_t result;
         int32_t sid;
     } cases[] = {
-        {"  Malee  ", 1, 0},
-        {"สมหญิง", 1, 0},
-        {"SOMCHAI", 2, 130},
-        {"computer", 2, 130},
-        {"", 2, 129},
-        {"abcdefghijklmnopq", 2, 129},
-        {"a@b", 2, 128},
-        {"big  gap", 2, 128},
-        {"Bitch Queen", 2, 128},
+        {"  Malee  ", 1, 0},  {"สมหญิง", 1, 0},      {"SOMCHAI", 2, 130},
+        {"computer", 2, 130}, {"", 2, 129},         {"abcdefghijklmnopq", 2, 129},
+        {"a@b", 2, 128},      {"big  gap", 2, 128}, {"Bitch Queen", 2, 128},
     };
     for (const auto& c : cases) {
         const uint64_t conn = LoggedIn(NewAccount());
@@ -191,7 +186,7 @@ TEST_F(MasterSession, LogoutReturnsToAppConnected) {
 }
 
 TEST_F(MasterSession, DeadlinesCloseIdleConnections) {
-    Master().OnConnected(500);  // never app-connects
+    Master().OnConnected(500);              // never app-connects
     const uint64_t waiting = AppConnect();  // never logs in
     const uint32_t account = NewAccount("Somchai");
     const uint64_t active = LoggedIn(account);
@@ -220,10 +215,12 @@ TEST_F(MasterSession, DeadlinesCloseIdleConnections) {
 TEST_F(MasterSession, FloodingClientIsClosed) {
     const uint64_t conn = LoggedIn(NewAccount("Somchai"));
     Advance(kSec);
-    for (int i = 0; i < 50; ++i) Send(conn, Msg(TCMMsgId::PYER_ACTION, [](TeskByteList& l) { l.Write(int32_t{0}); }));
+    for (int i = 0; i < 50; ++i)
+        Send(conn, Msg(TCMMsgId::PYER_ACTION, [](TeskByteList& l) { l.Write(int32_t{0}); }));
     EXPECT_FALSE(IsClosed(conn));
     Advance(kSec);
-    for (int i = 0; i < 50; ++i) Send(conn, Msg(TCMMsgId::PYER_ACTION, [](TeskByteList& l) { l.Write(int32_t{0}); }));
+    for (int i = 0; i < 50; ++i)
+        Send(conn, Msg(TCMMsgId::PYER_ACTION, [](TeskByteList& l) { l.Write(int32_t{0}); }));
     EXPECT_FALSE(IsClosed(conn)) << "50 a second is allowed";
     Send(conn, Msg(TCMMsgId::PYER_ACTION, [](TeskByteList& l) { l.Write(int32_t{0}); }));
     EXPECT_TRUE(IsClosed(conn));
@@ -246,7 +243,8 @@ TEST_F(MasterSession, ThreeMalformedMessagesInARowClose) {
 
 TEST_F(MasterSession, MalformedPayloadOfEveryIdLeavesTheServerServing) {
     const uint32_t account = NewAccount("Somchai");
-    const std::vector<ByteArray> tails = {{}, {0xff, 0xff, 0xff, 0x7f, 1}, {1, 2, 3}, {0xff, 0xff, 0xff, 0xff}};
+    const std::vector<ByteArray> tails = {
+        {}, {0xff, 0xff, 0xff, 0x7f, 1}, {1, 2, 3}, {0xff, 0xff, 0xff, 0xff}};
     for (int id = 0; id < 256; ++id) {
         const uint64_t conn = LoggedIn(account);
         for (const auto& tail : tails) {

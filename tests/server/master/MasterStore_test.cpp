@@ -21,7 +21,7 @@ protected:
         for (const auto& s : sent) ids.push_back(s.id);
         return ids;
     }
-    static Currency CcyOf(const Sent& sent) { 
+    static Currency CcyOf(const Sent& sent) {
         auto reader = sent.Reader();
         return *Currency::CreateFromByteData(reader);
     }
@@ -45,7 +45,7 @@ TEST_F(MasterStoreFlow, CoinPurchasePushesUpdatesBeforeTheResult) {
     const uint64_t conn = LoggedIn(account);
     auto sent = Buy(conn, 13);  // jade set, 5000 coins, seven Permanent items
     ASSERT_EQ(Ids(sent), (std::vector<TCMMsgId>{TCMMsgId::CHA_CCY_UPDATE, TCMMsgId::CHA_ITEM_UPDATE,
-                                                 TCMMsgId::BUY_SHOP_ITEM_RES}));
+                                                TCMMsgId::BUY_SHOP_ITEM_RES}));
     EXPECT_EQ(CcyOf(sent[0]), Currency(16000, 510));
     const auto items = sent[1].Json();
     ASSERT_EQ(items.size(), 7u);
@@ -66,7 +66,7 @@ TEST_F(MasterStoreFlow, GemPurchaseOfAnEffectAndOfCurrency) {
     const uint64_t conn = LoggedIn(account);
     auto sent = Buy(conn, 1);  // no adverts, 50 gems, 30 days
     ASSERT_EQ(Ids(sent), (std::vector<TCMMsgId>{TCMMsgId::CHA_CCY_UPDATE, TCMMsgId::CHA_EFF_UPDATE,
-                                                 TCMMsgId::BUY_SHOP_ITEM_RES}));
+                                                TCMMsgId::BUY_SHOP_ITEM_RES}));
     EXPECT_EQ(CcyOf(sent[0]), Currency(21000, 460));
     const auto effects = sent[1].Json();
     ASSERT_EQ(effects.size(), 1u);
@@ -152,7 +152,7 @@ TEST_F(MasterStoreFlow, ResetStatisticsItem) {
     Buy(conn, 2);
     auto sent = UseItem(conn, 101, "{}");
     ASSERT_EQ(Ids(sent), (std::vector<TCMMsgId>{TCMMsgId::CHA_STATS_UPDATE, TCMMsgId::CHA_ITEM_UPDATE,
-                                                 TCMMsgId::MSG_RES}));
+                                                TCMMsgId::MSG_RES}));
     auto reader = sent[0].Reader();
     const auto stats = ChaStats::CreateFromByteData(reader);
     EXPECT_EQ(stats->_win, 0);
@@ -177,7 +177,8 @@ TEST_F(MasterStoreFlow, ChangeNameItem) {
     const uint64_t conn = LoggedIn(account);
     Buy(conn, 3);
     Buy(conn, 3);  // two uses
-    const std::pair<std::string, int32_t> refusals[] = {{"taken", 130}, {"a@b", 128}, {"", 129}, {"Computer", 130}};
+    const std::pair<std::string, int32_t> refusals[] = {
+        {"taken", 130}, {"a@b", 128}, {"", 129}, {"Computer", 130}};
     for (const auto& [name, sid] : refusals) {
         auto sent = UseItem(conn, 102, JsonNode{{"name", name}}.dump());
         ASSERT_EQ(Ids(sent), std::vector<TCMMsgId>{TCMMsgId::MSG_RES}) << name;
@@ -189,7 +190,7 @@ TEST_F(MasterStoreFlow, ChangeNameItem) {
     EXPECT_EQ(Stored(account).items.at(102)._unit, Unit(UnitType::Number, 2)) << "refusals keep the item";
     auto sent = UseItem(conn, 102, R"({"name":" ชื่อใหม่ "})");
     ASSERT_EQ(Ids(sent), (std::vector<TCMMsgId>{TCMMsgId::CHA_NAME_UPDATE, TCMMsgId::CHA_ITEM_UPDATE,
-                                                 TCMMsgId::MSG_RES}));
+                                                TCMMsgId::MSG_RES}));
     EXPECT_EQ(sent[0].Text(), "ชื่อใหม่");
     EXPECT_EQ(Stored(account).name, "ชื่อใหม่");
     EXPECT_EQ(Stored(account).items.at(102)._unit, Unit(UnitType::Number, 1));
@@ -221,14 +222,14 @@ TEST_F(MasterStoreFlow, AdminGrantUsesTheStoreRulesAndPushes) {
     const uint32_t account = NewAccount("Somchai");
     const uint64_t conn = LoggedIn(account);
     std::string error;
-    ASSERT_TRUE(Master().Grant(account, Currency(5, 1), TeskJson::Parse(R"([{"id":1123,"unit":{"type":7,"val":60}}])"),
-                               error));
+    ASSERT_TRUE(Master().Grant(account, Currency(5, 1),
+                               TeskJson::Parse(R"([{"id":1123,"unit":{"type":7,"val":60}}])"), error));
     auto sent = Take(conn);
     ASSERT_EQ(Ids(sent), (std::vector<TCMMsgId>{TCMMsgId::CHA_CCY_UPDATE, TCMMsgId::CHA_ITEM_UPDATE}));
     EXPECT_EQ(CcyOf(sent[0]), Currency(1005, 11));
     EXPECT_EQ(sent[1].Json()[0]["unit"]["val"], Now() + 60 * kSec);
-    EXPECT_FALSE(Master().Grant(account, Currency(), TeskJson::Parse(R"([{"id":4040,"unit":{"type":1,"val":1}}])"),
-                                error));
+    EXPECT_FALSE(Master().Grant(account, Currency(),
+                                TeskJson::Parse(R"([{"id":4040,"unit":{"type":1,"val":1}}])"), error));
     EXPECT_FALSE(Master().Grant(77777, Currency(1, 0), JsonNode(), error));
 }
 
