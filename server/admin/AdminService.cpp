@@ -37,11 +37,6 @@ std::optional<int64_t> Int(const JsonNode& body, const char* key) {
     return it->get<int64_t>();
 }
 
-std::string Str(const JsonNode& body, const char* key) {
-    auto it = body.find(key);
-    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 }  // namespace
 
 AdminService::AdminService(Deps deps) : _deps(std::move(deps)) {
@@ -107,6 +102,7 @@ void AdminService::AddBuiltIns() {
         if (*status == ServerState::Online && _deps.state.DowntimeTick() != 0 &&
             _deps.state.DowntimeTick() <= _deps.clock.UtcNowTick()) {
             _deps.state.SetDowntimeTick(0);
+            if (_deps.onDowntime) _deps.onDowntime(0);
         }
         _deps.log.Info("admin: status " + std::to_string(*status));
         Ok(res);
@@ -125,6 +121,7 @@ void AdminService::AddBuiltIns() {
         } else {
             return Fail(res, "give inSeconds, tick or clear");
         }
+        if (_deps.onDowntime) _deps.onDowntime(_deps.state.DowntimeTick());
         _deps.log.Info("admin: downtime tick " + std::to_string(_deps.state.DowntimeTick()));
         Ok(res);
     });
@@ -146,6 +143,7 @@ void AdminService::AddBuiltIns() {
             return Fail(res, "give days, until or lift");
         }
         _deps.storage.SetBanEnd(uint32_t(*userId), until);
+        if (_deps.onBan) _deps.onBan(uint32_t(*userId), until);
         _deps.log.Info("admin: ban of account " + std::to_string(*userId) + " until tick " +
                        std::to_string(until));
         Ok(res);
@@ -201,20 +199,4 @@ void AdminService::AddBuiltIns() {
         }
         Answer(res, list);
     });
-
-    if (_deps.clientIds) {
-        // {"clientId":"..."} counts as a live master connection awaiting its
-        // login; {"clientId":"...","remove":1} takes it back.
-        Add("POST", "/admin/clientid", [this](const httplib::Request& req, httplib::Response& res) {
-            auto body = Body(req);
-            std::string id = body ? Str(*body, "clientId") : "";
-            if (id.empty() || id.size() > 64) return Fail(res, "clientId is required");
-            if (Int(*body, "remove").value_or(0) != 0) {
-                _deps.clientIds->Unregister(id);
-            } else {
-                _deps.clientIds->Register(id);
-            }
-            Ok(res);
-        });
-    }
 }

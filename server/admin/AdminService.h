@@ -13,7 +13,6 @@ struct Response;
 }  // namespace httplib
 
 class Outbox;
-class RegisteredClientIds;
 class ServerLog;
 class ServerState;
 class Storage;
@@ -34,8 +33,11 @@ public:
         bool testHooks = false;
         WebService* web = nullptr;
         Outbox* outbox = nullptr;
-        // The clientId stand-in, present while no master server runs.
-        RegisteredClientIds* clientIds = nullptr;
+        // Told after the announced shutdown moment changes (0 = none) and
+        // after a ban is set or lifted (0), so that the master can push
+        // DOWN_TIME and kick the banned session.
+        std::function<void(int64_t)> onDowntime;
+        std::function<void(uint32_t, int64_t)> onBan;
     };
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 

@@ -9,6 +9,7 @@
 #include "framework/json/TeskJson.h"
 #include "framework/util/TeskClock.h"
 #include "server/admin/AdminService.h"
+#include "server/app/MasterAdminRoutes.h"
 #include "server/common/ClientSessionTable.h"
 #include "server/common/Crypto.h"
 #include "server/common/HttpListener.h"
@@ -19,6 +20,11 @@
 #include "server/common/ServerState.h"
 #include "server/idp/IdpKeys.h"
 #include "server/idp/IdpSimulator.h"
+#include "server/master/catalogue/MasterCatalogue.h"
+#include "server/master/net/MasterServer.h"
+#include "server/master/session/SessionDirectory.h"
+#include "server/master/session/StorageLoginKeys.h"
+#include "server/master/storage/StorageMasterStore.h"
 #include "server/store/SqliteStorage.h"
 #include "server/web/CaptchaPainter.h"
 #include "server/web/Outbox.h"
@@ -99,6 +105,7 @@ public:
         for (auto* listener : {_web.get(), _admin.get(), _idp.get()}) {
             if (listener) listener->Stop();
         }
+        if (_master) _master->Stop();
         if (_log) _log->Info("stopped");
     }
 
@@ -128,7 +135,6 @@ private:
         _painter = std::make_unique<CaptchaPainter>(FindFont(_settings.captcha.font), _settings.captcha.width,
                                                     _settings.captcha.height);
         _outbox = std::make_unique<Outbox>(size_t(_settings.outboxLimit), _settings.mailCommand);
-        _state.SetMasterPort(_config.masterPort);
 
         bool simulate = _config.testHooks || _config.idpSim;
         std::string facebookSecret = _settings.facebook.appSecret;
@@ -162,10 +168,12 @@ private:
         _providers = std::make_unique<ProviderVerifier>(
             google, ProviderVerifier::Facebook{_settings.facebook.appId, facebookSecret, debugUrl}, *_clock);
 
+        OpenMaster();
+
         _web = std::make_unique<HttpListener>("web", _settings.webThreads, _settings.tls.cert,
                                               _settings.tls.key);
         _webService = std::make_unique<WebService>(
-            WebService::Deps{*_storage, _clientIds, *_hasher, *_providers, *_painter, *_outbox, _state, *_log,
+            WebService::Deps{*_storage, _sessions, *_hasher, *_providers, *_painter, *_outbox, _state, *_log,
                              _settings, *_clock, _web->IsTls()});
         _webService->Register(_web->Server());
         SetAccessLog(*_web);
@@ -173,9 +181,15 @@ private:
 
         if (!_adminToken.empty()) {
             _admin = std::make_unique<HttpListener>("admin", 4);
+            MasterServer* master = _master.get();
             _adminService = std::make_unique<AdminService>(AdminService::Deps{
                 *_storage, _state, *_log, *_clock, _adminToken, _config.testHooks, _webService.get(),
-                _outbox.get(), _config.testHooks ? &_clientIds : nullptr});
+                _outbox.get(),
+                [master](int64_t tick) { master->Call([tick](MasterService& s) { s.SetShutdown(tick); }); },
+                [master](uint32_t id, int64_t until) {
+                    master->Call([id, until](MasterService& s) { s.Ban(id, until); });
+                }});
+            AddMasterAdminRoutes(*_adminService, *_master, _config.testHooks);
             _adminService->Register(_admin->Server());
             SetAccessLog(*_admin);
             _ports.admin = _admin->Bind("127.0.0.1", _config.adminPort);
@@ -190,6 +204,47 @@ private:
                        std::to_string(listener->Port()));
         }
         if (!_config.portsFile.empty()) WritePortsFile();
+    }
+
+    // The master on its listener, sharing the storage; its session table is
+    // the one the web logins check client ids against.
+    void OpenMaster() {
+        std::shared_ptr<const MasterCatalogue> catalogue;
+        try {
+            catalogue = MasterCatalogue::LoadFromDir(_config.contentDir.empty()
+                                                         ? std::filesystem::path(THAICHESS_CONTENT_DIR)
+                                                         : _config.contentDir);
+        } catch (const ContentError& e) {
+            throw ServerStartError(std::string("master content: ") + e.what());
+        }
+        _masterStore = std::make_unique<StorageMasterStore>(*_storage, *catalogue, *_clock);
+        _masterKeys = std::make_unique<StorageLoginKeys>(*_storage, *_clock);
+        MasterServer::Options options;
+        options.bind = _config.bind;
+        options.port = _config.masterPort;
+        options.settings = MasterSettings::FromJson(_settings.master);
+        options.clock = std::shared_ptr<const TeskClock>(_clock, [](const TeskClock*) {});
+        _master = std::make_unique<MasterServer>(catalogue, *_masterStore, *_masterKeys, _sessions, options);
+        ServerLog* log = _log.get();
+        _master->SetLogSink([log](LogLevel level, std::string_view text) {
+            if (level == LogLevel::Error) {
+                log->Error(text);
+            } else if (level == LogLevel::Warning) {
+                log->Warning(text);
+            } else if (level == LogLevel::Info) {
+                log->Info(text);
+            } else {
+                log->Debug(text);
+            }
+        });
+        try {
+            _master->Start();
+        } catch (const std::exception& e) {
+            throw ServerStartError("master port " + std::to_string(_config.masterPort) + ": " + e.what());
+        }
+        _ports.master = _master->Port();
+        _state.SetMasterPort(_ports.master);
+        _log->Info("master listening on " + _config.bind + ":" + std::to_string(_ports.master));
     }
 
     void SetAccessLog(HttpListener& listener) {
@@ -222,9 +277,12 @@ private:
     const TeskClock* _clock = nullptr;
     ServerSettings _settings;
     ServerState _state;
-    RegisteredClientIds _clientIds;
+    SessionDirectory _sessions;
     std::unique_ptr<ServerLog> _log;
     std::unique_ptr<SqliteStorage> _storage;
+    std::unique_ptr<StorageMasterStore> _masterStore;
+    std::unique_ptr<StorageLoginKeys> _masterKeys;
+    std::unique_ptr<MasterServer> _master;
     std::string _adminToken;
     std::unique_ptr<PasswordHasher> _hasher;
     std::unique_ptr<CaptchaPainter> _painter;

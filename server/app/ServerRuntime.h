@@ -18,6 +18,7 @@ struct ServerConfig {
     int hostPort = 7531;
     std::filesystem::path portsFile;     // "" = none
     std::filesystem::path settingsFile;  // "" = "<dataDir>/settings.json" when present
+    std::filesystem::path contentDir;    // "" = the master's packaged content
     bool testHooks = false;
     bool idpSim = false;
     bool allowPlainHttp = false;

@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
     app.add_option("--idp-port", config.idpPort, "identity-provider simulator port (loopback)")
         ->capture_default_str();
     app.add_option("--ports-file", portsFile, "write the bound ports as JSON to this file");
+    app.add_option("--content-dir", config.contentDir,
+                   "the master's catalogue content (default: the packaged one)");
     app.add_option("--settings", settings, "settings file (default: settings.json in the data directory)");
     app.add_flag("--test-hooks", config.testHooks,
                  "enable the admin listener's test hooks and the simulator");

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/json/TeskJson.h"
+
 // The servers' tunables, read from "settings.json" in the data directory or
 // from the file given with --settings. Every key has a default; a present key
 // of the wrong type is an error (the server refuses to start with the key's
@@ -67,6 +69,8 @@ struct ServerSettings {
     // Program and arguments that receive each reset message on standard
     // input (run without a shell); empty = messages stay in memory only.
     std::vector<std::string> mailCommand;
+    // The master server's tunables (an object; read by MasterSettings).
+    JsonNode master = JsonNode::object();
 
     // Defaults overlaid with the JSON text; throws std::runtime_error naming
     // the first key of the wrong type, or the parse failure.

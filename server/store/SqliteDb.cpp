@@ -73,6 +73,16 @@ SqliteDb::Statement& SqliteDb::Statement::BindBlob(int index, std::string_view b
     return *this;
 }
 
+SqliteDb::Statement& SqliteDb::Statement::BindNull(int index) {
+    if (sqlite3_bind_null(_stmt, index) != SQLITE_OK) _db.Fail("bind failed");
+    return *this;
+}
+
+void SqliteDb::Statement::Reset() {
+    sqlite3_reset(_stmt);
+    sqlite3_clear_bindings(_stmt);
+}
+
 bool SqliteDb::Statement::Step() {
     int rc = sqlite3_step(_stmt);
     if (rc == SQLITE_ROW) return true;

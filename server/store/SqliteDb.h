@@ -34,6 +34,9 @@ public:
         Statement& Bind(int index, double value);
         Statement& Bind(int index, std::string_view text);
         Statement& BindBlob(int index, std::string_view bytes);
+        Statement& BindNull(int index);
+        // Makes a statement kept for reuse ready for new bindings.
+        void Reset();
         // True while a row is available; false when done. Throws on error.
         bool Step();
         // Runs to the end (for writes).

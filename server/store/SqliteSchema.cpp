@@ -84,6 +84,19 @@ CREATE TABLE reports (
 );
 CREATE INDEX reports_kind_tick ON reports(kind, tick);
 )sql",
+    // 1 -> 2: the master's holdings (items, effects, skills, quest progress)
+    // and its daily bookkeeping.
+    R"sql(
+ALTER TABLE accounts ADD COLUMN last_online_day INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE accounts ADD COLUMN master_seeded INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE holdings (
+    account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    kind INTEGER NOT NULL,
+    holding_id INTEGER NOT NULL,
+    body TEXT NOT NULL,
+    PRIMARY KEY (account_id, kind, holding_id)
+) WITHOUT ROWID;
+)sql",
 };
 
 }  // namespace

@@ -56,9 +56,11 @@ std::optional<uint32_t> SqliteStorage::CreateAccount(const NewAccount& account) 
 
 std::optional<AccountRow> SqliteStorage::FindAccount(uint32_t accountId) {
     std::lock_guard guard(_lock);
-    Statement q(_db,
-                "SELECT id, user_type, name, coin, gem, win, lose, draw, leave, point, highest_point, "
-                "last_reset_day, match_coins_left, ban_end_tick, created_tick FROM accounts WHERE id = ?1");
+    Statement q(
+        _db,
+        "SELECT id, user_type, name, coin, gem, win, lose, draw, leave, point, highest_point, "
+        "last_reset_day, match_coins_left, ban_end_tick, created_tick, last_online_day, master_seeded "
+        "FROM accounts WHERE id = ?1");
     q.Bind(1, int64_t(accountId));
     if (!q.Step()) return std::nullopt;
     AccountRow row;
@@ -77,7 +79,103 @@ std::optional<AccountRow> SqliteStorage::FindAccount(uint32_t accountId) {
     row.matchCoinsLeft = int32_t(q.Int(12));
     row.banEndTick = q.Int(13);
     row.createdTick = q.Int(14);
+    row.lastOnlineDay = int32_t(q.Int(15));
+    row.masterSeeded = q.Int(16) != 0;
     return row;
+}
+
+SqliteDb::Statement& SqliteStorage::Kept(std::unique_ptr<SqliteDb::Statement>& slot, const char* sql) {
+    if (!slot) slot = std::make_unique<SqliteDb::Statement>(_db, sql);
+    slot->Reset();
+    return *slot;
+}
+
+std::vector<HoldingRow> SqliteStorage::ListHoldings(uint32_t accountId) {
+    std::lock_guard guard(_lock);
+    Statement& q =
+        Kept(_listHoldings,
+             "SELECT kind, holding_id, body FROM holdings WHERE account_id = ?1 ORDER BY kind, holding_id");
+    q.Bind(1, int64_t(accountId));
+    std::vector<HoldingRow> rows;
+    while (q.Step()) rows.push_back(HoldingRow{int32_t(q.Int(0)), uint32_t(q.Int(1)), q.Text(2)});
+    return rows;
+}
+
+ChangeResult SqliteStorage::ApplyAccountChange(const AccountChangeRow& change) {
+    std::lock_guard guard(_lock);
+    SqliteDb::Transaction tx(_db);
+    const auto id = int64_t(change.accountId);
+    if (change.name && !change.name->empty()) {
+        Statement& taken = Kept(_nameTaken, "SELECT 1 FROM accounts WHERE name = ?1 AND id <> ?2");
+        taken.Bind(1, *change.name).Bind(2, id);
+        if (taken.Step()) return ChangeResult::NameTaken;
+    }
+    // One statement for every account column; an absent member keeps its value.
+    Statement& update =
+        Kept(_updateAccount,
+             "UPDATE accounts SET name = COALESCE(?2, name), coin = COALESCE(?3, coin), "
+             "gem = COALESCE(?4, gem), win = COALESCE(?5, win), lose = COALESCE(?6, lose), "
+             "draw = COALESCE(?7, draw), leave = COALESCE(?8, leave), point = COALESCE(?9, point), "
+             "highest_point = COALESCE(?10, highest_point), "
+             "last_reset_day = COALESCE(?11, last_reset_day), "
+             "last_online_day = COALESCE(?12, last_online_day), "
+             "match_coins_left = COALESCE(?13, match_coins_left), "
+             "ban_end_tick = COALESCE(?14, ban_end_tick), "
+             "master_seeded = COALESCE(?15, master_seeded) WHERE id = ?1");
+    update.Bind(1, id);
+    auto bindInt = [&](int index, const auto& value) {
+        if (value) {
+            update.Bind(index, int64_t(*value));
+        } else {
+            update.BindNull(index);
+        }
+    };
+    if (change.name) {
+        update.Bind(2, *change.name);
+    } else {
+        update.BindNull(2);
+    }
+    bindInt(3, change.coin);
+    bindInt(4, change.gem);
+    if (change.stats) {
+        const StatsRow& st = *change.stats;
+        update.Bind(5, int64_t(st.win))
+            .Bind(6, int64_t(st.lose))
+            .Bind(7, int64_t(st.draw))
+            .Bind(8, int64_t(st.leave));
+        update.Bind(9, st.point).Bind(10, st.highestPoint);
+    } else {
+        for (int index = 5; index <= 10; ++index) update.BindNull(index);
+    }
+    bindInt(11, change.lastResetDay);
+    bindInt(12, change.lastOnlineDay);
+    bindInt(13, change.matchCoinsLeft);
+    bindInt(14, change.banEndTick);
+    bindInt(15, change.masterSeeded);
+    update.Run();
+    if (_db.Changes() != 1) return ChangeResult::NoAccount;
+    for (const HoldingRow& holding : change.holdings) {
+        Statement& q =
+            Kept(_upsertHolding,
+                 "INSERT INTO holdings (account_id, kind, holding_id, body) VALUES (?1, ?2, ?3, ?4) "
+                 "ON CONFLICT (account_id, kind, holding_id) DO UPDATE SET body = excluded.body");
+        q.Bind(1, id)
+            .Bind(2, int64_t(holding.kind))
+            .Bind(3, int64_t(holding.holdingId))
+            .Bind(4, holding.body)
+            .Run();
+    }
+    tx.Commit();
+    return ChangeResult::Ok;
+}
+
+std::optional<uint32_t> SqliteStorage::FindAccountByName(std::string_view name) {
+    std::lock_guard guard(_lock);
+    if (name.empty()) return std::nullopt;
+    Statement q(_db, "SELECT id FROM accounts WHERE name = ?1");
+    q.Bind(1, name);
+    if (!q.Step()) return std::nullopt;
+    return uint32_t(q.Int(0));
 }
 
 std::optional<CredentialRow> SqliteStorage::FindCredential(CredentialKind kind, std::string_view key) {

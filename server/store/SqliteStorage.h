@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 #include "server/store/SqliteDb.h"
@@ -19,6 +20,10 @@ public:
     std::optional<AccountRow> FindAccount(uint32_t accountId) override;
     std::optional<CredentialRow> FindCredential(CredentialKind kind, std::string_view key) override;
     void SetBanEnd(uint32_t accountId, int64_t banEndTick) override;
+
+    std::vector<HoldingRow> ListHoldings(uint32_t accountId) override;
+    ChangeResult ApplyAccountChange(const AccountChangeRow& change) override;
+    std::optional<uint32_t> FindAccountByName(std::string_view name) override;
 
     void AddLoginToken(const LoginTokenRow& token) override;
     std::optional<LoginTokenRow> FindLoginToken(std::string_view tokenHash) override;
@@ -55,6 +60,11 @@ public:
 private:
     std::optional<AccessKeyRow> FindAccessKeyLocked(std::string_view keyHash);
 
+    // A statement prepared once and kept (the master's frequent writes).
+    SqliteDb::Statement& Kept(std::unique_ptr<SqliteDb::Statement>& slot, const char* sql);
+
     std::mutex _lock;
     SqliteDb _db;
+    // After _db, so that they are finalised before the connection closes.
+    std::unique_ptr<SqliteDb::Statement> _updateAccount, _upsertHolding, _nameTaken, _listHoldings;
 };

@@ -24,6 +24,14 @@ public:
     virtual std::optional<CredentialRow> FindCredential(CredentialKind kind, std::string_view key) = 0;
     virtual void SetBanEnd(uint32_t accountId, int64_t banEndTick) = 0;
 
+    // --- the master's view of an account
+    virtual std::vector<HoldingRow> ListHoldings(uint32_t accountId) = 0;
+    // The whole change or none of it. A name is unique compared without
+    // regard to ASCII case; a taken one gives NameTaken and changes nothing.
+    virtual ChangeResult ApplyAccountChange(const AccountChangeRow& change) = 0;
+    // The account with that name (ASCII case ignored), or none.
+    virtual std::optional<uint32_t> FindAccountByName(std::string_view name) = 0;
+
     // --- login tokens
     virtual void AddLoginToken(const LoginTokenRow& token) = 0;
     virtual std::optional<LoginTokenRow> FindLoginToken(std::string_view tokenHash) = 0;

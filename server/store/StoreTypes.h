@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
-// Account types as the client knows them (`UserType`).
-enum class UserType : int32_t { None = 0, Guest = 1, App = 2, Gg = 3, Fb = 4 };
+#include "data/player/PlayerEnums.h"
 
 // How an account proves who it is. The key is the lower-cased e-mail, the
 // hash of the guest's device, or the provider's subject.
@@ -27,7 +27,45 @@ struct AccountRow {
     int32_t matchCoinsLeft = 0;
     int64_t banEndTick = 0;
     int64_t createdTick = 0;
+    int32_t lastOnlineDay = 0;
+    // Whether the master has given the account its first holdings.
+    bool masterSeeded = false;
 };
+
+// One holding of an account as the master keeps it: an item, effect, skill
+// or quest progress, stored as the record's JSON text.
+struct HoldingRow {
+    int32_t kind = 0;
+    uint32_t holdingId = 0;
+    std::string body;
+};
+
+struct StatsRow {
+    int32_t win = 0;
+    int32_t lose = 0;
+    int32_t draw = 0;
+    int32_t leave = 0;
+    double point = 0;
+    double highestPoint = 0;
+};
+
+// What one master request changes in an account; absent members stay as
+// they are, holdings are written as given (inserted or replaced).
+struct AccountChangeRow {
+    uint32_t accountId = 0;
+    std::optional<std::string> name;
+    std::optional<int64_t> coin;
+    std::optional<int64_t> gem;
+    std::optional<StatsRow> stats;
+    std::optional<int32_t> lastResetDay;
+    std::optional<int32_t> lastOnlineDay;
+    std::optional<int32_t> matchCoinsLeft;
+    std::optional<int64_t> banEndTick;
+    std::optional<bool> masterSeeded;
+    std::vector<HoldingRow> holdings;
+};
+
+enum class ChangeResult { Ok, NameTaken, NoAccount };
 
 // A new account with its first credential; created in one transaction.
 struct NewAccount {

@@ -149,6 +149,47 @@ TEST_F(LangTablesTest, EveryPlaceholderCanBeFilled) {
     }
 }
 
+// The keys the master's catalogues produce: "SH_{id}" per shop offer,
+// "Q_{id}" per quest, "SK_{id}" per skill, and a model key per model item
+// by its model type.
+std::map<std::string, std::string> CatalogueKeys() {
+    const std::filesystem::path content = std::filesystem::path(THAICHESS_SOURCE_DIR) / "server" / "content";
+    auto read = [&](const char* name) {
+        auto node = TeskJson::TryParse(TestTempDir::ReadText(content / name));
+        return node && node->is_array() ? *node : JsonNode::array();
+    };
+    std::map<std::string, std::string> keys;
+    auto add = [&](const std::string& prefix, const JsonNode& entry, const char* file) {
+        keys.emplace(prefix + std::to_string(TeskJson::GetUInt(entry, "id")), file);
+    };
+    for (const auto& offer : read("shop.json")) add("SH_", offer, "shop.json");
+    for (const auto& quest : read("quests.json")) add("Q_", quest, "quests.json");
+    for (const auto& skill : read("skills.json")) add("SK_", skill, "skills.json");
+    const char* modelPrefixes[] = {"I_M_P_", "I_M_R_",  "I_M_KN_", "I_M_BI_",
+                                   "I_M_Q_", "I_M_KI_", "I_M_BO_", "I_M_MT_"};
+    for (const auto& item : read("items.json")) {
+        const int32_t modelType = TeskJson::GetInt(item, "modelType");
+        if (TeskJson::GetInt(item, "type") == 2 && modelType >= 1 && modelType <= 8)
+            add(modelPrefixes[modelType - 1], item, "items.json");
+    }
+    return keys;
+}
+
+TEST_F(LangTablesTest, EveryCatalogueKeyHasBothTexts) {
+    const auto keys = CatalogueKeys();
+    // 12 offers, 5 quests, 1 skill, 29 model items.
+    EXPECT_EQ(keys.size(), 47u);
+    for (const auto& lang : kLanguages) {
+        std::string missing;
+        for (const auto& [key, file] : keys) {
+            auto found = _tables[lang].find(key);
+            if (found == _tables[lang].end() || found->second.empty())
+                missing += "\n  " + key + " (from server/content/" + file + ")";
+        }
+        EXPECT_TRUE(missing.empty()) << "resources/Lang/" << lang << ".json lacks:" << missing;
+    }
+}
+
 TEST_F(LangTablesTest, TheLoaderReadsThePackagedTables) {
     TeskLang::SetResourceDir(THAICHESS_RESOURCES_DIR);
     for (const auto& lang : kLanguages) {

@@ -13,7 +13,9 @@ TEST(ServerInfoTest, ReportsStatusVersionVerdictAndTheMasterPort) {
     ASSERT_EQ(res.status, 200);
     EXPECT_EQ(res.Header("content-type"), "application/json; charset=UTF-8");
     EXPECT_EQ(res.Header("cache-control"), "no-store");
-    EXPECT_EQ(res.body, R"({"status":1,"isBeta":0,"isOld":0,"port":7530,"policyVer":1})");
+    EXPECT_EQ(res.body, R"({"status":1,"isBeta":0,"isOld":0,"port":)" +
+                            std::to_string(servers.Ports().master) + R"(,"policyVer":1})");
+    EXPECT_GT(servers.Ports().master, 0) << "the master listener's actual port";
 }
 
 TEST(ServerInfoTest, OldOrUnreadableVersionsAreOld) {

@@ -81,12 +81,13 @@ protected:
         TestTempDir::WriteText(dir.Path() / "settings.json", TeskJson::ToText(FastTestSettings()));
     }
     std::vector<std::string> Args(int webPort = 0) {
-        return {"--data-dir",   (dir.Path() / "data").string(),
-                "--web-port",   std::to_string(webPort),
-                "--admin-port", "0",
-                "--idp-port",   "0",
-                "--ports-file", PortsFile().string(),
-                "--settings",   (dir.Path() / "settings.json").string(),
+        return {"--data-dir",    (dir.Path() / "data").string(),
+                "--web-port",    std::to_string(webPort),
+                "--admin-port",  "0",
+                "--idp-port",    "0",
+                "--master-port", "0",
+                "--ports-file",  PortsFile().string(),
+                "--settings",    (dir.Path() / "settings.json").string(),
                 "--test-hooks"};
     }
     std::filesystem::path PortsFile() const { return dir.Path() / "ports.json"; }
@@ -113,7 +114,8 @@ TEST_F(ServerProcessTest, WritesItsPortsLogsItsListenersAndStopsOnSigterm) {
     EXPECT_GT(int(ports["web"]), 0);
     EXPECT_GT(int(ports["admin"]), 0);
     EXPECT_GT(int(ports["idp"]), 0);
-    EXPECT_FALSE(ports.contains("master")) << "only open listeners";
+    EXPECT_GT(int(ports["master"]), 0);
+    EXPECT_FALSE(ports.contains("host")) << "only open listeners";
     CurlClient web(ports["web"]);
     EXPECT_EQ(web.Get("/ServerInfo.php?ct=0&v=1.1.10").status, 200);
     server.Signal(SIGTERM);
@@ -122,6 +124,7 @@ TEST_F(ServerProcessTest, WritesItsPortsLogsItsListenersAndStopsOnSigterm) {
     EXPECT_NE(err.find("web listening on http://127.0.0.1:"), std::string::npos) << err;
     EXPECT_NE(err.find("admin listening on"), std::string::npos) << err;
     EXPECT_NE(err.find("idp listening on"), std::string::npos) << err;
+    EXPECT_NE(err.find("master listening on 127.0.0.1:"), std::string::npos) << err;
 }
 
 TEST_F(ServerProcessTest, APortInUseEndsTheStartWithOneLine) {
@@ -185,9 +188,8 @@ TEST_F(ServerProcessTest, AnsweredSignUpsSurviveAKill) {
             threads.emplace_back([&, t] {
                 CurlClient web(ports["web"]);
                 CurlClient admin(ports["admin"]);
-                std::string clientId = "storm-client-" + std::to_string(t);
-                clientId.resize(32, 'x');
-                admin.Post("/admin/clientid", R"({"clientId":")" + clientId + R"("})", AdminToken());
+                master_test::MasterTestClient master;
+                const std::string clientId = master.AppConnect(ports["master"]);
                 while (!stop && counter < 400) {
                     std::string email = "storm" + std::to_string(counter++) + "@example.com";
                     std::string key = web.Get("/Access.php").body;
@@ -217,8 +219,9 @@ TEST_F(ServerProcessTest, AnsweredSignUpsSurviveAKill) {
     JsonNode ports = WaitForPorts();
     CurlClient web(ports["web"]);
     CurlClient admin(ports["admin"]);
-    std::string clientId(32, 'r');
-    admin.Post("/admin/clientid", R"({"clientId":")" + clientId + R"("})", AdminToken());
+    master_test::MasterTestClient master;
+    const std::string clientId = master.AppConnect(ports["master"]);
+    ASSERT_EQ(clientId.size(), 32u);
     size_t loggedIn = 0;
     for (const auto& email : succeeded) {
         std::string key = web.Get("/Access.php").body;

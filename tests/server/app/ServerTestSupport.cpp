@@ -111,7 +111,7 @@ TestServers::TestServers(JsonNode settings, bool testHooks) {
     config.dataDir = _dir.Path() / "data";
     config.settingsFile = _dir.Path() / "settings.json";
     config.webPort = config.adminPort = config.idpPort = 0;
-    config.masterPort = 7530;
+    config.masterPort = 0;
     config.testHooks = testHooks;
     Restart();
 }
@@ -121,6 +121,7 @@ TestServers::~TestServers() {
 }
 
 void TestServers::Restart() {
+    _masterClients.clear();
     if (_servers) _servers->Stop();
     _servers.reset();
     _servers = StartServers(config);
@@ -144,10 +145,16 @@ CurlClient::Response TestServers::AdminGet(const std::string& path) {
 }
 
 std::string TestServers::NewClientId() {
-    std::string id = "client" + std::to_string(++_clientCounter);
-    id.resize(32, 'x');
-    Admin("/admin/clientid", R"({"clientId":")" + id + R"("})");
+    auto client = std::make_unique<master_test::MasterTestClient>();
+    std::string id = client->AppConnect(_ports.master);
+    EXPECT_EQ(id.size(), 32u) << "the master gave no client id";
+    _masterClients[id] = std::move(client);
     return id;
+}
+
+master_test::MasterTestClient* TestServers::MasterConnection(const std::string& clientId) {
+    auto found = _masterClients.find(clientId);
+    return found == _masterClients.end() ? nullptr : found->second.get();
 }
 
 std::string TestServers::CaptchaOf(const std::string& gkey) {

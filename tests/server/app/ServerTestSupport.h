@@ -9,6 +9,7 @@
 
 #include "framework/json/TeskJson.h"
 #include "server/app/ServerRuntime.h"
+#include "support/MasterTestClient.h"
 #include "support/TestTempDir.h"
 
 // One HTTP client with its own cookie store, as one game client holds it.
@@ -64,8 +65,11 @@ public:
     CurlClient::Response Admin(const std::string& path, const std::string& body = "");
     CurlClient::Response AdminGet(const std::string& path);
 
-    // Registers a fresh clientId as a live master connection.
+    // The client id of a fresh master connection that has done the
+    // application connect; the connection stays open until Restart.
     std::string NewClientId();
+    // The master connection that was given `clientId`, or null.
+    master_test::MasterTestClient* MasterConnection(const std::string& clientId);
     std::string CaptchaOf(const std::string& gkey);
     std::string LastResetCode(const std::string& email);
 
@@ -75,7 +79,7 @@ private:
     TestTempDir _dir;
     std::unique_ptr<ServerHandle> _servers;
     BoundPorts _ports;
-    int _clientCounter = 0;
+    std::map<std::string, std::unique_ptr<master_test::MasterTestClient>> _masterClients;
 };
 
 // Drives one game client's account requests.
