@@ -79,5 +79,8 @@ function(thaichess_test_dir)
     set(labels threaded)
     set_property(GLOBAL APPEND PROPERTY THAICHESS_THREADED_TESTS ${ARG_NAME})
   endif()
-  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS "${labels}")
+  # Parameterised cases are named by their suites' name generators; the
+  # printed parameter (often a byte dump with addresses) stays out of the name.
+  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+    PROPERTIES TIMEOUT 300 LABELS "${labels}")
 endfunction()

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TeskHash {
 public:
@@ -17,6 +19,12 @@ public:
 
     // Standard Base64 (RFC 4648, section 4) with padding.
     static std::string ToBase64(std::span<const uint8_t> bytes);
+
+    // Two lower-case hexadecimal digits per byte, no separators.
+    static std::string ToHex(std::span<const uint8_t> bytes);
+    // The bytes of two hexadecimal digits each (either case); none when the
+    // text has an odd length or another character.
+    static std::optional<std::vector<uint8_t>> FromHex(std::string_view hex);
 
     // The characters GenerateRandomChar draws from.
     static constexpr std::string_view RandomChars =

@@ -26,16 +26,6 @@ std::string ReadFirstLine(const std::filesystem::path& path) {
     return line;
 }
 
-std::string ToHex(const TeskHash::Sha1Digest& digest) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (uint8_t byte : digest) {
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 15];
-    }
-    return hex;
-}
-
 }  // namespace
 
 SdlSystem::SdlSystem(const SdlOptions& options)
@@ -70,7 +60,8 @@ std::string SdlSystem::DefaultPersistentDataPath() {
 std::string SdlSystem::MakeDeviceId() const {
     for (const char* source : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
         const std::string machineId = ReadFirstLine(source);
-        if (!machineId.empty()) return ToHex(TeskHash::SHA1ComputeHashFromStr("thaichess:" + machineId));
+        if (!machineId.empty())
+            return TeskHash::ToHex(TeskHash::SHA1ComputeHashFromStr("thaichess:" + machineId));
     }
     const std::filesystem::path kept = std::filesystem::path(_persistentDataPath) / "device-id";
     std::string id = ReadFirstLine(kept);
@@ -78,7 +69,7 @@ std::string SdlSystem::MakeDeviceId() const {
     std::random_device random;
     TeskHash::Sha1Digest bytes{};
     for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
-    id = ToHex(bytes);
+    id = TeskHash::ToHex(bytes);
     std::ofstream(kept) << id << '\n';
     return id;
 }

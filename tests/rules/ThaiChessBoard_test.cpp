@@ -6,6 +6,7 @@
 #include "RulesTestSupport.h"
 #include "framework/json/TeskJson.h"
 #include "rules/ThaiChessUtil.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -107,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(Ranks, PromotionTest,
                                            PromotionCase{"4k3/8/3p4/4P3/8/8/8/3K4 w", "e5d6", true},
                                            PromotionCase{"4k3/8/8/8/3p4/8/8/K7 b", "d4d3", true},
                                            PromotionCase{"4k3/8/8/3p4/8/8/8/K7 b", "d5d4", false},
-                                           PromotionCase{"4k3/8/8/8/3p4/2P5/8/K7 b", "d4c3", true}));
+                                           PromotionCase{"4k3/8/8/8/3p4/2P5/8/K7 b", "d4c3", true}),
+                         LabelledBy([](const PromotionCase& c) {
+                             return std::string(c.move) + (c.promotes ? " promotes" : " stays");
+                         }));
 
 TEST(ThaiChessBoardTest, PromotedPawnThenGeneratesOnlyTheFourDiagonalSteps) {
     FenGame game("4k3/8/8/4P3/8/8/8/K7 w");

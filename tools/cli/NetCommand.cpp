@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/json/TeskJson.h"
+#include "framework/util/TeskHash.h"
 #include "net/client/TeskNetClient.h"
 #include "tools/cli/Commands.h"
 
@@ -65,29 +66,6 @@ private:
     std::deque<NetEventLine> _lines;
 };
 
-std::string ToHex(std::span<const uint8_t> bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (uint8_t b : bytes) {
-        text.push_back(digits[b >> 4]);
-        text.push_back(digits[b & 15]);
-    }
-    return text;
-}
-
-std::optional<ByteArray> FromHex(const std::string& hex) {
-    if (hex.size() % 2 != 0) return std::nullopt;
-    ByteArray bytes;
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        uint8_t value = 0;
-        auto [end, ec] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
-        if (ec != std::errc() || end != hex.data() + i + 2) return std::nullopt;
-        bytes.push_back(value);
-    }
-    return bytes;
-}
-
 std::optional<int64_t> ParseCount(const std::string& text, int64_t min, int64_t max) {
     int64_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -124,7 +102,7 @@ void RunNet(const NetOptions& options, const std::vector<std::string>& extras, C
     if (*clientPort != 0 && !options.udp) return Usage(context, "--client-port needs --udp");
     std::vector<ByteArray> payloads;
     for (const std::string& hex : options.sends) {
-        auto bytes = FromHex(hex);
+        auto bytes = TeskHash::FromHex(hex);
         if (!bytes) return Usage(context, "--send needs hexadecimal bytes, got \"" + hex + "\"");
         payloads.push_back(std::move(*bytes));
     }
@@ -137,8 +115,8 @@ void RunNet(const NetOptions& options, const std::vector<std::string>& extras, C
         events->Push({NetEventLine::Kind::Accepted, "accepted " + std::to_string(me ? me->_networkId : 0)});
     });
     client->onMsgReceived.Add([events](const TeskNetPacket& packet) {
-        events->Push(
-            {NetEventLine::Kind::Received, "recv " + ToHex(packet._frame->_streamData.GetValidBytes())});
+        events->Push({NetEventLine::Kind::Received,
+                      "recv " + TeskHash::ToHex(packet._frame->_streamData.GetValidBytes())});
     });
     client->onDisconnected.Add([events, weakClient](const NetWorkerPtr&) {
         auto self = weakClient.lock();

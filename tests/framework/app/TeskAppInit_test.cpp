@@ -14,6 +14,7 @@
 #include "framework/lang/TeskPref.h"
 #include "framework/log/TeskLog.h"
 #include "framework/log/TeskLogger.h"
+#include "support/CaseNames.h"
 #include "support/TestTempDir.h"
 
 namespace {
@@ -146,7 +147,8 @@ TEST_P(BrokenConfigTest, IsTreatedAsMissingAndReportedOnStandardError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BrokenConfigTest,
-                         ::testing::Values(R"({"wserver": )", "not json at all", "[1, 2, 3]", ""));
+                         ::testing::Values(R"({"wserver": )", "not json at all", "[1, 2, 3]", ""),
+                         LabelledBy([](const char* text) { return std::string(text); }));
 
 TEST_F(TeskAppInitTest, TheQuitStepSavesThePreferences) {
     EXPECT_EXIT(

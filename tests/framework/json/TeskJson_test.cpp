@@ -1,4 +1,5 @@
 #include "framework/json/TeskJson.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IntCase{R"({"a":"-2147483648"})", 5, std::numeric_limits<int32_t>::min()},
                       IntCase{R"({"a":2147483648})", 5, 0}, IntCase{R"({"a":"1 2"})", 5, 0},
                       IntCase{R"({"a":"--1"})", 5, 0}, IntCase{R"({"a":[1]})", 5, 0},
-                      IntCase{R"({"b":1})", 5, 5}, IntCase{R"([1,2])", 5, 5}, IntCase{R"("a")", 5, 5}));
+                      IntCase{R"({"b":1})", 5, 5}, IntCase{R"([1,2])", 5, 5}, IntCase{R"("a")", 5, 5}),
+    LabelledBy([](const IntCase& c) { return std::string(c.json); }));
 
 TEST(TeskJsonGetters, StringIsTheTextForm) {
     const JsonNode node = TeskJson::Parse(

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "framework/util/TeskClock.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Before the Unix epoch days must still be counted downwards.
         ThaiCase{D::FromParts(1969, 12, 31, 16, 0), D::FromParts(1969, 12, 31),
                  D::FromParts(1969, 12, 31, 17)},
-        ThaiCase{D::FromParts(1969, 12, 31, 17, 0), D::FromParts(1970, 1, 1), D::FromParts(1970, 1, 1, 17)}));
+        ThaiCase{D::FromParts(1969, 12, 31, 17, 0), D::FromParts(1970, 1, 1), D::FromParts(1970, 1, 1, 17)}),
+    LabelledBy([](const ThaiCase& c) { return D::FormatIso(c.utc); }));
 
 TEST(TeskDateTimeThai, DiffCountsThaiCalendarDays) {
     const auto before = D::FromParts(2020, 1, 1, 16, 59);

@@ -1,10 +1,12 @@
 #include "framework/util/TeskHash.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +49,22 @@ TEST(TeskHashBase64, Rfc4648Vectors) {
                   expected);
 }
 
+TEST(TeskHashBase64, InputsLongerThanOneEncodingBlockDecodeBackWhole) {
+    // Over three MiB with a remainder: encoded in several blocks, padded once.
+    std::vector<uint8_t> input(3 * 1024 * 1024 + 3 * 7 + 2);
+    for (size_t i = 0; i < input.size(); ++i) input[i] = static_cast<uint8_t>(i * 131 + (i >> 11));
+    const std::string text = TeskHash::ToBase64(input);
+    ASSERT_EQ(text.size(), (input.size() + 2) / 3 * 4);
+    EXPECT_EQ(text.substr(text.size() - 1), "=");
+    EXPECT_EQ(text.find('='), text.size() - 1);
+    std::vector<uint8_t> decoded(text.size() / 4 * 3);
+    const int length = EVP_DecodeBlock(decoded.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                                       static_cast<int>(text.size()));
+    ASSERT_EQ(length, static_cast<int>(decoded.size()));
+    decoded.resize(input.size());  // EVP_DecodeBlock keeps the padding's zero byte
+    EXPECT_EQ(decoded, input);
+}
+
 TEST(TeskHashBase64, DigestTextIs28Characters) {
     EXPECT_EQ(TeskHash::ToBase64(TeskHash::SHA1ComputeHashFromStr(
                   "dGhlIHNhbXBsZSBub25jZQ==258EAFA5-E914-47DA-95CA-C5AB0DC85B11")),
@@ -69,6 +87,20 @@ TEST(TeskHashRandom, GeneratorCanBeSeeded) {
     std::mt19937 a(42), b(42);
     EXPECT_EQ(TeskHash::GenerateRandomChar(32, a), TeskHash::GenerateRandomChar(32, b));
     EXPECT_NE(TeskHash::GenerateRandomChar(32, a), TeskHash::GenerateRandomChar(32, a));
+}
+
+TEST(TeskHashHex, BytesAndTextConvertBothWays) {
+    const std::vector<uint8_t> bytes = {0x00, 0x0a, 0xab, 0xff, 0x10};
+    EXPECT_EQ(TeskHash::ToHex(bytes), "000aabff10");
+    EXPECT_EQ(TeskHash::FromHex("000aabff10"), bytes);
+    EXPECT_EQ(TeskHash::FromHex("000AABFF10"), bytes);
+    EXPECT_EQ(TeskHash::ToHex({}), "");
+    EXPECT_EQ(TeskHash::FromHex(""), std::vector<uint8_t>{});
+}
+
+TEST(TeskHashHex, MalformedTextGivesNothing) {
+    for (const char* text : {"a", "abc", "0g", "zz", "0a 0b", "-1", "0x0a", "0a:0b"})
+        EXPECT_EQ(TeskHash::FromHex(text), std::nullopt) << text;
 }
 
 }  // namespace

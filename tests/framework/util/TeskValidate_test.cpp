@@ -1,4 +1,5 @@
 #include "framework/util/TeskValidate.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "b",
                                128},
                       NameCase{"", 129}, NameCase{"   ", 129}, NameCase{Repeat("x", 17), 129},
-                      NameCase{" " + Repeat("ก", 17) + " ", 129}));
+                      NameCase{" " + Repeat("ก", 17) + " ", 129}),
+    LabelledBy([](const NameCase& c) { return c.name + " gives " + std::to_string(c.expected); }));
 
 TEST(TeskValidateRoomPassword, Rules) {
     for (const std::string pw : {"", "a", "ab_-1", "ไทย", "12345"})

@@ -1,4 +1,5 @@
 #include "framework/util/TeskVersion.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, VersionParseTest,
                                            ParseCase{"1.x.3", {1, 0, 3}}, ParseCase{"1.2.3.4", {}},
                                            ParseCase{"", {}}, ParseCase{"..", {}}, ParseCase{"7", {}},
                                            ParseCase{" 2 . 3 .-4", {2, 3, -4}},
-                                           ParseCase{"1.99999999999.2", {1, 0, 2}}));
+                                           ParseCase{"1.99999999999.2", {1, 0, 2}}),
+                         LabelledBy([](const ParseCase& c) { return std::string(c.text); }));
 
 TEST(TeskVersion, ConvertToStr) {
     EXPECT_EQ(TeskVersion(1, 1, 10).ConvertToStr(), "1.1.10");

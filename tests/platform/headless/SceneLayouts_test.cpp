@@ -30,6 +30,7 @@ TEST_P(SceneLayoutsTest, BuildsWithACameraAndACanvas) {
     EXPECT_FLOAT_EQ(GetEngine().GetMainCamera()->GetFieldOfView(), 60.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Packaged, SceneLayoutsTest, ::testing::Values("Login", "Home", "Play"));
+INSTANTIATE_TEST_SUITE_P(Packaged, SceneLayoutsTest, ::testing::Values("Login", "Home", "Play"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

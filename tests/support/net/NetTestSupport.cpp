@@ -1,6 +1,7 @@
 #include "support/net/NetTestSupport.h"
 
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 #include <asio/ip/v6_only.hpp>
@@ -13,23 +14,16 @@
 namespace NetTest {
 
 ByteArray FromHex(std::string_view hex) {
-    ByteArray bytes;
     std::string digits;
     for (char c : hex)
         if (c != ' ') digits.push_back(c);
-    for (size_t i = 0; i + 1 < digits.size(); i += 2)
-        bytes.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-    return bytes;
+    auto bytes = TeskHash::FromHex(digits);
+    if (!bytes) throw std::invalid_argument("not hexadecimal: " + std::string(hex));
+    return *bytes;
 }
 
 std::string ToHex(std::span<const uint8_t> bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string text;
-    for (uint8_t b : bytes) {
-        text.push_back(digits[b >> 4]);
-        text.push_back(digits[b & 15]);
-    }
-    return text;
+    return TeskHash::ToHex(bytes);
 }
 
 ByteArray Concat(std::initializer_list<ByteArray> parts) {
