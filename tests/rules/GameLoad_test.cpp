@@ -4,6 +4,7 @@
 #include <string>
 
 #include "RulesTestSupport.h"
+#include "framework/json/TeskJson.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "RulesTestSupport.h"
+#include "framework/json/TeskJson.h"
 #include "rules/ThaiChessRandom.h"
 
 namespace {
