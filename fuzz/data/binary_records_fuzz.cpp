@@ -23,6 +23,7 @@
 #include "framework/encoding/TeskByteError.h"
 #include "support/FuzzCatalogue.h"
 #include "support/FuzzCheck.h"
+#include "support/RecordSelectors.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ const std::vector<Case>& Cases() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const auto& cases = Cases();
+    FUZZ_CHECK(cases.size() == static_cast<size_t>(fuzzsupport::BinaryRecord::Count), "one reader per selector");
     const Case& chosen = cases[data[0] % cases.size()];
     TeskByte reader(ByteArray(data + 1, data + size));
     for (int record = 0; record < 8 && reader.Size() > 0; ++record) {

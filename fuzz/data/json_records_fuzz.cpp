@@ -34,6 +34,7 @@
 #include "data/units/Unit.h"
 #include "support/FuzzCatalogue.h"
 #include "support/FuzzCheck.h"
+#include "support/RecordSelectors.h"
 
 namespace {
 
@@ -257,6 +258,7 @@ const std::vector<Case>& Cases() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const auto& cases = Cases();
+    FUZZ_CHECK(cases.size() == static_cast<size_t>(fuzzsupport::JsonRecord::Count), "one reader per selector");
     const auto node = TeskJson::TryParse(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     if (!node) return 0;
     cases[data[0] % cases.size()](*node);

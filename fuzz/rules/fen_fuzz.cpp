@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                "writing is stable: " + written + " / " + rewritten);
 
     ThaiChessCtrl ctrl;
+
+    ctrl.Init();
     if (ThaiChessFen::Load(ctrl, fen, error)) (void)ctrl.StartTurn();
     return 0;
 }

@@ -20,6 +20,7 @@ void CheckSavedGameLoadsAgain(const ThaiChessCtrl& ctrl) {
     const JsonNode saved = ctrl.Save();
     const std::string text = TeskJson::ToText(saved);
     ThaiChessCtrl reloaded;
+    reloaded.Init();
     FUZZ_CHECK(reloaded.LoadGame(TeskJson::Parse(text)), "a saved game loads again: " + text);
     FUZZ_CHECK(TeskJson::ToText(reloaded.Save()) == text, "a reloaded game saves the same: " + text);
 }
@@ -57,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto node = TeskJson::TryParse(std::string_view(reinterpret_cast<const char*>(data), textSize));
     if (!node) return 0;
     ThaiChessCtrl ctrl;
+    ctrl.Init();
     if (!ctrl.LoadGame(*node)) return 0;
     CheckSavedGameLoadsAgain(ctrl);
     if (!ctrl.StartTurn()) return 0;
