@@ -96,7 +96,10 @@ long() {
   local status=0
   for name in $(targets "$@"); do
     local log="$logs/$name.log" result=ok
-    if grep -qE 'ERROR: libFuzzer|SUMMARY: (Address|UndefinedBehavior)Sanitizer|property broken' "$log"; then
+    if [ ! -f "$log" ]; then
+      result="not run"
+      status=1
+    elif grep -qE 'ERROR: libFuzzer|SUMMARY: (Address|UndefinedBehavior)Sanitizer|property broken' "$log"; then
       result="CRASH: $(grep -m1 -oE 'Test unit written to .*' "$log" || true)"
       status=1
     fi

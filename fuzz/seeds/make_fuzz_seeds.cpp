@@ -321,6 +321,17 @@ void PrefStore(const std::filesystem::path& root) {
     std::filesystem::remove_all(dir);
 }
 
+void Templates(const std::filesystem::path& root) {
+    Corpus corpus(root, "template");
+    // The packaged templates and scene layouts as they are.
+    for (const char* folder : {"UI", "Scene"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(root.parent_path() / "resources" / folder)) {
+            if (entry.path().extension() != ".json") continue;
+            corpus.Add(std::string(folder) + "_" + entry.path().stem().string(), ReadText(entry.path()));
+        }
+    }
+}
+
 // --- Rules -----------------------------------------------------------------
 
 // Games played with random legal moves from the start, saved every few moves.
@@ -467,6 +478,7 @@ int main(int argc, char** argv) {
         TextFormat(root);
         LangTable(root);
         PrefStore(root);
+        Templates(root);
         GameJson(root, games);
         Fen(root, games);
         FrameCutting(root);
