@@ -91,7 +91,8 @@ const std::vector<Case>& Cases() {
          [](TeskByte& reader) -> std::optional<ByteArray> {
              return FindInfo::CreateFromByteData(reader).ToByteData();
          }},
-        {"RoomSettings", Optional<RoomSettings>([](TeskByte& r) { return RoomSettings::CreateFromByteData(r); })},
+        {"RoomSettings",
+         Optional<RoomSettings>([](TeskByte& r) { return RoomSettings::CreateFromByteData(r); })},
         {"RequestRoomInfo",
          Optional<RequestRoomInfo>([](TeskByte& r) { return RequestRoomInfo::CreateFromByteData(r); })},
         {"ClientRoomChaInfo",
@@ -114,7 +115,8 @@ const std::vector<Case>& Cases() {
              ClientRoomInfo::ListFromByteData(reader, list);
              return ClientRoomInfo::ListToByteData(list);
          }},
-        {"EndGameData", Optional<EndGameData>([](TeskByte& r) { return EndGameData::CreateFromByteData(r); })},
+        {"EndGameData",
+         Optional<EndGameData>([](TeskByte& r) { return EndGameData::CreateFromByteData(r); })},
     };
     return cases;
 }
@@ -124,7 +126,8 @@ const std::vector<Case>& Cases() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const auto& cases = Cases();
-    FUZZ_CHECK(cases.size() == static_cast<size_t>(fuzzsupport::BinaryRecord::Count), "one reader per selector");
+    FUZZ_CHECK(cases.size() == static_cast<size_t>(fuzzsupport::BinaryRecord::Count),
+               "one reader per selector");
     const Case& chosen = cases[data[0] % cases.size()];
     TeskByte reader(ByteArray(data + 1, data + size));
     for (int record = 0; record < 8 && reader.Size() > 0; ++record) {

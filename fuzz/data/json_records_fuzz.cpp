@@ -45,7 +45,8 @@ using Reread = std::function<JsonNode(const JsonNode&)>;
 void CheckStable(const char* reader, const JsonNode& written, const Reread& reread) {
     const std::string first = TeskJson::ToText(written);
     const std::string second = TeskJson::ToText(reread(written));
-    FUZZ_CHECK(first == second, std::string(reader) + " changes a record it wrote:\n  " + first + "\n  " + second);
+    FUZZ_CHECK(first == second,
+               std::string(reader) + " changes a record it wrote:\n  " + first + "\n  " + second);
 }
 
 template <class Dic>
@@ -234,7 +235,9 @@ const std::vector<Case>& Cases() {
                 return RelationsToJson(dic);
             };
             CheckStable("ClientChaRelation::JsonToDic", reread(node), reread);
-            const auto rereadOne = [](const JsonNode& n) { return ClientChaRelation::CreateFromJson(n).ToJson(); };
+            const auto rereadOne = [](const JsonNode& n) {
+                return ClientChaRelation::CreateFromJson(n).ToJson();
+            };
             CheckStable("ClientChaRelation", rereadOne(node), rereadOne);
         },
         [](const JsonNode& node) {
@@ -258,7 +261,8 @@ const std::vector<Case>& Cases() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const auto& cases = Cases();
-    FUZZ_CHECK(cases.size() == static_cast<size_t>(fuzzsupport::JsonRecord::Count), "one reader per selector");
+    FUZZ_CHECK(cases.size() == static_cast<size_t>(fuzzsupport::JsonRecord::Count),
+               "one reader per selector");
     const auto node = TeskJson::TryParse(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     if (!node) return 0;
     cases[data[0] % cases.size()](*node);

@@ -20,9 +20,9 @@ namespace {
 
 constexpr int kOpCount = 20;
 constexpr TeskValueKind kKinds[] = {
-    TeskValueKind::Char,   TeskValueKind::String, TeskValueKind::Bool,    TeskValueKind::SByte,
-    TeskValueKind::Byte,   TeskValueKind::Short,  TeskValueKind::UShort,  TeskValueKind::Int,
-    TeskValueKind::UInt,   TeskValueKind::Long,   TeskValueKind::ULong,   TeskValueKind::Float,
+    TeskValueKind::Char,   TeskValueKind::String,  TeskValueKind::Bool,      TeskValueKind::SByte,
+    TeskValueKind::Byte,   TeskValueKind::Short,   TeskValueKind::UShort,    TeskValueKind::Int,
+    TeskValueKind::UInt,   TeskValueKind::Long,    TeskValueKind::ULong,     TeskValueKind::Float,
     TeskValueKind::Double, TeskValueKind::Vector3, TeskValueKind::ByteArray, TeskValueKind::IntList};
 
 void CheckText(const std::string& text) {
@@ -47,18 +47,42 @@ void LengthPrefixed(TeskByte& reader, Read read) {
 
 void RunOp(int op, FuzzedDataProvider& script, TeskByte& reader) {
     switch (op) {
-        case 0: (void)reader.ReadByte(); break;
-        case 1: (void)reader.ReadShort(); break;
-        case 2: (void)reader.ReadUShort(); break;
-        case 3: (void)reader.ReadInt(); break;
-        case 4: (void)reader.ReadUInt(); break;
-        case 5: (void)reader.ReadFloat(); break;
-        case 6: (void)reader.ReadLong(); break;
-        case 7: (void)reader.ReadDouble(); break;
-        case 8: LengthPrefixed(reader, [&] { CheckText(reader.ReadUTF8String()); }); break;
-        case 9: LengthPrefixed(reader, [&] { (void)reader.ReadLenByteArray(); }); break;
-        case 10: LengthPrefixed(reader, [&] { (void)reader.ReadIntArray(); }); break;
-        case 11: (void)reader.ReadRecordLength(); break;
+        case 0:
+            (void)reader.ReadByte();
+            break;
+        case 1:
+            (void)reader.ReadShort();
+            break;
+        case 2:
+            (void)reader.ReadUShort();
+            break;
+        case 3:
+            (void)reader.ReadInt();
+            break;
+        case 4:
+            (void)reader.ReadUInt();
+            break;
+        case 5:
+            (void)reader.ReadFloat();
+            break;
+        case 6:
+            (void)reader.ReadLong();
+            break;
+        case 7:
+            (void)reader.ReadDouble();
+            break;
+        case 8:
+            LengthPrefixed(reader, [&] { CheckText(reader.ReadUTF8String()); });
+            break;
+        case 9:
+            LengthPrefixed(reader, [&] { (void)reader.ReadLenByteArray(); });
+            break;
+        case 10:
+            LengthPrefixed(reader, [&] { (void)reader.ReadIntArray(); });
+            break;
+        case 11:
+            (void)reader.ReadRecordLength();
+            break;
         case 12: {
             const TeskValueKind kind = script.PickValueInArray(kKinds);
             const auto start = script.ConsumeIntegral<int32_t>();
@@ -66,10 +90,18 @@ void RunOp(int op, FuzzedDataProvider& script, TeskByte& reader) {
             if (const auto* text = std::get_if<std::string>(&value)) CheckText(*text);
             break;
         }
-        case 13: CheckText(reader.GetString(script.ConsumeIntegral<int32_t>(), script.ConsumeBool())); break;
-        case 14: (void)reader.GetByteArray(script.ConsumeIntegral<int32_t>(), script.ConsumeBool()); break;
-        case 15: (void)reader.MoveStartIndex(script.ConsumeIntegral<int32_t>()); break;
-        case 16: reader.ResetPointer(); break;
+        case 13:
+            CheckText(reader.GetString(script.ConsumeIntegral<int32_t>(), script.ConsumeBool()));
+            break;
+        case 14:
+            (void)reader.GetByteArray(script.ConsumeIntegral<int32_t>(), script.ConsumeBool());
+            break;
+        case 15:
+            (void)reader.MoveStartIndex(script.ConsumeIntegral<int32_t>());
+            break;
+        case 16:
+            reader.ResetPointer();
+            break;
         case 17: {
             std::vector<uint32_t> list{1, 2};
             try {
@@ -85,7 +117,9 @@ void RunOp(int op, FuzzedDataProvider& script, TeskByte& reader) {
             TeskByteFunc::ReadVector3(reader, vector);
             break;
         }
-        default: CheckText(TeskByteFunc::ReadASCIIString(reader)); break;
+        default:
+            CheckText(TeskByteFunc::ReadASCIIString(reader));
+            break;
     }
 }
 
@@ -93,7 +127,8 @@ void RunOp(int op, FuzzedDataProvider& script, TeskByte& reader) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
-    const size_t scriptLength = input.ConsumeIntegralInRange<size_t>(0, std::min<size_t>(64, input.remaining_bytes()));
+    const size_t scriptLength =
+        input.ConsumeIntegralInRange<size_t>(0, std::min<size_t>(64, input.remaining_bytes()));
     std::vector<uint8_t> scriptBytes = input.ConsumeBytes<uint8_t>(scriptLength);
     TeskByte reader(input.ConsumeRemainingBytes<uint8_t>());
     FuzzedDataProvider script(scriptBytes.data(), scriptBytes.size());

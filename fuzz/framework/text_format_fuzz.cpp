@@ -23,13 +23,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<TeskTextArg> args;
     while (values.remaining_bytes() > 0 && args.size() < 12) {
         switch (values.ConsumeIntegralInRange(0, 6)) {
-            case 0: args.emplace_back(values.ConsumeIntegral<int64_t>()); break;
-            case 1: args.emplace_back(values.ConsumeIntegral<uint64_t>()); break;
-            case 2: args.emplace_back(values.ConsumeFloatingPoint<float>()); break;
-            case 3: args.emplace_back(values.ConsumeFloatingPoint<double>()); break;
-            case 4: args.emplace_back(values.ConsumeIntegral<int32_t>()); break;
-            case 5: args.emplace_back(values.ConsumeBool()); break;
-            default: args.emplace_back(values.ConsumeRandomLengthString(32)); break;
+            case 0:
+                args.emplace_back(values.ConsumeIntegral<int64_t>());
+                break;
+            case 1:
+                args.emplace_back(values.ConsumeIntegral<uint64_t>());
+                break;
+            case 2:
+                args.emplace_back(values.ConsumeFloatingPoint<float>());
+                break;
+            case 3:
+                args.emplace_back(values.ConsumeFloatingPoint<double>());
+                break;
+            case 4:
+                args.emplace_back(values.ConsumeIntegral<int32_t>());
+                break;
+            case 5:
+                args.emplace_back(values.ConsumeBool());
+                break;
+            default:
+                args.emplace_back(values.ConsumeRandomLengthString(32));
+                break;
         }
     }
     const std::string formatted = TeskText::FormatList(format, args);

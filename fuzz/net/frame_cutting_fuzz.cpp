@@ -56,7 +56,8 @@ public:
         try {
             while (!stream.empty() && !_outcome.dropped) {
                 const size_t wanted = sizes[next++ % sizes.size()];
-                const size_t n = std::min({stream.size(), wanted, static_cast<size_t>(TcpConnectData::BUFFER_SIZE)});
+                const size_t n =
+                    std::min({stream.size(), wanted, static_cast<size_t>(TcpConnectData::BUFFER_SIZE)});
                 std::memcpy(_tcpCon->_buff.data(), stream.data(), n);
                 OnBytesReceived(_peer, *_tcpCon, static_cast<int32_t>(n));
                 stream = stream.subspan(n);
@@ -116,9 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     size_t offset = 0;
     for (const ByteArray& frame : whole.frames) {
-        FUZZ_CHECK(offset + frame.size() <= stream.size() &&
-                       std::equal(frame.begin(), frame.end(), stream.begin() + static_cast<std::ptrdiff_t>(offset)),
-                   "a delivered frame is the next piece of the stream");
+        FUZZ_CHECK(
+            offset + frame.size() <= stream.size() &&
+                std::equal(frame.begin(), frame.end(), stream.begin() + static_cast<std::ptrdiff_t>(offset)),
+            "a delivered frame is the next piece of the stream");
         offset += frame.size();
     }
     return 0;

@@ -42,8 +42,9 @@ public:
 
     void Disconnect() override {}
     void FireRead(const FramePtr& frame, const PlayerPtr& player) override {
-        frames.push_back(FrameStream(frame->_msgId, frame->_uniqueId, frame->_streamData.GetValidBytes(), false)
-                             .GetFrameBytes());
+        frames.push_back(
+            FrameStream(frame->_msgId, frame->_uniqueId, frame->_streamData.GetValidBytes(), false)
+                .GetFrameBytes());
         OnMessageReceived(player, frame);
     }
     void SendPing() override {}
@@ -95,7 +96,8 @@ void ShuffledFrame(std::span<const uint8_t> input) {
     for (size_t i = 0; i < packets.size(); ++i) order.push_back(i);
     auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 8; };
     for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[next() % i]);
-    for (int copies = next() % 4; copies > 0; --copies) order.insert(order.begin() + next() % (order.size() + 1), order[next() % order.size()]);
+    for (int copies = next() % 4; copies > 0; --copies)
+        order.insert(order.begin() + next() % (order.size() + 1), order[next() % order.size()]);
 
     auto receiver = NewReceiver();
     for (size_t i : order) FUZZ_CHECK(receiver->Receive(packets[i]), "a packet the sender cut is received");

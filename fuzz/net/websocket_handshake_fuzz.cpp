@@ -51,14 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const uint16_t port = static_cast<uint16_t>(rest[0] | rest[1] << 8);
             const std::span<const uint8_t> texts = rest.subspan(2);
             const size_t split = texts.size() / 2;
-            const std::string key = Mapped(texts.first(split),
-                                           "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=");
+            const std::string key = Mapped(
+                texts.first(split), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=");
             const std::string host = Mapped(texts.subspan(split), "abcdefghijklmnopqrstuvwxyz0123456789.-");
             if (key.empty() || host.empty()) return 0;
             const auto request = Websockets::ConnectionHeader(key, port, host);
             const auto answer = Websockets::ValidateConnectionHeader(request);
             FUZZ_CHECK(answer.has_value(), "the server answers the client's request");
-            FUZZ_CHECK(Websockets::ValidateResponseHeader(key, *answer), "the client accepts the server's answer");
+            FUZZ_CHECK(Websockets::ValidateResponseHeader(key, *answer),
+                       "the client accepts the server's answer");
             break;
         }
     }

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ThaiChessFen::Read(fen, read, error)) return 0;
 
     std::string written;
-    FUZZ_CHECK(ThaiChessFen::Write(read, written, error), "a position that was read can be written: " + error);
+    FUZZ_CHECK(ThaiChessFen::Write(read, written, error),
+               "a position that was read can be written: " + error);
     ChessGameData again;
     FUZZ_CHECK(ThaiChessFen::Read(written, again, error), "a written FEN reads: " + written + ": " + error);
     FUZZ_CHECK(TeskJson::ToText(again.ToJson()) == TeskJson::ToText(read.ToJson()),

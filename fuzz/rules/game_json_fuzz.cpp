@@ -22,7 +22,8 @@ void CheckSavedGameLoadsAgain(const ThaiChessCtrl& ctrl) {
     ThaiChessCtrl reloaded;
     reloaded.Init();
     std::string reason;
-    FUZZ_CHECK(reloaded.LoadGame(TeskJson::Parse(text), reason), "a saved game loads again (" + reason + "): " + text);
+    FUZZ_CHECK(reloaded.LoadGame(TeskJson::Parse(text), reason),
+               "a saved game loads again (" + reason + "): " + text);
     FUZZ_CHECK(TeskJson::ToText(reloaded.Save()) == text, "a reloaded game saves the same: " + text);
 }
 
@@ -36,7 +37,8 @@ bool RunOp(ThaiChessCtrl& ctrl, uint8_t op) {
             return ctrl.StartTurn();
         }
         case 6:
-            if (ctrl._data._end == ThaiChessEnd::None) (void)ctrl.StartAllowedDrawCount(ctrl._data._turnPlaySide);
+            if (ctrl._data._end == ThaiChessEnd::None)
+                (void)ctrl.StartAllowedDrawCount(ctrl._data._turnPlaySide);
             return true;
         case 7:
             CheckSavedGameLoadsAgain(ctrl);

@@ -149,7 +149,8 @@ void BinaryRecords(const std::filesystem::path& root) {
     const ChaItem knight(c.items.at(12), Unit(UnitType::Number, 3));
     const ChaItem board(c.items.at(3), Unit(UnitType::Permanent, 0));
     corpus.Add("chaitem", BinaryRecord::ChaItem, knight.ToByteData());
-    corpus.Add("chaitem_dic", BinaryRecord::ChaItemDic, ChaItem::DicToByteData(ChaItemDic{{12, knight}, {3, board}}));
+    corpus.Add("chaitem_dic", BinaryRecord::ChaItemDic,
+               ChaItem::DicToByteData(ChaItemDic{{12, knight}, {3, board}}));
     corpus.Add("chastats", BinaryRecord::ChaStats, SampleStats().ToByteData());
     FindInfo find;
     find._channelId = 5;
@@ -176,7 +177,8 @@ void BinaryRecords(const std::filesystem::path& root) {
     corpus.Add("seat_dic", BinaryRecord::ClientRoomChaInfoDic,
                ClientRoomChaInfo::DicToByteData(ClientRoomChaInfoDic{{9, seats[0]}, {7, seats[1]}}));
     corpus.Add("room", BinaryRecord::ClientRoomInfo, Room().ToByteData());
-    corpus.Add("room_list", BinaryRecord::ClientRoomInfoList, ClientRoomInfo::ListToByteData({Room(), ClientRoomInfo()}));
+    corpus.Add("room_list", BinaryRecord::ClientRoomInfoList,
+               ClientRoomInfo::ListToByteData({Room(), ClientRoomInfo()}));
     EndGameData end;
     end._end = ThaiChessEnd::Checkmate;
     end._winPlaySide = ThaiChessPlaySide::Player1;
@@ -194,13 +196,16 @@ void JsonRecords(const std::filesystem::path& root) {
     const ChaEffect effect = ChaEffect::CreateFromJson(parse(
         R"({"id":1001,"src":1,"unit":{"type":4,"val":638397504000000000},"subEffs":[{"id":0,"val":3},{"id":5,"val":-1}]})"));
     corpus.Add("chaeffect", JsonRecord::ChaEffect, text(effect.ToJson()));
-    corpus.Add("chaeffect_list", JsonRecord::ChaEffectCollections, text(ChaEffect::ListToJson({effect, effect})));
-    corpus.Add("subeffect", JsonRecord::SubEffect, text(SubEffect::CreateFromJson(parse(R"({"id":5,"val":-1})")).ToJson()));
+    corpus.Add("chaeffect_list", JsonRecord::ChaEffectCollections,
+               text(ChaEffect::ListToJson({effect, effect})));
+    corpus.Add("subeffect", JsonRecord::SubEffect,
+               text(SubEffect::CreateFromJson(parse(R"({"id":5,"val":-1})")).ToJson()));
     corpus.Add("interval", JsonRecord::Interval, text(Interval{IntervalType::Day, 30}.ToJson()));
     for (const auto& [id, item] : c.items)
         corpus.Add("item_" + std::to_string(id), JsonRecord::ItemByType, text(item->ToJson()));
     corpus.Add("item_catalogue", JsonRecord::ItemCatalogue, text(ItemBase::DicToJson(c.items)));
-    for (const auto& [id, offer] : c.shop) corpus.Add("shopitem", JsonRecord::ShopItem, text(offer->ToJson()));
+    for (const auto& [id, offer] : c.shop)
+        corpus.Add("shopitem", JsonRecord::ShopItem, text(offer->ToJson()));
     corpus.Add("shop_catalogue", JsonRecord::ShopCatalogue, text(ShopItem::DicToJson(c.shop)));
     const ChaItem knight(c.items.at(12), Unit(UnitType::Number, 3));
     corpus.Add("chaitem", JsonRecord::ChaItem, text(knight.ToJson()));
@@ -210,7 +215,8 @@ void JsonRecords(const std::filesystem::path& root) {
               R"("items":[{"id":1,"unit":{"type":7,"val":2592000}}],"ccy":{"coin":500,"gem":0}})"),
         c.items, c.clock);
     corpus.Add("obtain", JsonRecord::Obtain, text(obtain.ToJson()));
-    corpus.Add("conditions", JsonRecord::Condition, text(Condition::ListToJson({Condition(1, 3), Condition(2, 0)})));
+    corpus.Add("conditions", JsonRecord::Condition,
+               text(Condition::ListToJson({Condition(1, 3), Condition(2, 0)})));
     corpus.Add("quest_catalogue", JsonRecord::Quest, text(Quest::DicToJson(c.quests)));
     for (const auto& [id, quest] : c.quests) {
         corpus.Add("quest", JsonRecord::Quest, text(quest->ToJson()));
@@ -222,7 +228,8 @@ void JsonRecords(const std::filesystem::path& root) {
         parse(R"({"id":1001,"lv":2,"unit":{"type":3,"val":1},"endCdTick":638396640000000001})"), c.skills);
     if (held) corpus.Add("chaskill", JsonRecord::ChaSkill, text(held->ToJson()));
     corpus.Add("chastats", JsonRecord::ChaStats, text(SampleStats().ToJson()));
-    ClientChaRelation friendOf = ClientChaRelation::CreateFromJson(parse(R"({"id":77,"name":"Somchai","relation":3,"status":1})"));
+    ClientChaRelation friendOf =
+        ClientChaRelation::CreateFromJson(parse(R"({"id":77,"name":"Somchai","relation":3,"status":1})"));
     corpus.Add("relations", JsonRecord::ClientChaRelation, text(JsonNode::array({friendOf.ToJson()})));
     FindInfo find;
     find._channelId = 5;
@@ -254,11 +261,13 @@ void ByteReader(const std::filesystem::path& root) {
     mixed.WriteByteArray(TeskByteFunc::ToByteData(std::vector<int32_t>{1, -2, 3}));
     mixed.Write(2.5);
     seed("mixed", {0, 3, 8, 6, 9, 10, 7}, mixed.GetBytes());
-    seed("strings", {8, 8, 19, 16, 13}, Join({TeskByteFunc::GetUTF8Bytes("a"), TeskByteFunc::GetUTF8Bytes("\xE0\xB8"),
-                                             TeskByteFunc::GetASCIIBytes("ascii")}));
+    seed("strings", {8, 8, 19, 16, 13},
+         Join({TeskByteFunc::GetUTF8Bytes("a"), TeskByteFunc::GetUTF8Bytes("\xE0\xB8"),
+               TeskByteFunc::GetASCIIBytes("ascii")}));
     seed("records", {11, 11, 12, 14}, Join({TeskByteFunc::GetZeroIntBytes(), Currency(1, 2).ToByteData()}));
-    seed("uint_list", {17, 18}, Join({TeskByteFunc::ToByteData(std::vector<uint32_t>{9, 8}),
-                                      TeskByteFunc::GetBytes(TeskVector3{1, 2, 3})}));
+    seed("uint_list", {17, 18},
+         Join({TeskByteFunc::ToByteData(std::vector<uint32_t>{9, 8}),
+               TeskByteFunc::GetBytes(TeskVector3{1, 2, 3})}));
 }
 
 void JsonHelpers(const std::filesystem::path& root) {
@@ -266,8 +275,9 @@ void JsonHelpers(const std::filesystem::path& root) {
     Corpus corpus(root, "json_helpers");
     corpus.Add("items", TeskJson::ToText(ItemBase::DicToJson(c.items)));
     corpus.Add("shop", TeskJson::ToText(ShopItem::DicToJson(c.shop)));
-    corpus.Add("numbers", TeskJson::ToText(TeskJson::Parse(
-                              R"({"i":-5,"u":18446744073709551615,"f":0.1,"e":1e300,"s":"12","b":true,"n":null})")));
+    corpus.Add("numbers",
+               TeskJson::ToText(TeskJson::Parse(
+                   R"({"i":-5,"u":18446744073709551615,"f":0.1,"e":1e300,"s":"12","b":true,"n":null})")));
     corpus.Add("lang", ReadText(root.parent_path() / "resources/Lang/th.json"));
 }
 
@@ -281,10 +291,13 @@ void TextFormat(const std::filesystem::path& root) {
         if (text.find('{') == std::string::npos) continue;
         std::string seed = text;
         seed += '\0';
-        seed += Raw("\x00\x05\x00\x00\x00\x00\x00\x00\x00\x06\x03" "abc\x04\x2a\x00\x00\x00");
+        seed +=
+            Raw("\x00\x05\x00\x00\x00\x00\x00\x00\x00\x06\x03"
+                "abc\x04\x2a\x00\x00\x00");
         corpus.Add("lang_" + std::to_string(n++), seed);
     }
-    for (const char* format : {"{0:D2}:{1:D2}", "{0:N0}", "{0:+#;-#;+0}", "{0,5}|{1,-5}|{{x}}", "{0:F2} {1:X}"}) {
+    for (const char* format :
+         {"{0:D2}:{1:D2}", "{0:N0}", "{0:+#;-#;+0}", "{0,5}|{1,-5}|{{x}}", "{0:F2} {1:X}"}) {
         std::string seed = format;
         seed += '\0';
         seed += Raw("\x00\x07\x00\x00\x00\x00\x00\x00\x00\x01\xff\x00\x00\x00\x00\x00\x00\x00");
@@ -325,7 +338,8 @@ void Templates(const std::filesystem::path& root) {
     Corpus corpus(root, "template");
     // The packaged templates and scene layouts as they are.
     for (const char* folder : {"UI", "Scene"}) {
-        for (const auto& entry : std::filesystem::directory_iterator(root.parent_path() / "resources" / folder)) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(root.parent_path() / "resources" / folder)) {
             if (entry.path().extension() != ".json") continue;
             corpus.Add(std::string(folder) + "_" + entry.path().stem().string(), ReadText(entry.path()));
         }
@@ -345,8 +359,8 @@ std::vector<std::pair<std::string, JsonNode>> PlayedGames() {
         ctrl.StartTurn();
         for (int move = 1; move <= 120 && ctrl._data._end == ThaiChessEnd::None; ++move) {
             if (ctrl._movableDatas.empty()) break;
-            const ChessMoveData chosen =
-                ctrl._movableDatas[static_cast<size_t>(random.Range(0, static_cast<int32_t>(ctrl._movableDatas.size())))];
+            const ChessMoveData chosen = ctrl._movableDatas[static_cast<size_t>(
+                random.Range(0, static_cast<int32_t>(ctrl._movableDatas.size())))];
             ctrl.MoveChess(chosen);
             ctrl.EndTurn();
             ctrl.StartTurn();
@@ -402,16 +416,19 @@ void FrameCutting(const std::filesystem::path& root) {
     message.Write(int32_t{301});
     message.Write(std::string_view("e3e4"));
     const ByteArray longPayload(1500, 0x5a);
-    corpus.Add("data_frames", std::span<const uint8_t>(Join({chunking, Frame(VornMsgId::BYTE_DATA, 1, message.GetBytes()),
-                                                             Frame(VornMsgId::BYTE_DATA, 2, {}),
-                                                             Frame(VornMsgId::BYTE_DATA, 3, longPayload)})));
-    corpus.Add("ping_pong", std::span<const uint8_t>(Join({chunking, Frame(VornMsgId::PING, 4, Ticks(638'396'640'000'000'000)),
-                                                           Frame(VornMsgId::PONG, 5, Ticks(638'396'640'000'000'000))})));
+    corpus.Add("data_frames",
+               std::span<const uint8_t>(
+                   Join({chunking, Frame(VornMsgId::BYTE_DATA, 1, message.GetBytes()),
+                         Frame(VornMsgId::BYTE_DATA, 2, {}), Frame(VornMsgId::BYTE_DATA, 3, longPayload)})));
+    corpus.Add("ping_pong", std::span<const uint8_t>(
+                                Join({chunking, Frame(VornMsgId::PING, 4, Ticks(638'396'640'000'000'000)),
+                                      Frame(VornMsgId::PONG, 5, Ticks(638'396'640'000'000'000))})));
     ByteArray networkId(8, 0);
     networkId[0] = 42;
     corpus.Add("connect_disconnect",
-               std::span<const uint8_t>(Join({chunking, Frame(VornMsgId::CONNECT_RES, 6, networkId),
-                                              Frame(VornMsgId::DISCONNECT, 7, {}), Frame(VornMsgId::BYTE_DATA, 8, {1})})));
+               std::span<const uint8_t>(
+                   Join({chunking, Frame(VornMsgId::CONNECT_RES, 6, networkId),
+                         Frame(VornMsgId::DISCONNECT, 7, {}), Frame(VornMsgId::BYTE_DATA, 8, {1})})));
 }
 
 std::vector<ByteArray> Packets(const FrameStream& frame, bool reliable, uint64_t sqnId) {
@@ -442,10 +459,12 @@ void UdpReassembly(const std::filesystem::path& root) {
     const FrameStream small(VornMsgId::BYTE_DATA, 11, ByteArray{1, 2, 3}, false);
     const FrameStream large(VornMsgId::BYTE_DATA, 12, ByteArray(1200, 0x33), false);
     const FrameStream ping(VornMsgId::PING, 13, Ticks(638'396'640'000'000'000), false);
-    corpus.Add("unreliable", std::span<const uint8_t>(datagrams({Packets(small, false, 0), Packets(ping, false, 0)})));
+    corpus.Add("unreliable",
+               std::span<const uint8_t>(datagrams({Packets(small, false, 0), Packets(ping, false, 0)})));
     auto reliable = Packets(large, true, 0);
     std::swap(reliable.front(), reliable.back());
-    corpus.Add("reliable_reordered", std::span<const uint8_t>(datagrams({reliable, Packets(small, true, 1)})));
+    corpus.Add("reliable_reordered",
+               std::span<const uint8_t>(datagrams({reliable, Packets(small, true, 1)})));
     ByteArray shuffled{1, 1, 0x21, 0x43};  // odd: one frame cut and shuffled, reliable
     shuffled.insert(shuffled.end(), 700, 0x44);
     corpus.Add("shuffled_frame", std::span<const uint8_t>(shuffled));
@@ -458,7 +477,9 @@ void WebsocketHandshake(const std::filesystem::path& root) {
     corpus.Add("request", uint8_t{0}, std::span<const uint8_t>(request));
     const auto answer = Websockets::ValidateConnectionHeader(request);
     if (answer) corpus.Add("answer", uint8_t{1}, key + "\n" + std::string(answer->begin(), answer->end()));
-    corpus.Add("round_trip", uint8_t{2}, Raw("\x90\x1f" "keykeykeyhosthost"));
+    corpus.Add("round_trip", uint8_t{2},
+               Raw("\x90\x1f"
+                   "keykeykeyhosthost"));
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 // A property that must hold for every input. A failure prints what broke and
 // aborts, which libFuzzer reports as a crash and saves the input.
-#define FUZZ_CHECK(condition, what)                                                              \
-    do {                                                                                         \
+#define FUZZ_CHECK(condition, what)                                                               \
+    do {                                                                                          \
         if (!(condition)) ::fuzzsupport::Fail(__FILE__, __LINE__, #condition, std::string(what)); \
     } while (false)
 

@@ -126,7 +126,8 @@ TEST(NetWorkerTest, PongWithAnAbsurdRoundTripMeasuresNothing) {
         EXPECT_TRUE(pings.empty()) << c.what;
     }
     // The longest round trip that still fits is measured.
-    client->FireRead(Received(VornMsgId::PONG, Int64Bytes(now - maxMs * TeskDateTime::TicksPerMillisecond)), peer);
+    client->FireRead(Received(VornMsgId::PONG, Int64Bytes(now - maxMs * TeskDateTime::TicksPerMillisecond)),
+                     peer);
     EXPECT_EQ(peer->RoundTripLatency, std::numeric_limits<int32_t>::max());
     client->FireRead(Received(VornMsgId::PONG, Int64Bytes(now)), peer);
     EXPECT_EQ(peer->RoundTripLatency, 0);
