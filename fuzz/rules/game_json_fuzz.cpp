@@ -3,6 +3,7 @@
 // action back, start a draw count, or save and reload. A loaded game (and
 // every game reached from it) saves to JSON that loads again and saves the
 // same; nothing the script does may crash or read outside the board.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +16,8 @@
 #include "support/FuzzCheck.h"
 
 namespace {
+
+constexpr size_t kMaxScript = 600;
 
 void CheckSavedGameLoadsAgain(const ThaiChessCtrl& ctrl) {
     const JsonNode saved = ctrl.Save();
@@ -85,7 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ctrl.StartTurn()) return 0;
     const std::span<const uint8_t> script =
         separator ? std::span<const uint8_t>(separator + 1, data + size) : std::span<const uint8_t>();
-    for (uint8_t op : script)
+    // Longer scripts add nothing but time: a save and reload replays the
+    // whole history, so thousands of them on a game of thousands of moves
+    // take minutes under the sanitizers.
+    for (uint8_t op : script.first(std::min<size_t>(script.size(), kMaxScript)))
         if (!RunOp(ctrl, op)) break;
     return 0;
 }
