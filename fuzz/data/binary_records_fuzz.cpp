@@ -21,6 +21,7 @@
 #include "data/units/Unit.h"
 #include "framework/encoding/TeskByte.h"
 #include "framework/encoding/TeskByteError.h"
+#include "framework/json/TeskJson.h"
 #include "support/FuzzCatalogue.h"
 #include "support/FuzzCheck.h"
 #include "support/RecordSelectors.h"

@@ -32,6 +32,7 @@
 #include "data/units/Interval.h"
 #include "data/units/SubEffect.h"
 #include "data/units/Unit.h"
+#include "framework/json/TeskJson.h"
 #include "support/FuzzCatalogue.h"
 #include "support/FuzzCheck.h"
 #include "support/RecordSelectors.h"

@@ -102,23 +102,14 @@ void RunOp(int op, FuzzedDataProvider& script, TeskByte& reader) {
         case 16:
             reader.ResetPointer();
             break;
-        case 17: {
-            std::vector<uint32_t> list{1, 2};
-            try {
-                TeskByteFunc::FromByteData(reader, list);
-            } catch (const TeskByteError&) {
-                FUZZ_CHECK(list.empty(), "a refused uint list leaves nothing behind");
-                throw;
-            }
+        case 17:
+            LengthPrefixed(reader, [&] { (void)reader.ReadUIntArray(); });
             break;
-        }
-        case 18: {
-            TeskVector3 vector;
-            TeskByteFunc::ReadVector3(reader, vector);
+        case 18:
+            (void)reader.ReadVector3();
             break;
-        }
         default:
-            CheckText(TeskByteFunc::ReadASCIIString(reader));
+            LengthPrefixed(reader, [&] { CheckText(reader.ReadASCIIString()); });
             break;
     }
 }

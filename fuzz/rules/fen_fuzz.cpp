@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/json/TeskJson.h"
 #include "rules/ThaiChessCtrl.h"
 #include "rules/ThaiChessFen.h"
 #include "support/FuzzCheck.h"

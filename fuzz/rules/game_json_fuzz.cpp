@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/json/TeskJson.h"
 #include "rules/ThaiChessCtrl.h"
 #include "support/FuzzCheck.h"
 

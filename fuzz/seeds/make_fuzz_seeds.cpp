@@ -38,6 +38,7 @@
 #include "data/units/Unit.h"
 #include "framework/encoding/TeskByteFunc.h"
 #include "framework/encoding/TeskByteList.h"
+#include "framework/json/TeskJson.h"
 #include "framework/lang/TeskPref.h"
 #include "net/frame/FrameStream.h"
 #include "net/tcp/Websockets.h"

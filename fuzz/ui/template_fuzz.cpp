@@ -12,6 +12,7 @@
 #include "framework/json/TeskJson.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/object/GameObject.h"
+#include "platform/engine/resource/Template.h"
 #include "platform/headless/HeadlessEngine.h"
 #include "ui/bootstrap/PresentationSetup.h"
 
