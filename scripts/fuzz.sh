@@ -49,7 +49,8 @@ run_target() {
               -artifact_prefix="$BUILD/findings/$name/")
   [ -f "$ROOT/fuzz/dict/$name.dict" ] && args+=(-dict="$ROOT/fuzz/dict/$name.dict")
   mkdir -p "$work" "$BUILD/findings/$name"
-  local dirs=("$work" "$ROOT/fuzz/corpus/$name")
+  local dirs=("$work")
+  [ -d "$ROOT/fuzz/corpus/$name" ] && dirs+=("$ROOT/fuzz/corpus/$name")
   [ -d "$ROOT/fuzz/regressions/$name" ] && dirs+=("$ROOT/fuzz/regressions/$name")
   "$BIN/fuzz_$name" "${args[@]}" "$@" "${dirs[@]}" >"$log" 2>&1
 }
