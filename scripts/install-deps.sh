@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-tlwg-garuda-ttf
   libcpp-httplib-dev libsqlite3-dev libgd-dev
   xvfb xauth
+  clang libclang-rt-14-dev
   vorbis-tools
   # a test-time opponent and speed reference for the engine; the game never uses it
   fairy-stockfish

@@ -89,7 +89,15 @@ std::optional<JsonNode> TeskJson::ParseFromFile(const std::filesystem::path& pat
 
 JsonNode TeskJson::Parse(std::string_view json) {
     CheckNestingDepth(json);
-    return JsonNode::parse(json.begin(), json.end());
+    try {
+        return JsonNode::parse(json.begin(), json.end());
+    } catch (const JsonNode::parse_error&) {
+        throw;
+    } catch (const JsonNode::exception& error) {
+        // The parser reports a number too large for a double (1e999) as
+        // out_of_range; to callers every unreadable text is a parse error.
+        throw JsonNode::parse_error::create(101, 0, error.what(), nullptr);
+    }
 }
 
 std::optional<JsonNode> TeskJson::TryParse(std::string_view json) {

@@ -30,7 +30,8 @@ public:
     // std::system_error; a parse failure throws JsonNode::parse_error.
     static std::optional<JsonNode> ParseFromFile(const std::filesystem::path& path);
 
-    // Throws JsonNode::parse_error on malformed text.
+    // Throws JsonNode::parse_error on any text that does not parse, numbers
+    // beyond the range of a double included.
     static JsonNode Parse(std::string_view json);
 
     // Like Parse, but none on malformed text (for received payloads).

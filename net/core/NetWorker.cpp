@@ -1,5 +1,9 @@
 #include "net/core/NetWorker.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 
@@ -17,6 +21,20 @@ int64_t ReadTicks(FrameStream& frame) {
         throw BaseNetworkException("A ping or pong frame needs 8 bytes of ticks, got " +
                                    std::to_string(frame._streamData.Size()));
     return frame._streamData.ReadLong();
+}
+
+constexpr double kMaxLatencyMs = static_cast<double>(std::numeric_limits<int32_t>::max());
+
+// Both bounds are exact doubles, so every value in between converts to int32
+// without overflow.
+bool IsMeasurableRoundTrip(double ms) {
+    return ms >= 0.0 && ms <= kMaxLatencyMs;
+}
+
+int32_t ClampedLatencyMs(double ms) {
+    if (std::isnan(ms)) return 0;
+    constexpr double kMinLatencyMs = static_cast<double>(std::numeric_limits<int32_t>::min());
+    return static_cast<int32_t>(std::clamp(ms, kMinLatencyMs, kMaxLatencyMs));
 }
 
 FramePtr TicksFrame(VornMsgId msgId, uint64_t uniqueId, int64_t ticks, bool isStream) {
@@ -88,7 +106,7 @@ void NetWorker::OnMessageReceived(const PlayerPtr& player, const FramePtr& frame
             int64_t sentTicks = TeskDateTime::ToTick(TeskDateTime::FromTick(ReadTicks(*frame)));
             double ms = static_cast<double>(Time.GetUtcNowTick() - sentTicks) /
                         static_cast<double>(TeskDateTime::TicksPerMillisecond);
-            OnPingRecieved(ms, player);
+            if (IsMeasurableRoundTrip(ms)) OnPingRecieved(ms, player);
             break;
         }
         case VornMsgId::BYTE_DATA:
@@ -106,7 +124,7 @@ void NetWorker::OnServerAccepted() {
 
 void NetWorker::OnPingRecieved(double ping, const PlayerPtr& player) {
     onPingPong.Raise(ping, shared_from_this());
-    if (player) player->RoundTripLatency = static_cast<int32_t>(ping);
+    if (player) player->RoundTripLatency = ClampedLatencyMs(ping);
 }
 
 void NetWorker::FireConnectionError() {

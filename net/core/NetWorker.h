@@ -117,10 +117,13 @@ protected:
     FramePtr GeneratePong(TeskUtcTime time);
     // PING is answered with a PONG, PONG measures the round trip, BYTE_DATA
     // goes to _byteDataReceived; other ids are ignored. A PING or PONG
-    // without its 8 bytes of ticks, or with ticks out of range, throws.
+    // without its 8 bytes of ticks, or with ticks out of range, throws. A
+    // PONG whose round trip is negative or longer than an int32 of ms (the
+    // peer answered with ticks of its own choosing) measures nothing.
     void OnMessageReceived(const PlayerPtr& player, const FramePtr& frame);
     // Marks Me connected, then raises serverAccepted.
     void OnServerAccepted();
+    // `ping` is clamped to the int32 range before it is stored as a latency.
     void OnPingRecieved(double ping, const PlayerPtr& player);
     void FireConnectionError();
     void FireDisconnected();

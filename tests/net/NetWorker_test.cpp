@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "net/core/NetWorker.h"
@@ -93,6 +94,43 @@ TEST(NetWorkerTest, PongSetsRoundTripTruncatedToWholeMs) {
     client->FireRead(Received(VornMsgId::PONG, Int64Bytes(now - 399'000)), peer);
     EXPECT_EQ(peer->RoundTripLatency, 39);
     EXPECT_EQ(pings, (std::vector<double>{40.0, 39.9}));
+}
+
+// A PONG carries back ticks the peer chose: ticks a month or centuries away
+// (the 21-byte frame of id 7 with eight zero bytes is one) give no round trip,
+// and the last measured latency stays.
+TEST(NetWorkerTest, PongWithAnAbsurdRoundTripMeasuresNothing) {
+    auto clock = ManualClock();
+    auto client = std::make_shared<TCPClient>(NetWorkerSettings{.clock = clock});
+    auto peer = std::make_shared<NetworkingPlayer>(0, true, std::nullopt, client);
+    std::vector<double> pings;
+    client->onPingPong.Add([&](double ping, const NetWorkerPtr&) { pings.push_back(ping); });
+    const int64_t now = clock->UtcNowTick();
+    const int64_t maxMs = std::numeric_limits<int32_t>::max();
+    const struct Case {
+        const char* what;
+        int64_t ticks;
+    } cases[] = {{"tick 0", TeskDateTime::MinTick},
+                 {"the last tick", TeskDateTime::MaxTick},
+                 {"one ms past the int32 range", now - (maxMs + 1) * TeskDateTime::TicksPerMillisecond},
+                 {"one day ahead", now + TeskDateTime::TicksPerDay},
+                 {"one tick ahead", now + 1}};
+    for (const Case& c : cases) {
+        client->FireRead(Received(VornMsgId::PONG, Int64Bytes(now - 400'000)), peer);
+        ASSERT_EQ(peer->RoundTripLatency, 40);
+        pings.clear();
+        const ByteArray wire = NetTest::WireFrame(VornMsgId::PONG, 1, Int64Bytes(c.ticks));
+        ASSERT_EQ(wire.size(), 21u);
+        client->FireRead(std::make_shared<FrameStream>(wire), peer);
+        EXPECT_EQ(peer->RoundTripLatency, 40) << c.what;
+        EXPECT_TRUE(pings.empty()) << c.what;
+    }
+    // The longest round trip that still fits is measured.
+    client->FireRead(Received(VornMsgId::PONG, Int64Bytes(now - maxMs * TeskDateTime::TicksPerMillisecond)),
+                     peer);
+    EXPECT_EQ(peer->RoundTripLatency, std::numeric_limits<int32_t>::max());
+    client->FireRead(Received(VornMsgId::PONG, Int64Bytes(now)), peer);
+    EXPECT_EQ(peer->RoundTripLatency, 0);
 }
 
 TEST(NetWorkerTest, PingIsAnsweredWithAPong) {

@@ -140,6 +140,18 @@ TEST(TeskJsonParse, MalformedTextThrowsOrGivesNone) {
     ASSERT_TRUE(TeskJson::TryParse(R"({"a":1})").has_value());
 }
 
+// Numbers beyond a double's range are refused the same way as malformed text,
+// not with another exception that the callers' handlers let through.
+TEST(TeskJsonParse, NumbersOutOfRangeAreParseErrors) {
+    const std::string hugeInteger = "[1" + std::string(400, '0') + "]";
+    for (const std::string bad : {"1e999", "-1e999", R"({"a":1e999})", "[0,1E+400]", hugeInteger.c_str()}) {
+        EXPECT_THROW(TeskJson::Parse(bad), JsonNode::parse_error) << bad;
+        EXPECT_FALSE(TeskJson::TryParse(bad).has_value()) << bad;
+    }
+    EXPECT_EQ(TeskJson::Parse("1e308").get<double>(), 1e308);
+    EXPECT_EQ(TeskJson::Parse("1e-999").get<double>(), 0.0);
+}
+
 TEST(TeskJsonParse, RefusesExcessiveNesting) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     EXPECT_THROW(TeskJson::Parse(deep), JsonNode::parse_error);

@@ -38,7 +38,7 @@ TEST_F(TeskLangTest, EachLoadReplacesTheWholeTable) {
 }
 
 TEST_F(TeskLangTest, TextThatIsNotAnObjectEmptiesTheTable) {
-    for (const char* json : {"{\"SID_OK\":", "[\"SID_OK\"]", "", "null"}) {
+    for (const char* json : {"{\"SID_OK\":", "[\"SID_OK\"]", "", "null", "{\"SID_OK\":1e999}"}) {
         ASSERT_TRUE(TeskLang::LoadLanguage(R"({"SID_OK":"OK"})"));
         EXPECT_FALSE(TeskLang::LoadLanguage(json)) << json;
         EXPECT_EQ(TeskLang::Translate("SID_OK"), "") << json;

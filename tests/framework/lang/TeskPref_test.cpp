@@ -136,7 +136,7 @@ TEST_F(TeskPrefTest, UnusableStoreFileStartsEmptyAndIsReplacedByTheNextSave) {
         TestSupport::WaitUntil([] { return !TeskLog::GetLogger().GetFilePath().empty(); });
     }
 
-    for (const char* broken : {"{\"lang\":\"th\"", "", "[1,2]", "42", "\"text\""}) {
+    for (const char* broken : {"{\"lang\":\"th\"", "", "[1,2]", "42", "\"text\"", "{\"lang\":1e999}"}) {
         TeskPref::SetInt("before", 1);
         TestTempDir::WriteText(_path, broken);
         TeskPref::Load();

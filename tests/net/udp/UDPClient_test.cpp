@@ -397,6 +397,23 @@ TEST(UDPClientTest, PingIsAnsweredWithTheSameTicks) {
     EXPECT_EQ(ToHex(std::span(pong->bytes).subspan(5 + 13)), ToHex(Int64Bytes(637000000000000000)));
 }
 
+// The server's PONG carrying tick 0 (a round trip of two thousand years) is no
+// measurement; the connection stays and keeps answering.
+TEST(UDPClientTest, PongWithAbsurdTicksLeavesTheLatencyAlone) {
+    ClientUnderTest c;
+    RawUdpPeer server;
+    const IPEndPoint client = Accept(c, server);
+    auto pongs = c.events;
+    c.client->onPingPong.Add([pongs](double, const NetWorkerPtr&) { pongs->Add("pong"); });
+    server.SendTo(SinglePacket(2, WireFrame(VornMsgId::PONG, 21, Int64Bytes(0))), client);
+    // Datagrams are handled in order: once this PING is answered, the PONG was read.
+    server.SendTo(SinglePacket(2, WireFrame(VornMsgId::PING, 22, Int64Bytes(637000000000000000))), client);
+    ASSERT_TRUE(server.ReceiveWhere([](const Datagram& d) { return IsMsg(d, VornMsgId::PONG); }));
+    EXPECT_EQ(c.client->GetServer()->RoundTripLatency.load(), 0);
+    EXPECT_EQ(c.log.Count("pong"), 0u);
+    EXPECT_EQ(c.log.Count("disconnected"), 0u);
+}
+
 // --- Leaving -----------------------------------------------------------------------
 
 TEST(UDPClientTest, DisconnectSendsOneUnreliableDisconnectThenCloses) {
