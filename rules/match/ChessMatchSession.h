@@ -60,6 +60,10 @@ public:
     bool StartTurn();
     // Charges the running clock up to now; a side out of time loses on time.
     void Tick();
+    // Stops the running turn without charging the time it used (the host
+    // holds a turn while the mover's opponent is away); the next StartTurn
+    // gives the side its turn again from then, with the time it had.
+    void PauseTurn();
 
     // Requests. `from` is the side asking (ignored on one device, where it is
     // always the side to move).
