@@ -537,7 +537,6 @@ void HostRoom::CancelMatch() {
     const bool hadMatch = _session != nullptr;
     _phase = Phase::Cancelled;
     _computerMoveMs = -1;
-    SendAll(HostReplies::Bare(TCHMsgId::MATCH_CANCEL));
     RoomEndReport report;
     report.roomId = _setup.roomId;
     report.matchNumber = _matchNumber;
@@ -549,7 +548,9 @@ void HostRoom::CancelMatch() {
     for (Member* seat : Seats()) {
         if (seat->IsHuman()) report.seats.push_back({seat->setup.id, seat->side, 0, 0.0, 0});
     }
+    // The master hears of it before the members do.
     _reports.RoomEnd(report);
+    SendAll(HostReplies::Bare(TCHMsgId::MATCH_CANCEL));
     _closeAtMs = Now() + _settings.cancelledRoomCloseMs;
     const bool anyoneHere = std::any_of(_members.begin(), _members.end(),
                                         [](const auto& entry) { return entry.second.connection != 0; });
@@ -843,14 +844,14 @@ void HostRoom::OnChatRequest(Member& member) {
 void HostRoom::OnKick(Member& member, uint32_t viewerId) {
     Member* viewer = FindById(viewerId);
     if (!viewer || viewer->type != RoomChaType::Viewer || !viewer->present) return;
+    _reports.ChaKick(_setup.roomId, viewerId, member.setup.id);
+    _reports.ChaExit(_setup.roomId, viewerId, RoomChaType::Viewer);
     Send(*viewer, HostReplies::Id(TCHMsgId::ROOM_CHA_KICK, viewerId));
     if (viewer->connection) _output.Drop(viewer->connection);
     viewer->connection = 0;
     viewer->present = false;
     _kicked.insert(viewerId);
     SendAll(HostReplies::Id(TCHMsgId::SV_CHA_LEAVE, viewerId));
-    _reports.ChaKick(_setup.roomId, viewerId, member.setup.id);
-    _reports.ChaExit(_setup.roomId, viewerId, RoomChaType::Viewer);
     _members.erase(viewerId);
 }
 

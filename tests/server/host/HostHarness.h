@@ -50,7 +50,13 @@ public:
         std::unique_lock lock(_lock);
         return _changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return _disconnected; });
     }
-    void Send(const ByteArray& bytes) { _client->SendData(bytes); }
+    void Send(const ByteArray& bytes) {
+        if (bytes.size() == 1 && bytes[0] == static_cast<uint8_t>(TCHMsgId::SYNC_TIME)) {
+            std::lock_guard lock(_lock);
+            ++_syncsSent;
+        }
+        _client->SendData(bytes);
+    }
 
     // The next message of that id; messages before it stay readable in Seen().
     std::optional<HostReply> WaitFor(TCHMsgId id, int ms = 5000) {
@@ -68,13 +74,21 @@ public:
     }
     // Sends SYNC_TIME and waits for its answer: everything the host sent
     // before it is then here. Returns the ids received since the last call.
-    std::vector<TCHMsgId> Barrier() {
-        const size_t from = _read;
+    std::vector<TCHMsgId> Barrier(int ms = 5000) {
         Send(ClientMessages::Bare(TCHMsgId::SYNC_TIME));
-        WaitFor(TCHMsgId::SYNC_TIME);
-        std::lock_guard lock(_lock);
+        std::unique_lock lock(_lock);
+        const size_t from = std::max(_barrier, _read);
+        _changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return SyncsReceived() >= _syncsSent; });
         std::vector<TCHMsgId> ids;
-        for (size_t i = from; i + 1 < _read; ++i) ids.push_back(_replies[i].id);
+        size_t syncs = 0;
+        for (size_t i = 0; i < _replies.size(); ++i) {
+            if (IsAnswer(i) && ++syncs == _syncsSent) {
+                _barrier = i + 1;
+                break;
+            }
+            if (i >= from && _replies[i].id != TCHMsgId::SYNC_TIME) ids.push_back(_replies[i].id);
+        }
+        _read = std::max(_read, _barrier);
         return ids;
     }
     // Every message id received so far.
@@ -92,6 +106,16 @@ public:
     }
 
 private:
+    // Answers to our SYNC_TIMEs: the host's own one goes just before LOAD_MATCH.
+    bool IsAnswer(size_t i) const {
+        return _replies[i].id == TCHMsgId::SYNC_TIME &&
+               !(i + 1 < _replies.size() && _replies[i + 1].id == TCHMsgId::LOAD_MATCH);
+    }
+    size_t SyncsReceived() const {
+        size_t count = 0;
+        for (size_t i = 0; i < _replies.size(); ++i) count += IsAnswer(i);
+        return count;
+    }
     void Push(std::optional<HostReply> reply, bool connected) {
         std::lock_guard lock(_lock);
         if (connected) _connected = true;
@@ -104,6 +128,8 @@ private:
     std::condition_variable _changed;
     std::vector<HostReply> _replies;
     size_t _read = 0;
+    size_t _barrier = 0;
+    size_t _syncsSent = 0;
     bool _connected = false;
     bool _disconnected = false;
 };

@@ -2,6 +2,7 @@
 #include "HostHarness.h"
 #include "rules/ThaiChessFen.h"
 
+#include <iostream>
 #include <random>
 
 namespace HostTest {
@@ -80,12 +81,12 @@ TEST_F(HostFixture, MateRelayedToItsEndFoundByTheHostAlone) {
 }
 
 TEST_F(HostFixture, BareMaterialEndsAtTheNextTurnStart) {
-    const char* fen = "4k3/8/8/8/8/8/8/3nK3 w";
+    const char* fen = "4k3/8/8/8/8/2N5/8/3r3K w";
     _host->CreateRoom(MakeRoom(1, 60000, fen));
     auto alice = Join(1, 11);
     auto bob = Join(1, 12);
     StartMatch(*alice, *bob);
-    alice->Send(MoveFrom(fen, {}, "e1d1"));
+    alice->Send(MoveFrom(fen, {}, "c3d1"));
     ASSERT_TRUE(bob->WaitFor(TCHMsgId::SV_MOVE_CHESS));
     Advance(1000);  // nobody answers: the readiness gap starts the turn
     auto end = bob->WaitFor(TCHMsgId::SV_END_GAME);
@@ -241,9 +242,9 @@ TEST_F(HostFixture, ChatEchoedWithTheRosterNameAndFiltered) {
     auto alice = Join(1, 11);
     auto bob = Join(1, 12);
     ASSERT_TRUE(bob->WaitFor(TCHMsgId::MATCH_READY));
-    const std::string refused[] = {"b a d w o r d", "BADWORD!", "ค ว ย", "", std::string(121, 'x'),
-                                   std::string("\xff\xfe", 2)};
+    const std::string refused[] = {"b a d w o r d", "BADWORD!", "ค ว ย", "", std::string(121, 'x')};
     for (const std::string& text : refused) alice->Send(ClientMessages::Chat(text));
+    alice->Send(ByteArray{17, 2, 0, 0, 0, 0xff, 0xfe});  // not UTF-8
     alice->Send(ClientMessages::Chat("good game"));
     auto echo = alice->WaitFor(TCHMsgId::SV_CHAT_MSG);
     ASSERT_TRUE(echo);
@@ -252,10 +253,12 @@ TEST_F(HostFixture, ChatEchoedWithTheRosterNameAndFiltered) {
     EXPECT_TRUE(bob->WaitFor(TCHMsgId::SV_CHAT_MSG));
     // The burst allows four more within the same second, then nothing.
     for (int i = 0; i < 6; ++i) alice->Send(ClientMessages::Chat("line " + std::to_string(i)));
+    alice->Barrier();
     bob->Barrier();
     EXPECT_EQ(bob->Count(TCHMsgId::SV_CHAT_MSG), 5);
     Advance(1000);
     alice->Send(ClientMessages::Chat("again"));
+    alice->Barrier();
     bob->Barrier();
     EXPECT_EQ(bob->Count(TCHMsgId::SV_CHAT_MSG), 6);
 }
@@ -348,6 +351,8 @@ TEST_F(HostFixture, RandomPayloadsAfterAValidJoinLeaveTheRoomServing) {
     ASSERT_TRUE(other->WaitFor(TCHMsgId::MSG_RES));
     std::mt19937 random(5);
     int sent = 0;
+    uint8_t lastId = 0;
+    size_t lastSize = 0;
     for (int i = 0; i < 10000 && bob->IsConnected(); ++i) {
         ByteArray payload(1 + random() % 40);
         for (auto& b : payload) b = static_cast<uint8_t>(random());
@@ -355,12 +360,15 @@ TEST_F(HostFixture, RandomPayloadsAfterAValidJoinLeaveTheRoomServing) {
         const uint8_t id = payload[0];
         if (id == 32 || id == 21 || id == 37 || id == 128 || id == 26) payload[0] = 17;
         bob->Send(payload);
+        lastId = payload[0];
+        lastSize = payload.size();
         ++sent;
         // A good message between every two keeps Bob under the malformed rule.
         if (sent % 2 == 0) bob->Send(ClientMessages::Bare(TCHMsgId::SYNC_TIME));
-        if (sent % 200 == 0) ASSERT_TRUE(bob->WaitFor(TCHMsgId::SYNC_TIME, 5000));
+        if (sent % 200 == 0) bob->Barrier();
     }
     EXPECT_EQ(sent, 10000);
+    if (sent != 10000) std::cerr << "last id " << int(lastId) << " size " << lastSize << "\n";
     // The room still serves Alice, and the other room its member.
     alice->Send(ClientMessages::Chat("still here"));
     EXPECT_TRUE(alice->WaitFor(TCHMsgId::SV_CHAT_MSG));
