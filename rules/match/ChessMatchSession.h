@@ -92,6 +92,8 @@ public:
     ThaiChessPlaySide GetTurnPlaySide() const { return _ctrl._data._turnPlaySide; }
     bool IsOver() const { return _ctrl._data._end != ThaiChessEnd::None; }
     bool IsTurnStarted() const { return _isTurnStarted; }
+    // When the running turn started (the session's clock).
+    int64_t GetTurnStartMs() const { return _turnStartMs; }
     bool IsTimed() const { return _isTimed; }
     bool IsComputerTurn() const;
     // The side's remaining time now (the running clock included), at least 0.

@@ -369,10 +369,12 @@ void HostRoom::StartTurnNow() {
         return;
     }
     _firstTurnStarted = true;
-    _turnStartMs = Now();
     for (Member* seat : Seats()) seat->readyMove = seat->setup.isComputer;
-    SendInScene(HostReplies::Time(TCHMsgId::START_TURN, _turnStartMs));
+    // The clock starts before anyone hears of the turn; an end found by the
+    // turn start follows its START_TURN.
     _session->StartTurn();
+    _turnStartMs = _session->IsTurnStarted() ? _session->GetTurnStartMs() : Now();
+    SendInScene(HostReplies::Time(TCHMsgId::START_TURN, _turnStartMs));
     if (_session->IsOver()) {
         FinishMatch();
         return;
