@@ -26,6 +26,9 @@ TEST_F(HostFixture, AConnectionThatNeverJoinsIsClosedAtTheDeadline) {
     Client idle(_port);
     ASSERT_TRUE(idle.IsConnected());
     idle.Send(ClientMessages::Chat("before joining: ignored"));
+    idle.Send(ClientMessages::ConnectRoom(404, 11, "token-11"));  // refused: still not joined
+    ASSERT_TRUE(idle.WaitFor(TCHMsgId::MSG_RES));
+    EXPECT_EQ(idle.Count(TCHMsgId::SV_CHAT_MSG), 0);
     Advance(19999);
     EXPECT_TRUE(idle.IsConnected());
     Advance(1);
