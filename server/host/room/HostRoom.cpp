@@ -170,6 +170,9 @@ bool HostRoom::Connect(uint64_t connection, uint32_t playerId, const std::string
     member->connection = connection;
     member->everConnected = true;
     member->present = true;
+    // Before play a return is simply being here again; during play the
+    // player counts as away until it has loaded the game.
+    if (_phase != Phase::Playing) member->away = false;
     Send(*member, HostReplies::ResultOk(TCHMsgId::CONNECT_ROOM));
     Send(*member, HostReplies::RoomChaCont(PresentInfos()));
     if (isFirst) SendAll(HostReplies::Member(TCHMsgId::SV_CHA_JOIN, Info(*member)), member);

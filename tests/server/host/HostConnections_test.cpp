@@ -122,3 +122,27 @@ TEST_F(HostFixture, StoppingTheHostReportsEveryRoomGone) {
 
 }  // namespace
 }  // namespace HostTest
+
+namespace HostTest {
+namespace {
+
+TEST_F(HostFixture, AReturnBeforePlayThenADropDuringPlayStartsTheWait) {
+    _host->CreateRoom(MakeRoom(1));
+    auto alice = Join(1, 11);
+    auto bob = Join(1, 12);
+    for (Client* c : {alice.get(), bob.get()}) ASSERT_TRUE(c->WaitFor(TCHMsgId::MATCH_READY));
+    for (Client* c : {alice.get(), bob.get()}) c->Send(ClientMessages::Bare(TCHMsgId::CONNECT_MATCH));
+    ASSERT_TRUE(bob->WaitFor(TCHMsgId::LOAD_MATCH));
+    bob.reset();
+    bob = Join(1, 12);
+    auto reload = bob->WaitFor(TCHMsgId::LOAD_MATCH);
+    ASSERT_TRUE(reload);
+    EXPECT_EQ(reload->value, static_cast<uint8_t>(ThaiChessReady::Join));
+    for (Client* c : {alice.get(), bob.get()}) c->Send(ClientMessages::LoadAck());
+    for (Client* c : {alice.get(), bob.get()}) ASSERT_TRUE(c->WaitFor(TCHMsgId::START_PLAY));
+    bob.reset();
+    EXPECT_TRUE(alice->WaitFor(TCHMsgId::SV_WAIT_LEAVE));
+}
+
+}  // namespace
+}  // namespace HostTest
