@@ -100,7 +100,9 @@ ByteArray ConnectPayload() {
     return payload;
 }
 
-std::string Token(int64_t room, int seat) { return "bench-" + std::to_string(room) + "-" + std::to_string(seat); }
+std::string Token(int64_t room, int seat) {
+    return "bench-" + std::to_string(room) + "-" + std::to_string(seat);
+}
 
 // --- The host process ---------------------------------------------------------
 
@@ -190,8 +192,14 @@ class Bot : public std::enable_shared_from_this<Bot> {
 public:
     Bot(asio::io_context& io, Samples& samples, std::shared_ptr<RoomShared> shared, int64_t room, int seat,
         bool isIdle)
-        : _strand(asio::make_strand(io)), _socket(_strand), _timer(_strand), _samples(samples),
-          _shared(std::move(shared)), _room(room), _seat(seat), _isIdle(isIdle),
+        : _strand(asio::make_strand(io)),
+          _socket(_strand),
+          _timer(_strand),
+          _samples(samples),
+          _shared(std::move(shared)),
+          _room(room),
+          _seat(seat),
+          _isIdle(isIdle),
           _random(static_cast<uint64_t>(room * 2 + seat)),
           _ai([this](int32_t low, int32_t high) {
               return high <= low ? low : std::uniform_int_distribution<int32_t>(low, high - 1)(_random);
@@ -226,35 +234,42 @@ private:
     }
     void Send(const ByteArray& payload) { Write(FrameBytes(VornMsgId::BYTE_DATA, ++_uniqueId, payload)); }
     void ReadHeader() {
-        asio::async_read(_socket, asio::buffer(_header), [self = shared_from_this()](const asio::error_code& ec, size_t) {
-            if (ec) return;
-            const int32_t length = TeskEndian::Load<int32_t>(self->_header.data() + 9);
-            self->_payload.resize(static_cast<size_t>(std::max(0, length)));
-            asio::async_read(self->_socket, asio::buffer(self->_payload),
-                             [self](const asio::error_code& ec2, size_t) {
-                                 if (ec2) return;
-                                 self->OnFrame(static_cast<VornMsgId>(self->_header[0]));
-                                 self->ReadHeader();
-                             });
-        });
+        asio::async_read(_socket, asio::buffer(_header),
+                         [self = shared_from_this()](const asio::error_code& ec, size_t) {
+                             if (ec) return;
+                             const int32_t length = TeskEndian::Load<int32_t>(self->_header.data() + 9);
+                             self->_payload.resize(static_cast<size_t>(std::max(0, length)));
+                             asio::async_read(self->_socket, asio::buffer(self->_payload),
+                                              [self](const asio::error_code& ec2, size_t) {
+                                                  if (ec2) return;
+                                                  self->OnFrame(static_cast<VornMsgId>(self->_header[0]));
+                                                  self->ReadHeader();
+                                              });
+                         });
     }
     void OnFrame(VornMsgId id) {
         switch (id) {
             case VornMsgId::CONNECT_RES:
                 _samples.accepted.fetch_add(1);
-                Send(ClientMessages::ConnectRoom(_room, static_cast<uint32_t>(_room * 2 + _seat), Token(_room, _seat)));
+                Send(ClientMessages::ConnectRoom(_room, static_cast<uint32_t>(_room * 2 + _seat),
+                                                 Token(_room, _seat)));
                 break;
-            case VornMsgId::PING: Write(FrameBytes(VornMsgId::PONG, ++_uniqueId, _payload)); break;
+            case VornMsgId::PING:
+                Write(FrameBytes(VornMsgId::PONG, ++_uniqueId, _payload));
+                break;
             case VornMsgId::BYTE_DATA:
                 if (auto reply = ReadHostReply(_payload)) OnMessage(*reply);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     void OnMessage(const HostReply& reply) {
         switch (reply.id) {
             case TCHMsgId::MATCH_READY:
-            case TCHMsgId::SV_REMATCH: Send(ClientMessages::Bare(TCHMsgId::CONNECT_MATCH)); break;
+            case TCHMsgId::SV_REMATCH:
+                Send(ClientMessages::Bare(TCHMsgId::CONNECT_MATCH));
+                break;
             case TCHMsgId::LOAD_MATCH: {
                 auto node = TeskJson::TryParse(reply.text);
                 if (!node || !_ctrl.LoadGame((*node)["game"])) break;
@@ -263,7 +278,9 @@ private:
                 Send(ClientMessages::LoadAck());
                 break;
             }
-            case TCHMsgId::START_PLAY: Send(ClientMessages::PlayerReady(ThaiChessReady::StartPlay)); break;
+            case TCHMsgId::START_PLAY:
+                Send(ClientMessages::PlayerReady(ThaiChessReady::StartPlay));
+                break;
             case TCHMsgId::START_TURN:
                 _turnSeen = Clock::now();
                 _ctrl.StartTurn();
@@ -277,9 +294,10 @@ private:
             case TCHMsgId::SV_MOVE_CHESS: {
                 if (_ctrl._data._turnPlaySide != _side && _samples.measuring) {
                     const int64_t sent = _shared->moveSentNs.load();
-                    const double micros = std::chrono::duration<double, std::micro>(
-                                              Clock::now().time_since_epoch() - std::chrono::nanoseconds(sent))
-                                              .count();
+                    const double micros =
+                        std::chrono::duration<double, std::micro>(Clock::now().time_since_epoch() -
+                                                                  std::chrono::nanoseconds(sent))
+                            .count();
                     _samples.moves.fetch_add(1);
                     std::lock_guard lock(_samples.lock);
                     _samples.relayMicros.push_back(micros);
@@ -294,16 +312,20 @@ private:
                 break;
             }
             case TCHMsgId::SV_PIECE_COUNT:
-            case TCHMsgId::SV_BOARD_COUNT: _ctrl.StartRecordedDrawCount(_ctrl._data._turnPlaySide); break;
+            case TCHMsgId::SV_BOARD_COUNT:
+                _ctrl.StartRecordedDrawCount(_ctrl._data._turnPlaySide);
+                break;
             case TCHMsgId::SV_END_GAME:
                 if (_isIdle && _seat == 0) {
-                    const double waited = std::chrono::duration<double, std::milli>(Clock::now() - _turnSeen).count();
+                    const double waited =
+                        std::chrono::duration<double, std::milli>(Clock::now() - _turnSeen).count();
                     std::lock_guard lock(_samples.lock);
                     _samples.timeUpErrorMs.push_back(waited - (kTimeUpThinkMs + kGraceMs));
                 }
                 if (!_isIdle && !_stopped) Send(ClientMessages::Bare(TCHMsgId::REMATCH_REQ));
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     void Move() {
@@ -311,12 +333,14 @@ private:
         int32_t limit = 0, start = 0;
         const CountingType count = _ctrl.CanStartDrawCount(_side, limit, start);
         if (count != CountingType::None) {
-            Send(ClientMessages::Count(count == CountingType::Piece ? TCHMsgId::CL_PIECE_COUNT : TCHMsgId::CL_BOARD_COUNT,
-                                       limit, start));
+            Send(ClientMessages::Count(
+                count == CountingType::Piece ? TCHMsgId::CL_PIECE_COUNT : TCHMsgId::CL_BOARD_COUNT, limit,
+                start));
         }
         const ChessMoveData* move = _ai.GetAIMoveData();
         if (!move) return;
-        _shared->moveSentNs = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+        _shared->moveSentNs =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
         Send(ClientMessages::Move(move->_chessData->_id, move->_toX, move->_toY));
     }
 
@@ -372,7 +396,8 @@ void BM_HostRooms(benchmark::State& state) {
             bots[i]->Start(host.port);
             if ((i + 1) % kConnectBatch == 0 || i + 1 == bots.size()) {
                 const auto until = Clock::now() + std::chrono::seconds(30);
-                while (samples.accepted < i + 1 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                while (samples.accepted < i + 1 && Clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 connected = samples.accepted >= i + 1;
             }
         }
@@ -406,7 +431,12 @@ void BM_HostRooms(benchmark::State& state) {
 }
 
 // rooms, measured seconds (the time-up rooms end 2.3 s after their first turn).
-BENCHMARK(BM_HostRooms)->Args({100, 5})->Args({500, 5})->Args({2000, 5})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_HostRooms)
+    ->Args({100, 5})
+    ->Args({500, 5})
+    ->Args({2000, 5})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result == HostReadResult::Ok) {
         Check(request.text.size() <= HostRequestLimits::REPORT_JSON_BYTES);
         Check(request.json.size() <= HostRequestLimits::REPORT_JSON_BYTES);
-        if (request.id == TCHMsgId::CONNECT_ROOM) Check(request.text.size() <= HostRequestLimits::TOKEN_BYTES);
+        if (request.id == TCHMsgId::CONNECT_ROOM)
+            Check(request.text.size() <= HostRequestLimits::TOKEN_BYTES);
         if (request.id == TCHMsgId::CL_CHAT_MSG) Check(request.text.size() <= HostRequestLimits::CHAT_BYTES);
     }
 

@@ -66,8 +66,8 @@ public:
         for (RoomSetup& room : rooms) {
             const int64_t id = room.roomId;
             if (_host->CreateRoom(std::move(room)) != TeskSid::None) {
-                throw std::runtime_error("rooms file " + config.roomsFile.string() + ": room " + std::to_string(id) +
-                                         " cannot be created");
+                throw std::runtime_error("rooms file " + config.roomsFile.string() + ": room " +
+                                         std::to_string(id) + " cannot be created");
             }
         }
     }

@@ -16,7 +16,7 @@ struct ServerConfig {
     int idpPort = 7582;
     int masterPort = 7530;
     int hostPort = 7531;
-    std::filesystem::path portsFile;     // "" = none
+    std::filesystem::path portsFile;  // "" = none
     // Development and tests: only the host listener, no master attached.
     bool hostOnly = false;
     std::filesystem::path roomsFile;     // "" = no seeded rooms

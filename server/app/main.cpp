@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
                  "enable the admin listener's test hooks and the simulator");
     app.add_flag("--idp-sim", config.idpSim, "run the Google and Facebook sign-in simulator");
     std::string rooms, report;
-    app.add_flag("--host-only", config.hostOnly, "run the host listener alone, without a master (development, tests)");
+    app.add_flag("--host-only", config.hostOnly,
+                 "run the host listener alone, without a master (development, tests)");
     app.add_option("--rooms", rooms, "seed host rooms from this JSON file");
     app.add_option("--report", report, "write the host's reports as JSON lines to this file");
     app.add_flag("--allow-plain-http", config.allowPlainHttp, "serve plain HTTP on a non-loopback address");

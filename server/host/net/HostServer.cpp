@@ -31,7 +31,8 @@ const HostSystemClock& HostSystemClock::Instance() {
 namespace {
 
 int64_t SteadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -173,7 +174,8 @@ public:
             state->windowCount = 0;
         }
         if (++state->windowCount > _host._config.messagesPerSecond) {
-            TeskLog::Log(LogLevel::Warning, "[HostServer]\tconnection " + std::to_string(peer->_networkId) + " flooded; closed");
+            TeskLog::Log(LogLevel::Warning,
+                         "[HostServer]\tconnection " + std::to_string(peer->_networkId) + " flooded; closed");
             _host._tcp->Disconnect(peer);
             return;
         }
@@ -181,8 +183,9 @@ public:
         const HostReadResult result = ReadHostRequest(frame->_streamData.GetValidBytes(), request);
         if (result == HostReadResult::Malformed) {
             if (++state->malformedRun >= _host._config.malformedInARow) {
-                TeskLog::Log(LogLevel::Warning, "[HostServer]\tconnection " + std::to_string(peer->_networkId) +
-                                 " sent malformed messages; closed");
+                TeskLog::Log(LogLevel::Warning, "[HostServer]\tconnection " +
+                                                    std::to_string(peer->_networkId) +
+                                                    " sent malformed messages; closed");
                 _host._tcp->Disconnect(peer);
             }
             return;
@@ -194,7 +197,8 @@ public:
             if (state->admitted) return;
             std::shared_ptr<Rooms::Slot> slot = _host._rooms->Find(request.roomId);
             if (!slot) {
-                _host._tcp->SendByteData(peer, HostReplies::ResultFail(TCHMsgId::CONNECT_ROOM, TeskSid::JoinRoomFail));
+                _host._tcp->SendByteData(
+                    peer, HostReplies::ResultFail(TCHMsgId::CONNECT_ROOM, TeskSid::JoinRoomFail));
                 return;
             }
             if (state->room && state->room != slot) {
@@ -226,7 +230,8 @@ public:
         }
         if (state->room) {
             const uint64_t connection = peer->_networkId;
-            _host._rooms->Post(state->room, [connection](HostRoom& room) { room.ConnectionLost(connection); });
+            _host._rooms->Post(state->room,
+                               [connection](HostRoom& room) { room.ConnectionLost(connection); });
         }
     }
 
@@ -235,7 +240,8 @@ public:
         std::vector<uint64_t> late;
         std::lock_guard lock(_lock);
         for (const auto& [id, state] : _states) {
-            if (!state->admitted && now - state->acceptedMs >= _host._config.joinDeadlineMs) late.push_back(id);
+            if (!state->admitted && now - state->acceptedMs >= _host._config.joinDeadlineMs)
+                late.push_back(id);
         }
         return late;
     }
@@ -256,10 +262,13 @@ HostServer::HostServer(HostServerConfig config, HostReportSink& reports)
     : _config(std::move(config)),
       _reports(reports),
       _clock(_config.clock ? *_config.clock : HostSystemClock::Instance()) {
-    if (_config.room.defaultModels.is_null()) _config.room.defaultModels = HostRoomSettings::BuiltInDefaultModels();
+    if (_config.room.defaultModels.is_null())
+        _config.room.defaultModels = HostRoomSettings::BuiltInDefaultModels();
 }
 
-HostServer::~HostServer() { Stop(); }
+HostServer::~HostServer() {
+    Stop();
+}
 
 int HostServer::Start() {
     if (_started) return _port;
@@ -279,7 +288,8 @@ int HostServer::Start() {
     try {
         _tcp->Connect(_config.bind, _config.port);
     } catch (const std::exception& e) {
-        throw std::runtime_error("host port " + std::to_string(_config.port) + " cannot be bound: " + e.what());
+        throw std::runtime_error("host port " + std::to_string(_config.port) +
+                                 " cannot be bound: " + e.what());
     }
     _port = _tcp->GetPort();
     ScheduleJoinSweep();
@@ -319,7 +329,9 @@ bool HostServer::PostToRoom(int64_t roomId, std::function<void(HostRoom&)> work)
     return true;
 }
 
-size_t HostServer::RoomCount() const { return _rooms ? _rooms->Count() : 0; }
+size_t HostServer::RoomCount() const {
+    return _rooms ? _rooms->Count() : 0;
+}
 
 void HostServer::RunDueTimers() {
     if (!_rooms) return;

@@ -15,7 +15,9 @@ TeskByteList Start(TCHMsgId id) {
 
 }  // namespace
 
-ByteArray Bare(TCHMsgId id) { return Start(id).GetBytes(); }
+ByteArray Bare(TCHMsgId id) {
+    return Start(id).GetBytes();
+}
 
 ByteArray ConnectRoom(int64_t roomId, uint32_t playerId, const std::string& token) {
     TeskByteList list = Start(TCHMsgId::CONNECT_ROOM);

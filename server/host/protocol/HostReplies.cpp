@@ -14,7 +14,9 @@ TeskByteList Start(TCHMsgId id) {
 
 }  // namespace
 
-ByteArray Bare(TCHMsgId id) { return Start(id).GetBytes(); }
+ByteArray Bare(TCHMsgId id) {
+    return Start(id).GetBytes();
+}
 
 ByteArray ResultOk(TCHMsgId request, const ByteArray& successData) {
     TeskByteList list = Start(TCHMsgId::MSG_RES);
@@ -50,7 +52,8 @@ ByteArray Time(TCHMsgId id, int64_t serverMs) {
     return list.GetBytes();
 }
 
-ByteArray LoadMatch(const std::string& loadNode, bool isStartPlay, ThaiChessReady ready, int64_t turnStartMs) {
+ByteArray LoadMatch(const std::string& loadNode, bool isStartPlay, ThaiChessReady ready,
+                    int64_t turnStartMs) {
     TeskByteList list = Start(TCHMsgId::LOAD_MATCH);
     list.Write(loadNode);
     list.Write(isStartPlay);

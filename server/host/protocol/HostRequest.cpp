@@ -21,7 +21,8 @@ public:
     // A string of at most maxBytes that is well-formed UTF-8.
     std::string Text(size_t maxBytes) {
         const int32_t length = Int();
-        if (length < 0 || static_cast<size_t>(length) > maxBytes || static_cast<size_t>(length) > Left()) throw Bad();
+        if (length < 0 || static_cast<size_t>(length) > maxBytes || static_cast<size_t>(length) > Left())
+            throw Bad();
         std::span<const uint8_t> bytes = _bytes.subspan(_index, static_cast<size_t>(length));
         _index += static_cast<size_t>(length);
         if (!TeskUtf8::IsValid(bytes)) throw Bad();
@@ -49,15 +50,34 @@ private:
 
 bool IsKnownClientId(TCHMsgId id) {
     switch (id) {
-        case TCHMsgId::CONNECT_ROOM: case TCHMsgId::CONNECT_MATCH: case TCHMsgId::PLAYER_READY:
-        case TCHMsgId::CL_MOVE_CHESS: case TCHMsgId::CL_BOARD_COUNT: case TCHMsgId::CL_PIECE_COUNT:
-        case TCHMsgId::CL_END_GAME: case TCHMsgId::CL_CHAT_MSG: case TCHMsgId::CL_CHA_LEAVE:
-        case TCHMsgId::CL_NO_WAIT_LEAVE: case TCHMsgId::CL_RECONNECT: case TCHMsgId::CL_ENDERROR:
-        case TCHMsgId::DRAW_REQ: case TCHMsgId::DRAW_RESP: case TCHMsgId::DRAW_CANCEL:
-        case TCHMsgId::ADV_PYER_DRAW_REQ: case TCHMsgId::CONCEDE: case TCHMsgId::REMATCH_REQ:
-        case TCHMsgId::REMATCH_RESP: case TCHMsgId::REMATCH_CANCEL: case TCHMsgId::MATCH_CANCEL:
-        case TCHMsgId::ROOM_CHA_KICK: case TCHMsgId::CL_CHAT_TURN_ON: case TCHMsgId::CL_CHAT_REQ:
-        case TCHMsgId::PLAY_ERROR: case TCHMsgId::MSG_RES: case TCHMsgId::SYNC_TIME: case TCHMsgId::REPORT:
+        case TCHMsgId::CONNECT_ROOM:
+        case TCHMsgId::CONNECT_MATCH:
+        case TCHMsgId::PLAYER_READY:
+        case TCHMsgId::CL_MOVE_CHESS:
+        case TCHMsgId::CL_BOARD_COUNT:
+        case TCHMsgId::CL_PIECE_COUNT:
+        case TCHMsgId::CL_END_GAME:
+        case TCHMsgId::CL_CHAT_MSG:
+        case TCHMsgId::CL_CHA_LEAVE:
+        case TCHMsgId::CL_NO_WAIT_LEAVE:
+        case TCHMsgId::CL_RECONNECT:
+        case TCHMsgId::CL_ENDERROR:
+        case TCHMsgId::DRAW_REQ:
+        case TCHMsgId::DRAW_RESP:
+        case TCHMsgId::DRAW_CANCEL:
+        case TCHMsgId::ADV_PYER_DRAW_REQ:
+        case TCHMsgId::CONCEDE:
+        case TCHMsgId::REMATCH_REQ:
+        case TCHMsgId::REMATCH_RESP:
+        case TCHMsgId::REMATCH_CANCEL:
+        case TCHMsgId::MATCH_CANCEL:
+        case TCHMsgId::ROOM_CHA_KICK:
+        case TCHMsgId::CL_CHAT_TURN_ON:
+        case TCHMsgId::CL_CHAT_REQ:
+        case TCHMsgId::PLAY_ERROR:
+        case TCHMsgId::MSG_RES:
+        case TCHMsgId::SYNC_TIME:
+        case TCHMsgId::REPORT:
             return true;
         default:
             return false;

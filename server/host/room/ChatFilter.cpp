@@ -12,8 +12,12 @@ std::vector<char32_t> Decode(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
         const size_t width = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t value = width == 1 ? lead : width == 2 ? lead & 0x1F : width == 3 ? lead & 0x0F : lead & 0x07;
-        for (size_t k = 1; k < width; ++k) value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        char32_t value = width == 1   ? lead
+                         : width == 2 ? lead & 0x1F
+                         : width == 3 ? lead & 0x0F
+                                      : lead & 0x07;
+        for (size_t k = 1; k < width; ++k)
+            value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         out.push_back(value);
         i += width;
     }
@@ -90,7 +94,8 @@ bool ChatFilter::IsAllowed(std::string_view text) const {
 }
 
 bool ChatBucket::Take(int64_t nowMs) {
-    if (_lastMs != INT64_MIN && nowMs > _lastMs) _tokens = std::min(5.0, _tokens + (nowMs - _lastMs) / 1000.0);
+    if (_lastMs != INT64_MIN && nowMs > _lastMs)
+        _tokens = std::min(5.0, _tokens + (nowMs - _lastMs) / 1000.0);
     if (_lastMs == INT64_MIN || nowMs > _lastMs) _lastMs = nowMs;
     if (_tokens < 1.0) return false;
     _tokens -= 1.0;

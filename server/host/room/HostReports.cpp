@@ -69,7 +69,8 @@ JsonNode Stored(const StoredReport& report) {
 
 }  // namespace HostReportJson
 
-ReportFileSink::ReportFileSink(const std::filesystem::path& path) : _out(path, std::ios::app | std::ios::binary) {
+ReportFileSink::ReportFileSink(const std::filesystem::path& path)
+    : _out(path, std::ios::app | std::ios::binary) {
     if (!_out) throw std::runtime_error("report file " + path.string() + " cannot be opened");
 }
 

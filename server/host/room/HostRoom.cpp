@@ -18,7 +18,9 @@ namespace {
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 constexpr uint8_t kYes = 1;
 
-ThaiChessPlaySide GetFoePlaySide(ThaiChessPlaySide side) { return ThaiChessUtil::GetFoePlaySide(side); }
+ThaiChessPlaySide GetFoePlaySide(ThaiChessPlaySide side) {
+    return ThaiChessUtil::GetFoePlaySide(side);
+}
 
 }  // namespace
 
@@ -46,8 +48,9 @@ TeskSid HostRoom::AdmitMember(RoomChaType type, const RoomMemberSetup& setup) {
     if (type == RoomChaType::Player) {
         if (_seatIds.size() >= 2 && !FindById(setup.id)) return TeskSid::RoomFull;
     } else {
-        size_t viewers = std::count_if(_members.begin(), _members.end(),
-                                       [](const auto& entry) { return entry.second.type == RoomChaType::Viewer; });
+        size_t viewers = std::count_if(_members.begin(), _members.end(), [](const auto& entry) {
+            return entry.second.type == RoomChaType::Viewer;
+        });
         const int32_t limit = std::min(_setup.maxViewers, _settings.maxViewers);
         if (!FindById(setup.id) && static_cast<int64_t>(viewers) >= limit) return TeskSid::RoomFull;
     }
@@ -63,7 +66,8 @@ TeskSid HostRoom::AdmitMember(RoomChaType type, const RoomMemberSetup& setup) {
         if (_seatIds.size() == 2 && _phase == Phase::Waiting) {
             // The waiting owner and the viewers learn who joined.
             for (auto& [id, other] : _members) {
-                if (id != setup.id && other.connection) Send(other, HostReplies::Member(TCHMsgId::PLAYER_JOIN, Info(member)));
+                if (id != setup.id && other.connection)
+                    Send(other, HostReplies::Member(TCHMsgId::PLAYER_JOIN, Info(member)));
             }
             if (setup.isComputer) {
                 bool ownerHere = FindById(_seatIds[0])->IsConnected();
@@ -179,8 +183,8 @@ bool HostRoom::Connect(uint64_t connection, uint32_t playerId, const std::string
 
     if (_phase == Phase::Waiting) {
         std::vector<Member*> seats = Seats();
-        bool bothHere = seats.size() == 2 &&
-                        std::all_of(seats.begin(), seats.end(), [](Member* seat) { return seat->IsConnected(); });
+        bool bothHere = seats.size() == 2 && std::all_of(seats.begin(), seats.end(),
+                                                         [](Member* seat) { return seat->IsConnected(); });
         if (bothHere) CreateMatch();
         return true;
     }
@@ -189,7 +193,8 @@ bool HostRoom::Connect(uint64_t connection, uint32_t playerId, const std::string
         member->awaitingConnectMatch = false;
         SendLoadMatch(*member);
         if (member->IsSeat() && member->away && _phase == Phase::Playing) {
-            if (Member* opponent = Opponent(*member)) Send(*opponent, HostReplies::Bare(TCHMsgId::SV_LEAVE_JOIN));
+            if (Member* opponent = Opponent(*member))
+                Send(*opponent, HostReplies::Bare(TCHMsgId::SV_LEAVE_JOIN));
         }
         return true;
     }
@@ -225,7 +230,8 @@ void HostRoom::CreateMatch() {
         if (loaded) {
             _session->GetCtrl().SetThinkTimeMs(_setup.thinkTimeMs);
         } else {
-            TeskLog::Log(LogLevel::Error, "[HostRoom]\troom " + std::to_string(_setup.roomId) + " start position refused: " + error);
+            TeskLog::Log(LogLevel::Error, "[HostRoom]\troom " + std::to_string(_setup.roomId) +
+                                              " start position refused: " + error);
         }
     }
     if (!loaded) _session->NewGame(_setup.thinkTimeMs);
@@ -284,7 +290,8 @@ std::string HostRoom::LoadNode() const {
             std::string value;
             if (defaults.is_object() && defaults.contains(key) && (*defaults.find(key)).contains("model")) {
                 const JsonNode& table = (*defaults.find(key))["model"];
-                if (table.contains(slot)) value = table[slot].is_string() ? table[slot].get<std::string>() : table[slot].dump();
+                if (table.contains(slot))
+                    value = table[slot].is_string() ? table[slot].get<std::string>() : table[slot].dump();
             }
             if (_settings.modelTypeOfItem) {
                 for (uint32_t item : seat.setup.useItems) {
@@ -479,13 +486,16 @@ void HostRoom::FinishMatch() {
             }
             if (!hasComputer) {
                 if (isRated && opponent) {
-                    seat->pointChange = HostRatings::PointChange(seat->setup.stats, opponent->setup.stats._point, score);
+                    seat->pointChange =
+                        HostRatings::PointChange(seat->setup.stats, opponent->setup.stats._point, score);
                 }
-                seat->coinChange = HostRatings::CoinChange(score, isLeaver, plies, seat->setup.matchCoinsLeft);
+                seat->coinChange =
+                    HostRatings::CoinChange(score, isLeaver, plies, seat->setup.matchCoinsLeft);
             }
         }
         if (seat->IsHuman()) {
-            report.seats.push_back({seat->setup.id, seat->side, outcome, seat->pointChange, seat->coinChange});
+            report.seats.push_back(
+                {seat->setup.id, seat->side, outcome, seat->pointChange, seat->coinChange});
         }
     }
     _reports.RoomEnd(report);
@@ -505,11 +515,20 @@ void HostRoom::FinishMatch() {
             Member* seat = FindById(report.seats[i].id);
             ChaStats& stats = seat->setup.stats;
             switch (report.seats[i].outcome) {
-                case 1: ++stats._win; break;
-                case 2: ++stats._lose; break;
-                case 3: ++stats._draw; break;
-                case 4: ++stats._leave; break;
-                default: break;
+                case 1:
+                    ++stats._win;
+                    break;
+                case 2:
+                    ++stats._lose;
+                    break;
+                case 3:
+                    ++stats._draw;
+                    break;
+                case 4:
+                    ++stats._leave;
+                    break;
+                default:
+                    break;
             }
             if (isRated) {
                 stats._point += seat->pointChange;
@@ -588,7 +607,9 @@ void HostRoom::CloseRoom(RoomDestroyReason reason) {
     _output.RoomClosed(_setup.roomId);
 }
 
-void HostRoom::Shutdown() { CloseRoom(RoomDestroyReason::HostStopping); }
+void HostRoom::Shutdown() {
+    CloseRoom(RoomDestroyReason::HostStopping);
+}
 
 // Messages.
 
@@ -601,33 +622,79 @@ void HostRoom::Receive(uint64_t connection, const HostRequest& request) {
     AfterRequest();
     const bool isSeat = member.IsSeat();
     switch (request.id) {
-        case TCHMsgId::SYNC_TIME: Send(member, HostReplies::Time(TCHMsgId::SYNC_TIME, Now())); break;
-        case TCHMsgId::CONNECT_MATCH: OnConnectMatch(member); break;
+        case TCHMsgId::SYNC_TIME:
+            Send(member, HostReplies::Time(TCHMsgId::SYNC_TIME, Now()));
+            break;
+        case TCHMsgId::CONNECT_MATCH:
+            OnConnectMatch(member);
+            break;
         case TCHMsgId::MSG_RES:
             if (request.value == static_cast<uint8_t>(TCHMsgId::LOAD_MATCH)) OnLoaded(member);
             break;
-        case TCHMsgId::PLAYER_READY: if (isSeat) OnPlayerReady(member, request.value); break;
-        case TCHMsgId::CL_MOVE_CHESS: if (isSeat) OnMove(member, request); break;
+        case TCHMsgId::PLAYER_READY:
+            if (isSeat) OnPlayerReady(member, request.value);
+            break;
+        case TCHMsgId::CL_MOVE_CHESS:
+            if (isSeat) OnMove(member, request);
+            break;
         case TCHMsgId::CL_BOARD_COUNT:
-        case TCHMsgId::CL_PIECE_COUNT: if (isSeat) OnCount(member, request); break;
-        case TCHMsgId::ADV_PYER_DRAW_REQ: if (isSeat) OnAdvantagedDraw(member); break;
-        case TCHMsgId::DRAW_REQ: if (isSeat) OnDrawRequest(member); break;
-        case TCHMsgId::DRAW_RESP: if (isSeat) OnDrawAnswer(member, request.value); break;
-        case TCHMsgId::DRAW_CANCEL: if (isSeat) OnDrawCancel(member); break;
-        case TCHMsgId::CONCEDE: if (isSeat) OnConcede(member); break;
-        case TCHMsgId::MATCH_CANCEL: if (isSeat) OnMatchCancel(member); break;
-        case TCHMsgId::CL_END_GAME: if (isSeat) OnEndClaim(member, request); break;
-        case TCHMsgId::REMATCH_REQ: if (isSeat) OnRematchRequest(member); break;
-        case TCHMsgId::REMATCH_RESP: if (isSeat) OnRematchAnswer(member, request.value); break;
-        case TCHMsgId::REMATCH_CANCEL: if (isSeat) OnRematchCancel(member); break;
-        case TCHMsgId::CL_CHAT_MSG: OnChat(member, request.text); break;
-        case TCHMsgId::CL_CHAT_TURN_ON: OnChatTurnOn(member, request.value != 0); break;
-        case TCHMsgId::CL_CHAT_REQ: if (isSeat) OnChatRequest(member); break;
-        case TCHMsgId::ROOM_CHA_KICK: if (isSeat) OnKick(member, request.playerId); break;
-        case TCHMsgId::CL_CHA_LEAVE: OnLeave(member); break;
-        case TCHMsgId::CL_NO_WAIT_LEAVE: if (isSeat) OnNoWaitLeave(member); break;
-        case TCHMsgId::CL_RECONNECT: if (isSeat) OnGoingAway(member); break;
-        case TCHMsgId::PLAY_ERROR: OnPlayError(member, request); break;
+        case TCHMsgId::CL_PIECE_COUNT:
+            if (isSeat) OnCount(member, request);
+            break;
+        case TCHMsgId::ADV_PYER_DRAW_REQ:
+            if (isSeat) OnAdvantagedDraw(member);
+            break;
+        case TCHMsgId::DRAW_REQ:
+            if (isSeat) OnDrawRequest(member);
+            break;
+        case TCHMsgId::DRAW_RESP:
+            if (isSeat) OnDrawAnswer(member, request.value);
+            break;
+        case TCHMsgId::DRAW_CANCEL:
+            if (isSeat) OnDrawCancel(member);
+            break;
+        case TCHMsgId::CONCEDE:
+            if (isSeat) OnConcede(member);
+            break;
+        case TCHMsgId::MATCH_CANCEL:
+            if (isSeat) OnMatchCancel(member);
+            break;
+        case TCHMsgId::CL_END_GAME:
+            if (isSeat) OnEndClaim(member, request);
+            break;
+        case TCHMsgId::REMATCH_REQ:
+            if (isSeat) OnRematchRequest(member);
+            break;
+        case TCHMsgId::REMATCH_RESP:
+            if (isSeat) OnRematchAnswer(member, request.value);
+            break;
+        case TCHMsgId::REMATCH_CANCEL:
+            if (isSeat) OnRematchCancel(member);
+            break;
+        case TCHMsgId::CL_CHAT_MSG:
+            OnChat(member, request.text);
+            break;
+        case TCHMsgId::CL_CHAT_TURN_ON:
+            OnChatTurnOn(member, request.value != 0);
+            break;
+        case TCHMsgId::CL_CHAT_REQ:
+            if (isSeat) OnChatRequest(member);
+            break;
+        case TCHMsgId::ROOM_CHA_KICK:
+            if (isSeat) OnKick(member, request.playerId);
+            break;
+        case TCHMsgId::CL_CHA_LEAVE:
+            OnLeave(member);
+            break;
+        case TCHMsgId::CL_NO_WAIT_LEAVE:
+            if (isSeat) OnNoWaitLeave(member);
+            break;
+        case TCHMsgId::CL_RECONNECT:
+            if (isSeat) OnGoingAway(member);
+            break;
+        case TCHMsgId::PLAY_ERROR:
+            OnPlayError(member, request);
+            break;
         case TCHMsgId::REPORT: {
             JsonNode detail = JsonNode::object();
             detail["reportType"] = request.value;
@@ -642,7 +709,8 @@ void HostRoom::Receive(uint64_t connection, const HostRequest& request) {
             Store(member, "CL_ENDERROR", std::move(detail));
             break;
         }
-        default: break;
+        default:
+            break;
     }
     AfterRequest();
 }
@@ -670,20 +738,23 @@ void HostRoom::OnPlayerReady(Member& member, uint8_t value) {
     } else if (value == static_cast<uint8_t>(ThaiChessReady::MoveChess) && _gapPending) {
         member.readyMove = true;
         std::vector<Member*> seats = Seats();
-        if (std::all_of(seats.begin(), seats.end(), [](Member* seat) { return seat->readyMove; })) StartTurnNow();
+        if (std::all_of(seats.begin(), seats.end(), [](Member* seat) { return seat->readyMove; }))
+            StartTurnNow();
     }
 }
 
 void HostRoom::OnMove(Member& member, const HostRequest& request) {
     if (_phase != Phase::Playing || !request.isMoveReadable) return;
     if (_session->GetTurnPlaySide() != member.side || !_session->IsTurnStarted()) {
-        TeskLog::Log(LogLevel::Warning, "[HostRoom]\tmove out of turn from " + std::to_string(member.setup.id));
+        TeskLog::Log(LogLevel::Warning,
+                     "[HostRoom]\tmove out of turn from " + std::to_string(member.setup.id));
         return;
     }
     const ChessMatchRefusal refusal = _session->Move(member.side, request.chessId, request.toX, request.toY);
     if (refusal != ChessMatchRefusal::None) {
-        TeskLog::Log(LogLevel::Warning, "[HostRoom]\tmove refused (" + std::string(ChessMatchRefusalName(refusal)) + ") from " +
-                         std::to_string(member.setup.id));
+        TeskLog::Log(LogLevel::Warning, "[HostRoom]\tmove refused (" +
+                                            std::string(ChessMatchRefusalName(refusal)) + ") from " +
+                                            std::to_string(member.setup.id));
         return;
     }
     const int32_t remaining = _session->GetCtrl()._board.GetChessPlayerData(member.side)->_thinkTime;
@@ -697,17 +768,20 @@ void HostRoom::OnCount(Member& member, const HostRequest& request) {
     if (_phase != Phase::Playing || _session->GetTurnPlaySide() != member.side) return;
     int32_t limit = 0, start = 0;
     const CountingType allowed = _session->GetAllowedCount(limit, start);
-    const CountingType asked = request.id == TCHMsgId::CL_PIECE_COUNT ? CountingType::Piece : CountingType::Board;
+    const CountingType asked =
+        request.id == TCHMsgId::CL_PIECE_COUNT ? CountingType::Piece : CountingType::Board;
     if (allowed != asked || limit != request.limit || start != request.startNumber) {
         TeskLog::Log(LogLevel::Warning, "[HostRoom]\tcount refused from " + std::to_string(member.setup.id));
         return;
     }
     if (_session->StartCount(member.side) != ChessMatchRefusal::None) return;
-    SendInScene(HostReplies::Bare(asked == CountingType::Piece ? TCHMsgId::SV_PIECE_COUNT : TCHMsgId::SV_BOARD_COUNT));
+    SendInScene(HostReplies::Bare(asked == CountingType::Piece ? TCHMsgId::SV_PIECE_COUNT
+                                                               : TCHMsgId::SV_BOARD_COUNT));
 }
 
 void HostRoom::OnAdvantagedDraw(Member& member) {
-    if (_phase != Phase::Playing || _session->GetTurnPlaySide() != member.side || !_session->IsTurnStarted()) return;
+    if (_phase != Phase::Playing || _session->GetTurnPlaySide() != member.side || !_session->IsTurnStarted())
+        return;
     _session->DeclareAdvantagedDraw(member.side);
 }
 
@@ -843,7 +917,8 @@ void HostRoom::OnChatTurnOn(Member& member, bool isOn) {
 void HostRoom::OnChatRequest(Member& member) {
     if (member.chatRequested) return;
     member.chatRequested = true;
-    if (Member* opponent = Opponent(member)) Send(*opponent, HostReplies::Id(TCHMsgId::SV_CHAT_REQ, member.setup.id));
+    if (Member* opponent = Opponent(member))
+        Send(*opponent, HostReplies::Id(TCHMsgId::SV_CHAT_REQ, member.setup.id));
 }
 
 void HostRoom::OnKick(Member& member, uint32_t viewerId) {
@@ -911,7 +986,8 @@ void HostRoom::MemberGone(Member& member, bool notify) {
     member.present = false;
     if (member.IsSeat() && _rematchRequester) {
         if (_rematchRequester == id) {
-            if (Member* opponent = Opponent(member)) Send(*opponent, HostReplies::Bare(TCHMsgId::REMATCH_CANCEL));
+            if (Member* opponent = Opponent(member))
+                Send(*opponent, HostReplies::Bare(TCHMsgId::REMATCH_CANCEL));
         } else if (Member* requester = FindById(_rematchRequester)) {
             Send(*requester, HostReplies::Bare(TCHMsgId::REMATCH_CANCEL));
         }
@@ -957,7 +1033,8 @@ void HostRoom::MemberAway(Member& member) {
         opponent->waitLeaveSentMs = Now();
     }
     // The connected side to move is held while its opponent is away.
-    if (opponent && _session->IsTurnStarted() && _session->GetTurnPlaySide() == opponent->side && !opponent->away) {
+    if (opponent && _session->IsTurnStarted() && _session->GetTurnPlaySide() == opponent->side &&
+        !opponent->away) {
         _session->PauseTurn();
         _turnPaused = true;
         _computerMoveMs = -1;
@@ -1006,8 +1083,10 @@ int64_t HostRoom::NextWakeMs() const {
     for (const auto& [id, member] : _members) {
         if (!member.IsSeat() || member.setup.isComputer) continue;
         if (_phase == Phase::Waiting || _phase == Phase::Loading) {
-            if (!member.everConnected) at(member.admittedMs + _settings.returnWaitBeforePlayMs);
-            else if (!member.connection) at(member.lostMs + _settings.returnWaitBeforePlayMs);
+            if (!member.everConnected)
+                at(member.admittedMs + _settings.returnWaitBeforePlayMs);
+            else if (!member.connection)
+                at(member.lostMs + _settings.returnWaitBeforePlayMs);
             if (_phase == Phase::Loading && member.connection && member.loadedMatch == _matchNumber &&
                 member.ackedMatch != _matchNumber) {
                 at(member.loadSentMs + _settings.loadTimeoutMs);
@@ -1016,7 +1095,8 @@ int64_t HostRoom::NextWakeMs() const {
         if (_phase == Phase::Playing && member.away) at(member.lostMs + _settings.autoLeaveMs);
     }
     if (_phase == Phase::Playing && _session && !_session->IsOver()) {
-        if (!_firstTurnStarted && !_turnPaused && !_session->IsTurnStarted()) at(_startPlayMs + _settings.firstTurnWaitMs);
+        if (!_firstTurnStarted && !_turnPaused && !_session->IsTurnStarted())
+            at(_startPlayMs + _settings.firstTurnWaitMs);
         if (_gapPending) at(_gapStartMs + _settings.readinessGapMs);
         if (_session->IsTurnStarted()) {
             const ThaiChessPlaySide side = _session->GetTurnPlaySide();
@@ -1043,11 +1123,13 @@ int64_t HostRoom::RunDue() {
     if (_phase == Phase::Waiting || _phase == Phase::Loading) {
         for (Member* seat : Seats()) {
             if (seat->setup.isComputer) continue;
-            const bool neverCame = !seat->everConnected && now >= seat->admittedMs + _settings.returnWaitBeforePlayMs;
+            const bool neverCame =
+                !seat->everConnected && now >= seat->admittedMs + _settings.returnWaitBeforePlayMs;
             const bool gone = seat->everConnected && !seat->connection &&
                               now >= seat->lostMs + _settings.returnWaitBeforePlayMs;
-            const bool loadLate = _phase == Phase::Loading && seat->connection && seat->loadedMatch == _matchNumber &&
-                                  seat->ackedMatch != _matchNumber && now >= seat->loadSentMs + _settings.loadTimeoutMs;
+            const bool loadLate = _phase == Phase::Loading && seat->connection &&
+                                  seat->loadedMatch == _matchNumber && seat->ackedMatch != _matchNumber &&
+                                  now >= seat->loadSentMs + _settings.loadTimeoutMs;
             if (!(neverCame || gone || loadLate)) continue;
             if (_phase == Phase::Waiting && _seatIds.size() == 1) {
                 CloseRoom(RoomDestroyReason::OwnerLeft);
@@ -1063,8 +1145,8 @@ int64_t HostRoom::RunDue() {
         if (_phase != Phase::Playing) return NextWakeMs();
         std::vector<Member*> seats = Seats();
         const bool allAway = seats.size() == 2 && std::all_of(seats.begin(), seats.end(), [&](Member* seat) {
-            return seat->away && now >= seat->lostMs + _settings.autoLeaveMs;
-        });
+                                 return seat->away && now >= seat->lostMs + _settings.autoLeaveMs;
+                             });
         if (allAway) {
             CancelMatch();
             return NextWakeMs();

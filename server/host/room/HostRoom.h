@@ -39,8 +39,8 @@ public:
 // timer) runs there. Times are server ms from `clock`.
 class HostRoom {
 public:
-    HostRoom(RoomSetup setup, const HostRoomSettings& settings, const ChessMatchClock& clock, RoomOutput& output,
-             HostReportSink& reports);
+    HostRoom(RoomSetup setup, const HostRoomSettings& settings, const ChessMatchClock& clock,
+             RoomOutput& output, HostReportSink& reports);
     ~HostRoom();
     HostRoom(const HostRoom&) = delete;
     HostRoom& operator=(const HostRoom&) = delete;

@@ -49,7 +49,8 @@ public:
     std::string Text(const JsonNode& value, const std::string& at, size_t maxBytes) const {
         if (!value.is_string()) Fail(at, "must be a string");
         std::string text = value.get<std::string>();
-        if (text.empty() || text.size() > maxBytes) Fail(at, "must hold 1 to " + std::to_string(maxBytes) + " bytes");
+        if (text.empty() || text.size() > maxBytes)
+            Fail(at, "must hold 1 to " + std::to_string(maxBytes) + " bytes");
         return text;
     }
 
@@ -67,13 +68,16 @@ public:
         auto it = node.find("stats");
         if (it == node.end() || it->is_null()) return stats;
         if (!it->is_object()) Fail(at + ".stats", "must be an object");
-        for (const auto& [key, field] :
-             {std::pair{"win", &stats._win}, {"lose", &stats._lose}, {"draw", &stats._draw}, {"leave", &stats._leave}}) {
+        for (const auto& [key, field] : {std::pair{"win", &stats._win},
+                                         {"lose", &stats._lose},
+                                         {"draw", &stats._draw},
+                                         {"leave", &stats._leave}}) {
             if (auto f = it->find(key); f != it->end()) {
                 *field = static_cast<int32_t>(Integer(*f, at + ".stats." + key, 0, INT32_MAX));
             }
         }
-        for (const auto& [key, field] : {std::pair{"point", &stats._point}, {"highestPoint", &stats._highestPoint}}) {
+        for (const auto& [key, field] :
+             {std::pair{"point", &stats._point}, {"highestPoint", &stats._highestPoint}}) {
             if (auto f = it->find(key); f != it->end()) {
                 if (!f->is_number()) Fail(at + ".stats." + key, "must be a number");
                 *field = f->get<double>();
@@ -85,7 +89,8 @@ public:
     RoomMemberSetup Member(const JsonNode& node, const std::string& at, bool isSeat) const {
         if (!node.is_object()) Fail(at, "must be an object");
         RoomMemberSetup member;
-        member.id = static_cast<uint32_t>(Integer(Need(node, "id", at), at + ".id", 1, RoomMemberSetup::COMPUTER_ID - 1));
+        member.id = static_cast<uint32_t>(
+            Integer(Need(node, "id", at), at + ".id", 1, RoomMemberSetup::COMPUTER_ID - 1));
         member.name = Text(Need(node, "name", at), at + ".name", 64);
         member.gameToken = Text(Need(node, "token", at), at + ".token", 256);
         if (isSeat) {
@@ -108,9 +113,11 @@ public:
         auto minutes = node.find("thinkTimeMinute");
         auto ms = node.find("thinkTimeMs");
         if (ms != node.end() && !ms->is_null()) {
-            room.thinkTimeMs = static_cast<int32_t>(Integer(*ms, at + ".thinkTimeMs", 1000, 24 * 3600 * 1000));
+            room.thinkTimeMs =
+                static_cast<int32_t>(Integer(*ms, at + ".thinkTimeMs", 1000, 24 * 3600 * 1000));
         } else if (minutes != node.end() && !minutes->is_null()) {
-            room.thinkTimeMs = static_cast<int32_t>(Integer(*minutes, at + ".thinkTimeMinute", 1, 24 * 60)) * 60000;
+            room.thinkTimeMs =
+                static_cast<int32_t>(Integer(*minutes, at + ".thinkTimeMinute", 1, 24 * 60)) * 60000;
         } else {
             Fail(at + ".thinkTimeMinute", "is missing (or give thinkTimeMs)");
         }
@@ -120,32 +127,39 @@ public:
             ThaiChessCtrl probe;
             probe.Init();
             std::string error;
-            if (!ThaiChessFen::Load(probe, *room.fen, error)) Fail(at + ".fen", "is not a position: " + error);
+            if (!ThaiChessFen::Load(probe, *room.fen, error))
+                Fail(at + ".fen", "is not a position: " + error);
         }
         if (auto viewers = node.find("maxViewers"); viewers != node.end() && !viewers->is_null()) {
             room.maxViewers = static_cast<int32_t>(Integer(*viewers, at + ".maxViewers", 0, 1000));
         }
         const JsonNode& seats = Need(node, "seats", at);
-        if (!seats.is_array() || seats.empty() || seats.size() > 2) Fail(at + ".seats", "must list one or two seats");
+        if (!seats.is_array() || seats.empty() || seats.size() > 2)
+            Fail(at + ".seats", "must list one or two seats");
         for (size_t i = 0; i < seats.size(); ++i) {
             room.seats.push_back(Member(seats[i], at + ".seats[" + std::to_string(i) + "]", true));
         }
         if (auto viewers = node.find("viewers"); viewers != node.end() && !viewers->is_null()) {
             if (!viewers->is_array()) Fail(at + ".viewers", "must be an array");
             for (size_t i = 0; i < viewers->size(); ++i) {
-                room.viewers.push_back(Member((*viewers)[i], at + ".viewers[" + std::to_string(i) + "]", false));
+                room.viewers.push_back(
+                    Member((*viewers)[i], at + ".viewers[" + std::to_string(i) + "]", false));
             }
         }
         std::set<uint32_t> ids;
         std::set<std::string> names;
         auto check = [&](const RoomMemberSetup& member, const std::string& where) {
             std::string folded = member.name;
-            std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) { return std::tolower(c); });
+            std::transform(folded.begin(), folded.end(), folded.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
             if (!ids.insert(member.id).second) Fail(where + ".id", "repeats " + std::to_string(member.id));
-            if (!names.insert(folded).second || folded == "computer") Fail(where + ".name", "repeats \"" + member.name + "\"");
+            if (!names.insert(folded).second || folded == "computer")
+                Fail(where + ".name", "repeats \"" + member.name + "\"");
         };
-        for (size_t i = 0; i < room.seats.size(); ++i) check(room.seats[i], at + ".seats[" + std::to_string(i) + "]");
-        for (size_t i = 0; i < room.viewers.size(); ++i) check(room.viewers[i], at + ".viewers[" + std::to_string(i) + "]");
+        for (size_t i = 0; i < room.seats.size(); ++i)
+            check(room.seats[i], at + ".seats[" + std::to_string(i) + "]");
+        for (size_t i = 0; i < room.viewers.size(); ++i)
+            check(room.viewers[i], at + ".viewers[" + std::to_string(i) + "]");
         return room;
     }
 
@@ -165,7 +179,8 @@ std::vector<RoomSetup> ParseRooms(const std::string& text, const std::string& fi
     for (size_t i = 0; i < root->size(); ++i) {
         const std::string at = "[" + std::to_string(i) + "]";
         rooms.push_back(reader.Room((*root)[i], at));
-        if (!roomIds.insert(rooms.back().roomId).second) reader.Fail(at + ".roomId", "repeats another room's id");
+        if (!roomIds.insert(rooms.back().roomId).second)
+            reader.Fail(at + ".roomId", "repeats another room's id");
     }
     return rooms;
 }

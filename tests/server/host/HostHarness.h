@@ -27,7 +27,8 @@ constexpr int64_t kStartMs = 63900000000000;
 class Client {
 public:
     explicit Client(int port) : _client(std::make_shared<TeskNetClient>()) {
-        _client->onConnected.Add([this](const TeskVorn::Networking::NetWorkerPtr&) { Push(std::nullopt, true); });
+        _client->onConnected.Add(
+            [this](const TeskVorn::Networking::NetWorkerPtr&) { Push(std::nullopt, true); });
         _client->onMsgReceived.Add([this](const TeskNetPacket& packet) {
             Push(ReadHostReply(packet._frame->_streamData.GetValidBytes()), false);
         });
@@ -78,7 +79,8 @@ public:
         Send(ClientMessages::Bare(TCHMsgId::SYNC_TIME));
         std::unique_lock lock(_lock);
         const size_t from = std::max(_barrier, _read);
-        _changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return SyncsReceived() >= _syncsSent; });
+        _changed.wait_for(lock, std::chrono::milliseconds(ms),
+                          [this] { return SyncsReceived() >= _syncsSent; });
         std::vector<TCHMsgId> ids;
         size_t syncs = 0;
         for (size_t i = 0; i < _replies.size(); ++i) {
@@ -134,7 +136,8 @@ private:
     bool _disconnected = false;
 };
 
-inline RoomMemberSetup Seat(uint32_t id, const std::string& name, ThaiChessPlaySide side = ThaiChessPlaySide::None) {
+inline RoomMemberSetup Seat(uint32_t id, const std::string& name,
+                            ThaiChessPlaySide side = ThaiChessPlaySide::None) {
     RoomMemberSetup seat;
     seat.id = id;
     seat.name = name;
@@ -162,7 +165,8 @@ protected:
     void TearDown() override { _host->Stop(); }
 
     // A room: Alice (id 11) plays Player1, Bob (id 12) Player2.
-    RoomSetup MakeRoom(int64_t roomId, int32_t thinkMs = 60000, std::optional<std::string> fen = std::nullopt) {
+    RoomSetup MakeRoom(int64_t roomId, int32_t thinkMs = 60000,
+                       std::optional<std::string> fen = std::nullopt) {
         RoomSetup room;
         room.roomId = roomId;
         room.name = "room";
@@ -209,7 +213,8 @@ protected:
 };
 
 // The host's view of a position, for picking a move by its squares.
-inline ByteArray MoveFrom(const std::string& fen, const std::vector<std::string>& before, const std::string& text) {
+inline ByteArray MoveFrom(const std::string& fen, const std::vector<std::string>& before,
+                          const std::string& text) {
     ThaiChessCtrl ctrl;
     ctrl.Init();
     std::string error;

@@ -62,7 +62,8 @@ TEST_F(HostFixture, MateRelayedToItsEndFoundByTheHostAlone) {
         ASSERT_TRUE(move);
         EXPECT_EQ(move->remainingMs, 60000 - 1500) << "think time at START_TURN minus the time used";
     }
-    for (Client* c : {alice.get(), bob.get()}) c->Send(ClientMessages::PlayerReady(ThaiChessReady::MoveChess));
+    for (Client* c : {alice.get(), bob.get()})
+        c->Send(ClientMessages::PlayerReady(ThaiChessReady::MoveChess));
     for (Client* c : {alice.get(), bob.get()}) ASSERT_TRUE(c->WaitFor(TCHMsgId::START_TURN));
     auto aliceEnd = alice->WaitFor(TCHMsgId::SV_END_GAME);
     auto bobEnd = bob->WaitFor(TCHMsgId::SV_END_GAME);
@@ -99,9 +100,9 @@ TEST_F(HostFixture, IllegalOutOfTurnAndForgedEndRefusedWhileTheRoomPlaysOn) {
     auto alice = Join(1, 11);
     auto bob = Join(1, 12);
     StartMatch(*alice, *bob);
-    alice->Send(ClientMessages::Move(9999, 1, 7));                       // no such piece
+    alice->Send(ClientMessages::Move(9999, 1, 7));  // no such piece
     alice->Send(MoveFrom(kMateInOne, {}, "b1b8").size() ? ClientMessages::Move(1, 7, 7) : ByteArray{});
-    bob->Send(MoveFrom(kMateInOne, {"a7a6"}, "h8g8"));                   // Bob is not to move
+    bob->Send(MoveFrom(kMateInOne, {"a7a6"}, "h8g8"));  // Bob is not to move
     bob->Send(ClientMessages::EndClaim(static_cast<uint8_t>(ThaiChessEnd::Checkmate), 2));
     alice->Send(ClientMessages::Bare(TCHMsgId::CONCEDE).size() ? ClientMessages::Chat("hello") : ByteArray{});
     EXPECT_TRUE(bob->WaitFor(TCHMsgId::SV_CHAT_MSG));
@@ -179,7 +180,10 @@ TEST_F(HostFixture, DrawOffersAcceptedDeclinedAndExpired) {
 
 TEST_F(HostFixture, CancelBeforeTheSecondMoveAndConcedeAfter) {
     _host->CreateRoom(MakeRoom(1));
-    _host->CreateRoom([&] { auto r = MakeRoom(2); return r; }());
+    _host->CreateRoom([&] {
+        auto r = MakeRoom(2);
+        return r;
+    }());
     auto alice = Join(1, 11);
     auto bob = Join(1, 12);
     StartMatch(*alice, *bob);
@@ -197,7 +201,8 @@ TEST_F(HostFixture, CancelBeforeTheSecondMoveAndConcedeAfter) {
     const std::string start = "rnsmksnr/8/pppppppp/8/8/PPPPPPPP/8/RNSKMSNR w";
     alice2->Send(MoveFrom(start, {}, "a3a4"));
     ASSERT_TRUE(bob2->WaitFor(TCHMsgId::SV_MOVE_CHESS));
-    for (Client* c : {alice2.get(), bob2.get()}) c->Send(ClientMessages::PlayerReady(ThaiChessReady::MoveChess));
+    for (Client* c : {alice2.get(), bob2.get()})
+        c->Send(ClientMessages::PlayerReady(ThaiChessReady::MoveChess));
     ASSERT_TRUE(bob2->WaitFor(TCHMsgId::START_TURN));
     bob2->Send(MoveFrom(start, {"a3a4"}, "a6a5"));
     ASSERT_TRUE(alice2->WaitFor(TCHMsgId::SV_MOVE_CHESS));

@@ -11,7 +11,9 @@
 
 namespace {
 
-ByteArray Raw(std::initializer_list<uint8_t> bytes) { return ByteArray(bytes); }
+ByteArray Raw(std::initializer_list<uint8_t> bytes) {
+    return ByteArray(bytes);
+}
 
 TEST(HostRequestReader, ReadsEveryFieldOfAValidMessage) {
     HostRequest request;
@@ -24,7 +26,8 @@ TEST(HostRequestReader, ReadsEveryFieldOfAValidMessage) {
     EXPECT_EQ(request.chessId, 5u);
     EXPECT_EQ(request.toX, 3);
     EXPECT_EQ(request.toY, 4);
-    ASSERT_EQ(ReadHostRequest(ClientMessages::Count(TCHMsgId::CL_PIECE_COUNT, 16, 4), request), HostReadResult::Ok);
+    ASSERT_EQ(ReadHostRequest(ClientMessages::Count(TCHMsgId::CL_PIECE_COUNT, 16, 4), request),
+              HostReadResult::Ok);
     EXPECT_EQ(request.limit, 16);
     EXPECT_EQ(request.startNumber, 4);
 }
@@ -87,16 +90,20 @@ TEST(RoomsFileReader, NamesTheFileAndTheMemberAtFault) {
         {R"([{"roomId":1,"name":"x","seats":[)" + seat + "]}]", "[0].thinkTimeMinute"},
         {R"([{"roomId":1,"name":"x","thinkTimeMinute":0,"seats":[)" + seat + "]}]", "[0].thinkTimeMinute"},
         {R"([{"roomId":1,"name":"x","thinkTimeMinute":5,"seats":[]}])", "[0].seats"},
-        {R"([{"roomId":1,"name":"x","thinkTimeMinute":5,"seats":[{"id":1,"name":"A"}]}])", "[0].seats[0].token"},
-        {R"([{"roomId":1,"name":"x","thinkTimeMinute":5,"seats":[)" + seat + "," + seat + "]}]", "[0].seats[1].id"},
-        {R"([{"roomId":1,"name":"x","thinkTimeMinute":5,"seats":[)" + seat + R"(,{"id":2,"name":"a","token":"u"}]}])",
+        {R"([{"roomId":1,"name":"x","thinkTimeMinute":5,"seats":[{"id":1,"name":"A"}]}])",
+         "[0].seats[0].token"},
+        {R"([{"roomId":1,"name":"x","thinkTimeMinute":5,"seats":[)" + seat + "," + seat + "]}]",
+         "[0].seats[1].id"},
+        {R"([{"roomId":1,"name":"x","thinkTimeMinute":5,"seats":[)" + seat +
+             R"(,{"id":2,"name":"a","token":"u"}]}])",
          "[0].seats[1].name"},
-        {R"([{"roomId":1,"name":"x","thinkTimeMinute":5,"fen":"nonsense","seats":[)" + seat + "]}]", "[0].fen"},
+        {R"([{"roomId":1,"name":"x","thinkTimeMinute":5,"fen":"nonsense","seats":[)" + seat + "]}]",
+         "[0].fen"},
         {R"([{"roomId":1,"name":"x","thinkTimeMinute":5,"seats":[)" + seat + "," + seat2 +
              R"(],"viewers":[{"id":3,"name":"V"}]}])",
          "[0].viewers[0].token"},
-        {R"([{"roomId":1,"name":"x","thinkTimeMinute":5,"seats":[)" + seat + R"(]},{"roomId":1,"name":"y","thinkTimeMinute":5,"seats":[)" +
-             seat + "]}]",
+        {R"([{"roomId":1,"name":"x","thinkTimeMinute":5,"seats":[)" + seat +
+             R"(]},{"roomId":1,"name":"y","thinkTimeMinute":5,"seats":[)" + seat + "]}]",
          "[1].roomId"},
     };
     for (const Case& c : cases) {
@@ -112,10 +119,11 @@ TEST(RoomsFileReader, NamesTheFileAndTheMemberAtFault) {
 }
 
 TEST(RoomsFileReader, ReadsARoomWithItsMembers) {
-    auto rooms = ParseRooms(R"([{"roomId":9,"name":"r","channel":2,"thinkTimeMs":20000,"isNoRate":1,"maxViewers":3,
+    auto rooms =
+        ParseRooms(R"([{"roomId":9,"name":"r","channel":2,"thinkTimeMs":20000,"isNoRate":1,"maxViewers":3,
         "seats":[{"id":1,"name":"A","token":"t","side":2,"stats":{"win":3,"point":1200.5}},{"id":2,"name":"B","token":"u"}],
         "viewers":[{"id":3,"name":"V","token":"v"}]}])",
-                            "f");
+                   "f");
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_EQ(rooms[0].thinkTimeMs, 20000);
     EXPECT_TRUE(rooms[0].isNoRate);
