@@ -94,7 +94,11 @@ class OnlineMember {
 public:
     OnlineMember(const OnlineOptions& options, int port, int64_t roomId, uint32_t playerId, uint64_t seed,
                  CliContext& context)
-        : _options(options), _port(port), _roomId(roomId), _playerId(playerId), _context(context),
+        : _options(options),
+          _port(port),
+          _roomId(roomId),
+          _playerId(playerId),
+          _context(context),
           _random(seed ? seed : std::random_device{}()),
           _ai([this](int32_t low, int32_t high) {
               if (high <= low) return low;
@@ -108,7 +112,8 @@ public:
         Connect();
         std::thread input([this] {
             std::string line;
-            while (std::getline(_context.in, line)) _queue->Push({OnlineEvent::Kind::Command, std::nullopt, line});
+            while (std::getline(_context.in, line))
+                _queue->Push({OnlineEvent::Kind::Command, std::nullopt, line});
             _queue->Push({OnlineEvent::Kind::InputEnd, std::nullopt, ""});
         });
         input.detach();
@@ -149,8 +154,8 @@ private:
             queue->Push({OnlineEvent::Kind::Connected, {}, "", generation});
         });
         _client->onMsgReceived.Add([queue, generation](const TeskNetPacket& packet) {
-            queue->Push({OnlineEvent::Kind::Message, ReadHostReply(packet._frame->_streamData.GetValidBytes()), "",
-                         generation});
+            queue->Push({OnlineEvent::Kind::Message,
+                         ReadHostReply(packet._frame->_streamData.GetValidBytes()), "", generation});
         });
         _client->onDisconnected.Add([queue, generation](const NetWorkerPtr&) {
             queue->Push({OnlineEvent::Kind::Disconnected, {}, "", generation});
@@ -205,8 +210,12 @@ private:
                 _ended = false;
                 Send(ClientMessages::Bare(TCHMsgId::CONNECT_MATCH));
                 break;
-            case TCHMsgId::LOAD_MATCH: OnLoad(reply); break;
-            case TCHMsgId::START_PLAY: Send(ClientMessages::PlayerReady(ThaiChessReady::StartPlay)); break;
+            case TCHMsgId::LOAD_MATCH:
+                OnLoad(reply);
+                break;
+            case TCHMsgId::START_PLAY:
+                Send(ClientMessages::PlayerReady(ThaiChessReady::StartPlay));
+                break;
             case TCHMsgId::START_TURN:
                 _ctrl.StartTurn();
                 if (IsBot() && _ctrl._data._turnPlaySide == _side && _ctrl._data._end == ThaiChessEnd::None) {
@@ -224,7 +233,8 @@ private:
                 _ctrl._board.GetChessPlayerData(_ctrl._data._turnPlaySide)->_thinkTime = reply.remainingMs;
                 _ctrl.MoveChess(move);
                 _ctrl.EndTurn();
-                if (_side != ThaiChessPlaySide::None) Send(ClientMessages::PlayerReady(ThaiChessReady::MoveChess));
+                if (_side != ThaiChessPlaySide::None)
+                    Send(ClientMessages::PlayerReady(ThaiChessReady::MoveChess));
                 break;
             }
             case TCHMsgId::SV_PIECE_COUNT:
@@ -235,7 +245,9 @@ private:
                 _pendingQuestion = TCHMsgId::DRAW_RESP;
                 if (IsBot()) Send(ClientMessages::Answer(TCHMsgId::DRAW_RESP, 2));
                 break;
-            case TCHMsgId::REMATCH_REQ: _pendingQuestion = TCHMsgId::REMATCH_RESP; break;
+            case TCHMsgId::REMATCH_REQ:
+                _pendingQuestion = TCHMsgId::REMATCH_RESP;
+                break;
             case TCHMsgId::SV_END_GAME: {
                 _ctrl._data._end = reply.end._end;
                 _ctrl._data._winPlaySide = reply.end._winPlaySide;
@@ -262,20 +274,24 @@ private:
     void OnLoad(const HostReply& reply) {
         std::optional<JsonNode> node = TeskJson::TryParse(reply.text);
         std::string reason;
-        if (!node || !node->is_object() || !node->contains("game") || !_ctrl.LoadGame((*node)["game"], reason)) {
+        if (!node || !node->is_object() || !node->contains("game") ||
+            !_ctrl.LoadGame((*node)["game"], reason)) {
             Print("error: the match could not be loaded " + reason);
             return;
         }
         _side = ThaiChessPlaySide::None;
         const JsonNode& config = (*node)["matchConfig"];
-        for (const auto& [key, side] : {std::pair{"p1", ThaiChessPlaySide::Player1}, {"p2", ThaiChessPlaySide::Player2}}) {
-            if (config.contains(key) && (*config.find(key)).value("id", int64_t(0)) == int64_t(_playerId)) _side = side;
+        for (const auto& [key, side] :
+             {std::pair{"p1", ThaiChessPlaySide::Player1}, {"p2", ThaiChessPlaySide::Player2}}) {
+            if (config.contains(key) && (*config.find(key)).value("id", int64_t(0)) == int64_t(_playerId))
+                _side = side;
         }
         Send(ClientMessages::Bare(TCHMsgId::SYNC_TIME));
         Send(ClientMessages::LoadAck());
         if (_ctrl._data._end != ThaiChessEnd::None || !reply.flag) return;
         const auto ready = static_cast<ThaiChessReady>(reply.value);
-        if ((ready == ThaiChessReady::StartPlay || ready == ThaiChessReady::MoveChess) && _side != ThaiChessPlaySide::None) {
+        if ((ready == ThaiChessReady::StartPlay || ready == ThaiChessReady::MoveChess) &&
+            _side != ThaiChessPlaySide::None) {
             Send(ClientMessages::PlayerReady(ready));
         } else if (ready == ThaiChessReady::None) {
             _ctrl.StartTurn();
@@ -288,11 +304,14 @@ private:
         int32_t limit = 0, start = 0;
         const CountingType count = _ctrl.CanStartDrawCount(_side, limit, start);
         if (count != CountingType::None) {
-            Send(ClientMessages::Count(count == CountingType::Piece ? TCHMsgId::CL_PIECE_COUNT : TCHMsgId::CL_BOARD_COUNT,
-                                       limit, start));
+            Send(ClientMessages::Count(
+                count == CountingType::Piece ? TCHMsgId::CL_PIECE_COUNT : TCHMsgId::CL_BOARD_COUNT, limit,
+                start));
         }
         const ChessMoveData* move = _ai.GetAIMoveData();
-        if (move) Send(ClientMessages::Move(move->_chessData->_id, move->_toX, move->_toY, move->_fromX, move->_fromY));
+        if (move)
+            Send(ClientMessages::Move(move->_chessData->_id, move->_toX, move->_toY, move->_fromX,
+                                      move->_fromY));
     }
 
     void OnCommand(const std::string& line) {
@@ -306,15 +325,18 @@ private:
         if (command == "move") {
             auto parsed = ThaiChessNotation::ParseMove(rest);
             _ctrl.StartTurn();
-            const ChessMoveData* move = parsed ? ThaiChessNotation::FindMove(_ctrl._movableDatas, *parsed) : nullptr;
+            const ChessMoveData* move =
+                parsed ? ThaiChessNotation::FindMove(_ctrl._movableDatas, *parsed) : nullptr;
             if (!move) return Print("error: no such legal move \"" + rest + "\"");
-            Send(ClientMessages::Move(move->_chessData->_id, move->_toX, move->_toY, move->_fromX, move->_fromY));
+            Send(ClientMessages::Move(move->_chessData->_id, move->_toX, move->_toY, move->_fromX,
+                                      move->_fromY));
         } else if (command == "count") {
             int32_t limit = 0, start = 0;
             const CountingType count = _ctrl.CanStartDrawCount(_side, limit, start);
             if (count == CountingType::None) return Print("error: no count may start now");
-            Send(ClientMessages::Count(count == CountingType::Piece ? TCHMsgId::CL_PIECE_COUNT : TCHMsgId::CL_BOARD_COUNT,
-                                       limit, start));
+            Send(ClientMessages::Count(
+                count == CountingType::Piece ? TCHMsgId::CL_PIECE_COUNT : TCHMsgId::CL_BOARD_COUNT, limit,
+                start));
         } else if (command == "advdraw") {
             Send(ClientMessages::Bare(TCHMsgId::ADV_PYER_DRAW_REQ));
         } else if (command == "draw") {
@@ -369,9 +391,10 @@ private:
 };
 
 void Usage(CliContext& context, const std::string& reason) {
-    context.err << "error: " << reason << "\n"
-                << "usage: thaichess-cli online --host-addr A --host-port P --connect-str S --room R --player-id I "
-                   "--token T [--bot computer] [--seed N]\n";
+    context.err
+        << "error: " << reason << "\n"
+        << "usage: thaichess-cli online --host-addr A --host-port P --connect-str S --room R --player-id I "
+           "--token T [--bot computer] [--seed N]\n";
     context.exitCode = kUsageError;
 }
 
@@ -382,14 +405,16 @@ void RunOnline(const OnlineOptions& options, CliContext& context) {
     if (!options.playerId) return Usage(context, "--player-id is required");
     if (!options.token) return Usage(context, "--token is required");
     auto port = ParseNumber<int>(*options.hostPort);
-    if (!port || *port < 1 || *port > 65535) return Usage(context, "--host-port must be a number from 1 to 65535");
+    if (!port || *port < 1 || *port > 65535)
+        return Usage(context, "--host-port must be a number from 1 to 65535");
     auto room = ParseNumber<int64_t>(*options.room);
     if (!room) return Usage(context, "--room must be a room id");
     auto playerId = ParseNumber<uint32_t>(*options.playerId);
     if (!playerId) return Usage(context, "--player-id must be a number");
     auto seed = ParseNumber<uint64_t>(options.seed);
     if (!seed) return Usage(context, "--seed must be a number");
-    if (!options.bot.empty() && options.bot != "computer") return Usage(context, "--bot takes only \"computer\"");
+    if (!options.bot.empty() && options.bot != "computer")
+        return Usage(context, "--bot takes only \"computer\"");
     // The member outlives the input thread's last push only through the
     // queue it shares; the process ends with the command.
     auto* member = new OnlineMember(options, *port, *room, *playerId, *seed, context);
@@ -400,10 +425,11 @@ void RunOnline(const OnlineOptions& options, CliContext& context) {
 
 CliCommand OnlineCommand(CliContext& context) {
     auto options = std::make_shared<OnlineOptions>();
-    CliCommand command{"online",
-                       "Join a room on a host server, print every message received, and play by commands (move "
-                       "b1d2, count, advdraw, draw, accept, decline, concede, cancel, rematch, chat TEXT, kick ID, "
-                       "leave, reconnect) or by itself with --bot computer."};
+    CliCommand command{
+        "online",
+        "Join a room on a host server, print every message received, and play by commands (move "
+        "b1d2, count, advdraw, draw, accept, decline, concede, cancel, rematch, chat TEXT, kick ID, "
+        "leave, reconnect) or by itself with --bot computer."};
     command.Add("--host-addr", &options->hostAddr, "the host's IPv4 address");
     command.Add("--host-port", &options->hostPort, "the host's port");
     command.Add("--connect-str", &options->connectStr, "the transport's connect string").ShowDefault();
