@@ -2,27 +2,102 @@
 
 std::string_view TCHMsgIdName(TCHMsgId id) {
     switch (id) {
-#define TCH_NAME(name)   \
-    case TCHMsgId::name: \
-        return #name;
-        TCH_NAME(NONE)
-        TCH_NAME(CONNECT_ROOM) TCH_NAME(PLAYER_JOIN) TCH_NAME(MATCH_READY) TCH_NAME(CONNECT_MATCH)
-            TCH_NAME(LOAD_MATCH) TCH_NAME(START_PLAY) TCH_NAME(PLAYER_READY) TCH_NAME(START_TURN) TCH_NAME(
-                CL_MOVE_CHESS) TCH_NAME(SV_MOVE_CHESS) TCH_NAME(CL_BOARD_COUNT) TCH_NAME(SV_BOARD_COUNT)
-                TCH_NAME(CL_PIECE_COUNT) TCH_NAME(SV_PIECE_COUNT) TCH_NAME(CL_END_GAME) TCH_NAME(SV_END_GAME)
-                    TCH_NAME(CL_CHAT_MSG) TCH_NAME(SV_CHAT_MSG) TCH_NAME(SV_CHA_JOIN) TCH_NAME(SV_CHA_LEAVE)
-                        TCH_NAME(CL_CHA_LEAVE) TCH_NAME(SV_WAIT_LEAVE) TCH_NAME(CL_NO_WAIT_LEAVE)
-                            TCH_NAME(SV_LEAVE_JOIN) TCH_NAME(SV_REMATCH) TCH_NAME(CL_RECONNECT)
-                                TCH_NAME(CL_ENDERROR) TCH_NAME(DRAW_REQ) TCH_NAME(DRAW_RESP)
-                                    TCH_NAME(DRAW_CANCEL) TCH_NAME(ADV_PYER_DRAW_REQ) TCH_NAME(CONCEDE)
-                                        TCH_NAME(REMATCH_REQ) TCH_NAME(REMATCH_RESP) TCH_NAME(REMATCH_CANCEL)
-                                            TCH_NAME(ROOM_RESET) TCH_NAME(MATCH_CANCEL)
-                                                TCH_NAME(ROOM_CHA_KICK) TCH_NAME(ROOM_CHA_CONT)
-                                                    TCH_NAME(SV_CHAT_TURN_ON) TCH_NAME(CL_CHAT_TURN_ON)
-                                                        TCH_NAME(SV_CHAT_REQ) TCH_NAME(CL_CHAT_REQ)
-                                                            TCH_NAME(PLAY_ERROR) TCH_NAME(MSG_RES)
-                                                                TCH_NAME(SYNC_TIME) TCH_NAME(REPORT)
-#undef TCH_NAME
+        case TCHMsgId::NONE:
+            return "NONE";
+        case TCHMsgId::CONNECT_ROOM:
+            return "CONNECT_ROOM";
+        case TCHMsgId::PLAYER_JOIN:
+            return "PLAYER_JOIN";
+        case TCHMsgId::MATCH_READY:
+            return "MATCH_READY";
+        case TCHMsgId::CONNECT_MATCH:
+            return "CONNECT_MATCH";
+        case TCHMsgId::LOAD_MATCH:
+            return "LOAD_MATCH";
+        case TCHMsgId::START_PLAY:
+            return "START_PLAY";
+        case TCHMsgId::PLAYER_READY:
+            return "PLAYER_READY";
+        case TCHMsgId::START_TURN:
+            return "START_TURN";
+        case TCHMsgId::CL_MOVE_CHESS:
+            return "CL_MOVE_CHESS";
+        case TCHMsgId::SV_MOVE_CHESS:
+            return "SV_MOVE_CHESS";
+        case TCHMsgId::CL_BOARD_COUNT:
+            return "CL_BOARD_COUNT";
+        case TCHMsgId::SV_BOARD_COUNT:
+            return "SV_BOARD_COUNT";
+        case TCHMsgId::CL_PIECE_COUNT:
+            return "CL_PIECE_COUNT";
+        case TCHMsgId::SV_PIECE_COUNT:
+            return "SV_PIECE_COUNT";
+        case TCHMsgId::CL_END_GAME:
+            return "CL_END_GAME";
+        case TCHMsgId::SV_END_GAME:
+            return "SV_END_GAME";
+        case TCHMsgId::CL_CHAT_MSG:
+            return "CL_CHAT_MSG";
+        case TCHMsgId::SV_CHAT_MSG:
+            return "SV_CHAT_MSG";
+        case TCHMsgId::SV_CHA_JOIN:
+            return "SV_CHA_JOIN";
+        case TCHMsgId::SV_CHA_LEAVE:
+            return "SV_CHA_LEAVE";
+        case TCHMsgId::CL_CHA_LEAVE:
+            return "CL_CHA_LEAVE";
+        case TCHMsgId::SV_WAIT_LEAVE:
+            return "SV_WAIT_LEAVE";
+        case TCHMsgId::CL_NO_WAIT_LEAVE:
+            return "CL_NO_WAIT_LEAVE";
+        case TCHMsgId::SV_LEAVE_JOIN:
+            return "SV_LEAVE_JOIN";
+        case TCHMsgId::SV_REMATCH:
+            return "SV_REMATCH";
+        case TCHMsgId::CL_RECONNECT:
+            return "CL_RECONNECT";
+        case TCHMsgId::CL_ENDERROR:
+            return "CL_ENDERROR";
+        case TCHMsgId::DRAW_REQ:
+            return "DRAW_REQ";
+        case TCHMsgId::DRAW_RESP:
+            return "DRAW_RESP";
+        case TCHMsgId::DRAW_CANCEL:
+            return "DRAW_CANCEL";
+        case TCHMsgId::ADV_PYER_DRAW_REQ:
+            return "ADV_PYER_DRAW_REQ";
+        case TCHMsgId::CONCEDE:
+            return "CONCEDE";
+        case TCHMsgId::REMATCH_REQ:
+            return "REMATCH_REQ";
+        case TCHMsgId::REMATCH_RESP:
+            return "REMATCH_RESP";
+        case TCHMsgId::REMATCH_CANCEL:
+            return "REMATCH_CANCEL";
+        case TCHMsgId::ROOM_RESET:
+            return "ROOM_RESET";
+        case TCHMsgId::MATCH_CANCEL:
+            return "MATCH_CANCEL";
+        case TCHMsgId::ROOM_CHA_KICK:
+            return "ROOM_CHA_KICK";
+        case TCHMsgId::ROOM_CHA_CONT:
+            return "ROOM_CHA_CONT";
+        case TCHMsgId::SV_CHAT_TURN_ON:
+            return "SV_CHAT_TURN_ON";
+        case TCHMsgId::CL_CHAT_TURN_ON:
+            return "CL_CHAT_TURN_ON";
+        case TCHMsgId::SV_CHAT_REQ:
+            return "SV_CHAT_REQ";
+        case TCHMsgId::CL_CHAT_REQ:
+            return "CL_CHAT_REQ";
+        case TCHMsgId::PLAY_ERROR:
+            return "PLAY_ERROR";
+        case TCHMsgId::MSG_RES:
+            return "MSG_RES";
+        case TCHMsgId::SYNC_TIME:
+            return "SYNC_TIME";
+        case TCHMsgId::REPORT:
+            return "REPORT";
     }
     return "";
 }
