@@ -86,6 +86,7 @@ protected:
                 "--admin-port",  "0",
                 "--idp-port",    "0",
                 "--master-port", "0",
+                "--host-port",   "0",
                 "--ports-file",  PortsFile().string(),
                 "--settings",    (dir.Path() / "settings.json").string(),
                 "--test-hooks"};
