@@ -110,11 +110,12 @@ public:
 
     int Run() {
         Connect();
-        std::thread input([this] {
+        // The reader holds only the queue and the stream, so that it may
+        // outlive this member while it waits for a line.
+        std::thread input([queue = _queue, &in = _context.in] {
             std::string line;
-            while (std::getline(_context.in, line))
-                _queue->Push({OnlineEvent::Kind::Command, std::nullopt, line});
-            _queue->Push({OnlineEvent::Kind::InputEnd, std::nullopt, ""});
+            while (std::getline(in, line)) queue->Push({OnlineEvent::Kind::Command, std::nullopt, line});
+            queue->Push({OnlineEvent::Kind::InputEnd, std::nullopt, ""});
         });
         input.detach();
         Clock::time_point idleUntil = Clock::now() + kIdleLimit;
@@ -415,10 +416,8 @@ void RunOnline(const OnlineOptions& options, CliContext& context) {
     if (!seed) return Usage(context, "--seed must be a number");
     if (!options.bot.empty() && options.bot != "computer")
         return Usage(context, "--bot takes only \"computer\"");
-    // The member outlives the input thread's last push only through the
-    // queue it shares; the process ends with the command.
-    auto* member = new OnlineMember(options, *port, *room, *playerId, *seed, context);
-    context.exitCode = member->Run();
+    OnlineMember member(options, *port, *room, *playerId, *seed, context);
+    context.exitCode = member.Run();
 }
 
 }  // namespace
