@@ -396,7 +396,8 @@ void HostRoom::ScheduleComputer() {
     const int32_t low = _settings.computerMinThinkMs;
     const int32_t high = std::max(low, _settings.computerMaxThinkMs);
     std::uniform_int_distribution<int32_t> pause(low, high);
-    _computerMoveMs = Now() + pause(_random);
+    // Counted from the turn start, which the members already know.
+    _computerMoveMs = _turnStartMs + pause(_random);
 }
 
 void HostRoom::PlayComputer() {
