@@ -759,10 +759,11 @@ void HostRoom::OnMove(Member& member, const HostRequest& request) {
         return;
     }
     const int32_t remaining = _session->GetCtrl()._board.GetChessPlayerData(member.side)->_thinkTime;
-    SendInScene(HostReplies::SvMoveChess(request.chessId, request.toX, request.toY, remaining));
+    // The readiness gap is counted from before anyone hears of the move.
     _gapPending = true;
     _gapStartMs = Now();
     for (Member* seat : Seats()) seat->readyMove = seat->setup.isComputer;
+    SendInScene(HostReplies::SvMoveChess(request.chessId, request.toX, request.toY, remaining));
 }
 
 void HostRoom::OnCount(Member& member, const HostRequest& request) {

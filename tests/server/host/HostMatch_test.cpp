@@ -100,11 +100,11 @@ TEST_F(HostFixture, IllegalOutOfTurnAndForgedEndRefusedWhileTheRoomPlaysOn) {
     auto alice = Join(1, 11);
     auto bob = Join(1, 12);
     StartMatch(*alice, *bob);
-    alice->Send(ClientMessages::Move(9999, 1, 7));  // no such piece
-    alice->Send(MoveFrom(kMateInOne, {}, "b1b8").size() ? ClientMessages::Move(1, 7, 7) : ByteArray{});
+    alice->Send(ClientMessages::Move(9999, 1, 7));      // no such piece
+    alice->Send(ClientMessages::Move(1, 7, 7));         // a piece that cannot go there
     bob->Send(MoveFrom(kMateInOne, {"a7a6"}, "h8g8"));  // Bob is not to move
     bob->Send(ClientMessages::EndClaim(static_cast<uint8_t>(ThaiChessEnd::Checkmate), 2));
-    alice->Send(ClientMessages::Bare(TCHMsgId::CONCEDE).size() ? ClientMessages::Chat("hello") : ByteArray{});
+    alice->Send(ClientMessages::Chat("hello"));
     EXPECT_TRUE(bob->WaitFor(TCHMsgId::SV_CHAT_MSG));
     for (TCHMsgId id : bob->Barrier()) EXPECT_NE(id, TCHMsgId::SV_MOVE_CHESS);
     EXPECT_EQ(bob->Count(TCHMsgId::SV_END_GAME), 0);
