@@ -100,6 +100,11 @@ void ChessMatchSession::Tick() {
     Settle();
 }
 
+void ChessMatchSession::PauseTurn() {
+    if (IsOver()) return;
+    _isTurnStarted = false;
+}
+
 ChessMatchRefusal ChessMatchSession::Settle() {
     if (IsOver()) return ChessMatchRefusal::GameOver;
     const int64_t now = _clock.NowMs();

@@ -60,6 +60,10 @@ public:
     bool StartTurn();
     // Charges the running clock up to now; a side out of time loses on time.
     void Tick();
+    // Stops the running turn without charging the time it used (the host
+    // holds a turn while the mover's opponent is away); the next StartTurn
+    // gives the side its turn again from then, with the time it had.
+    void PauseTurn();
 
     // Requests. `from` is the side asking (ignored on one device, where it is
     // always the side to move).
@@ -88,6 +92,8 @@ public:
     ThaiChessPlaySide GetTurnPlaySide() const { return _ctrl._data._turnPlaySide; }
     bool IsOver() const { return _ctrl._data._end != ThaiChessEnd::None; }
     bool IsTurnStarted() const { return _isTurnStarted; }
+    // When the running turn started (the session's clock).
+    int64_t GetTurnStartMs() const { return _turnStartMs; }
     bool IsTimed() const { return _isTimed; }
     bool IsComputerTurn() const;
     // The side's remaining time now (the running clock included), at least 0.

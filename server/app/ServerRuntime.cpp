@@ -9,6 +9,7 @@
 #include "framework/json/TeskJson.h"
 #include "framework/util/TeskClock.h"
 #include "server/admin/AdminService.h"
+#include "server/app/HostListener.h"
 #include "server/app/MasterAdminRoutes.h"
 #include "server/common/ClientSessionTable.h"
 #include "server/common/Crypto.h"
@@ -102,6 +103,7 @@ public:
     void Stop() override {
         if (_stopped) return;
         _stopped = true;
+        if (_host) _host->Stop();
         for (auto* listener : {_web.get(), _admin.get(), _idp.get()}) {
             if (listener) listener->Stop();
         }
@@ -115,6 +117,11 @@ private:
         _settings = _config.settingsFile.empty() ? ServerSettings::FromFile(dir / "settings.json", false)
                                                  : ServerSettings::FromFile(_config.settingsFile, true);
         _log = std::make_unique<ServerLog>(dir / "log", _config.echoLog);
+        if (_config.hostOnly) {
+            OpenHost();
+            if (!_config.portsFile.empty()) WritePortsFile();
+            return;
+        }
         if (!IsLoopback(_config.bind) && (_settings.tls.cert.empty() || _settings.tls.key.empty()) &&
             !_config.allowPlainHttp) {
             throw ServerStartError(
@@ -203,6 +210,7 @@ private:
             _log->Info(listener->Name() + " listening on " + scheme + "://" + host + ":" +
                        std::to_string(listener->Port()));
         }
+        OpenHost();
         if (!_config.portsFile.empty()) WritePortsFile();
     }
 
@@ -247,6 +255,33 @@ private:
         _log->Info("master listening on " + _config.bind + ":" + std::to_string(_ports.master));
     }
 
+    // The host listener, with the rooms of the rooms file.
+    void OpenHost() {
+        HostListenerConfig host;
+        host.bind = _config.bind;
+        host.port = _config.hostPort;
+        host.roomsFile = _config.roomsFile;
+        host.reportFile = _config.reportFile;
+        if (*THAICHESS_RESOURCES_DIR) {
+            host.refusedWordsFile = std::filesystem::path(THAICHESS_RESOURCES_DIR) / "Text/RudeWord.json";
+        }
+        if (_storage) {
+            Storage* storage = _storage.get();
+            const TeskClock* clock = _clock;
+            host.store = [storage, clock](const std::string& kind, const std::string& where,
+                                          const std::string& text) {
+                storage->AddReport(ReportRow{0, kind, clock->UtcNowTick(), where, text});
+            };
+        }
+        try {
+            _host = HostListener::Open(host);
+        } catch (const std::exception& e) {
+            throw ServerStartError(e.what());
+        }
+        _ports.host = _host->Port();
+        _log->Info("host listening " + _config.bind + " " + std::to_string(_ports.host));
+    }
+
     void SetAccessLog(HttpListener& listener) {
         ServerLog* log = _log.get();
         std::string name = listener.Name();
@@ -261,7 +296,7 @@ private:
 
     void WritePortsFile() {
         JsonNode ports = JsonNode::object();
-        ports["web"] = _ports.web;
+        if (_ports.web) ports["web"] = _ports.web;
         if (_ports.master) ports["master"] = _ports.master;
         if (_ports.host) ports["host"] = _ports.host;
         if (_ports.admin) ports["admin"] = _ports.admin;
@@ -291,6 +326,7 @@ private:
     std::unique_ptr<ProviderVerifier> _providers;
     std::unique_ptr<WebService> _webService;
     std::unique_ptr<AdminService> _adminService;
+    std::unique_ptr<HostListener> _host;
     // Listeners last: they stop (in Stop or their destructors) before the
     // services they call go.
     std::unique_ptr<HttpListener> _idp;

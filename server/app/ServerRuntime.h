@@ -16,7 +16,11 @@ struct ServerConfig {
     int idpPort = 7582;
     int masterPort = 7530;
     int hostPort = 7531;
-    std::filesystem::path portsFile;     // "" = none
+    std::filesystem::path portsFile;  // "" = none
+    // Development and tests: only the host listener, no master attached.
+    bool hostOnly = false;
+    std::filesystem::path roomsFile;     // "" = no seeded rooms
+    std::filesystem::path reportFile;    // "" = none; the host's reports as JSON lines
     std::filesystem::path settingsFile;  // "" = "<dataDir>/settings.json" when present
     std::filesystem::path contentDir;    // "" = the master's packaged content
     bool testHooks = false;

@@ -1,5 +1,5 @@
-// thaichess-server: the reference web service (and, as they are added, the
-// master and host servers) in one process.
+// thaichess-server: the reference web service and host server (and, as it
+// is added, the master) in one process.
 #include <signal.h>
 
 #include <CLI/CLI.hpp>
@@ -29,6 +29,11 @@ int main(int argc, char** argv) {
     app.add_flag("--test-hooks", config.testHooks,
                  "enable the admin listener's test hooks and the simulator");
     app.add_flag("--idp-sim", config.idpSim, "run the Google and Facebook sign-in simulator");
+    std::string rooms, report;
+    app.add_flag("--host-only", config.hostOnly,
+                 "run the host listener alone, without a master (development, tests)");
+    app.add_option("--rooms", rooms, "seed host rooms from this JSON file");
+    app.add_option("--report", report, "write the host's reports as JSON lines to this file");
     app.add_flag("--allow-plain-http", config.allowPlainHttp, "serve plain HTTP on a non-loopback address");
     try {
         app.parse(argc, argv);
@@ -38,6 +43,8 @@ int main(int argc, char** argv) {
     config.dataDir = dataDir;
     config.portsFile = portsFile;
     config.settingsFile = settings;
+    config.roomsFile = rooms;
+    config.reportFile = report;
     config.echoLog = true;
 
     // Signals are taken by sigwait below; every thread inherits the mask.
@@ -54,6 +61,10 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "thaichess-server: %s\n", e.what());
         return 1;
+    }
+    if (config.hostOnly) {
+        std::printf("host listening %s %d\n", config.bind.c_str(), servers->Ports().host);
+        std::fflush(stdout);
     }
     int signalNumber = 0;
     sigwait(&stopSignals, &signalNumber);

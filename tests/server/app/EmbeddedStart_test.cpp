@@ -57,7 +57,7 @@ TEST(EmbeddedStartTest, AFailedStartLeavesNoPortBound) {
     config.dataDir = dir.Path() / "data";
     config.webPort = web.port;
     config.adminPort = admin.port;
-    config.idpPort = 0;
+    config.idpPort = config.hostPort = 0;
     config.idpSim = true;
     try {
         StartServers(config);
@@ -75,7 +75,7 @@ TEST(EmbeddedStartTest, StartsOnGivenAndAssignedPortsAndStops) {
     ServerConfig config;
     config.dataDir = dir.Path() / "data";
     config.webPort = web.port;
-    config.adminPort = config.idpPort = 0;
+    config.adminPort = config.idpPort = config.hostPort = 0;
     config.masterPort = 0;
     config.idpSim = true;
     auto servers = StartServers(config);

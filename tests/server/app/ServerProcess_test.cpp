@@ -86,6 +86,7 @@ protected:
                 "--admin-port",  "0",
                 "--idp-port",    "0",
                 "--master-port", "0",
+                "--host-port",   "0",
                 "--ports-file",  PortsFile().string(),
                 "--settings",    (dir.Path() / "settings.json").string(),
                 "--test-hooks"};
@@ -115,7 +116,7 @@ TEST_F(ServerProcessTest, WritesItsPortsLogsItsListenersAndStopsOnSigterm) {
     EXPECT_GT(int(ports["admin"]), 0);
     EXPECT_GT(int(ports["idp"]), 0);
     EXPECT_GT(int(ports["master"]), 0);
-    EXPECT_FALSE(ports.contains("host")) << "only open listeners";
+    EXPECT_GT(int(ports["host"]), 0);
     CurlClient web(ports["web"]);
     EXPECT_EQ(web.Get("/ServerInfo.php?ct=0&v=1.1.10").status, 200);
     server.Signal(SIGTERM);
@@ -125,6 +126,7 @@ TEST_F(ServerProcessTest, WritesItsPortsLogsItsListenersAndStopsOnSigterm) {
     EXPECT_NE(err.find("admin listening on"), std::string::npos) << err;
     EXPECT_NE(err.find("idp listening on"), std::string::npos) << err;
     EXPECT_NE(err.find("master listening on 127.0.0.1:"), std::string::npos) << err;
+    EXPECT_NE(err.find("host listening 127.0.0.1 "), std::string::npos) << err;
 }
 
 TEST_F(ServerProcessTest, APortInUseEndsTheStartWithOneLine) {

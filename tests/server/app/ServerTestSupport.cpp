@@ -110,7 +110,7 @@ TestServers::TestServers(JsonNode settings, bool testHooks) {
     TestTempDir::WriteText(_dir.Path() / "settings.json", TeskJson::ToText(settings));
     config.dataDir = _dir.Path() / "data";
     config.settingsFile = _dir.Path() / "settings.json";
-    config.webPort = config.adminPort = config.idpPort = 0;
+    config.webPort = config.adminPort = config.idpPort = config.hostPort = 0;
     config.masterPort = 0;
     config.testHooks = testHooks;
     Restart();

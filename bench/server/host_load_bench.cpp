@@ -1,0 +1,443 @@
+// Load generator for the host server: N rooms, each with two computer
+// players on raw loopback sockets that speak the transport and the host's
+// messages and play whole games (and rematches) against each other. The
+// host runs in a child process forked before any thread exists, so that its
+// CPU time and memory are its own. Reported: moves relayed per second, relay
+// latency from a move sent to the opponent receiving it, the host's clock
+// error at time-up (a few extra rooms whose mover never moves), host CPU and
+// resident memory.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <asio/connect.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/read.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/strand.hpp>
+#include <asio/write.hpp>
+
+#include "framework/encoding/TeskEndian.h"
+#include "framework/util/TeskHash.h"
+#include "net/frame/FrameStream.h"
+#include "rules/ThaiChessAI.h"
+#include "rules/ThaiChessCtrl.h"
+#include "server/host/net/HostServer.h"
+#include "server/host/protocol/ClientMessages.h"
+#include "server/host/protocol/HostReply.h"
+
+using namespace TeskVorn::Networking;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kConnectStr = "thaichess-1";
+constexpr int kLoadThreads = 4;
+constexpr size_t kConnectBatch = 500;
+// Each bot pauses before its move, as a person would, which keeps every
+// connection far below the host's 50 messages a second.
+constexpr auto kThinkPause = std::chrono::milliseconds(150);
+constexpr int kTimeUpRooms = 20;
+constexpr int32_t kTimeUpThinkMs = 2000;
+constexpr int32_t kGraceMs = 300;
+
+void RaiseFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+long StatusField(pid_t pid, const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+    return -1;
+}
+
+// User plus system CPU seconds of the process.
+double CpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string skip;
+    for (int i = 0; i < 11; ++i) fields >> skip;
+    long utime = 0, stime = 0;
+    fields >> utime >> stime;
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+ByteArray FrameBytes(VornMsgId id, uint64_t uniqueId, std::span<const uint8_t> payload) {
+    FrameStream frame(id, uniqueId, payload, true);
+    auto bytes = frame.GetFrameSpan();
+    return ByteArray(bytes.begin(), bytes.end());
+}
+
+ByteArray ConnectPayload() {
+    const std::string token = TeskHash::ToBase64(TeskHash::SHA1ComputeHashFromStr(kConnectStr));
+    ByteArray payload(4 + token.size());
+    TeskEndian::Store(payload.data(), static_cast<int32_t>(token.size()));
+    std::memcpy(payload.data() + 4, token.data(), token.size());
+    return payload;
+}
+
+std::string Token(int64_t room, int seat) {
+    return "bench-" + std::to_string(room) + "-" + std::to_string(seat);
+}
+
+// --- The host process ---------------------------------------------------------
+
+[[noreturn]] void RunHost(int rooms, int readyFd, int controlFd) {
+    RaiseFileLimit();
+    {
+        MemoryReportSink reports;
+        HostServerConfig config;
+        config.port = 0;
+        config.networkThreads = 2;
+        config.handlerThreads = 2;
+        HostServer host(config, reports);
+        const uint16_t port = static_cast<uint16_t>(host.Start());
+        for (int i = 1; i <= rooms + kTimeUpRooms; ++i) {
+            RoomSetup room;
+            room.roomId = i;
+            room.name = "bench";
+            room.thinkTimeMs = i > rooms ? kTimeUpThinkMs : 600000;
+            room.isNoRate = true;
+            for (int seat = 0; seat < 2; ++seat) {
+                RoomMemberSetup member;
+                member.id = static_cast<uint32_t>(i * 2 + seat);
+                member.name = "bot" + std::to_string(member.id);
+                member.gameToken = Token(i, seat);
+                member.wantedSide = seat == 0 ? ThaiChessPlaySide::Player1 : ThaiChessPlaySide::None;
+                room.seats.push_back(member);
+            }
+            host.CreateRoom(room);
+        }
+        if (write(readyFd, &port, sizeof port) != sizeof port) _exit(2);
+        char command = 0;
+        while (read(controlFd, &command, 1) > 0) {
+        }
+        host.Stop();
+    }
+    _exit(0);
+}
+
+struct HostProcess {
+    pid_t pid = -1;
+    int controlFd = -1;
+    uint16_t port = 0;
+
+    bool Start(int rooms) {
+        int ready[2], control[2];
+        if (pipe(ready) != 0 || pipe(control) != 0) return false;
+        pid = fork();
+        if (pid == 0) {
+            close(ready[0]);
+            close(control[1]);
+            RunHost(rooms, ready[1], control[0]);
+        }
+        close(ready[1]);
+        close(control[0]);
+        controlFd = control[1];
+        const bool ok = pid > 0 && read(ready[0], &port, sizeof port) == sizeof port;
+        close(ready[0]);
+        return ok;
+    }
+    void Stop() {
+        if (controlFd >= 0) close(controlFd);
+        controlFd = -1;
+        if (pid > 0) waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+};
+
+// --- The bots -----------------------------------------------------------------
+
+struct Samples {
+    std::mutex lock;
+    std::vector<double> relayMicros;
+    std::vector<double> timeUpErrorMs;
+    std::atomic<bool> measuring{false};
+    std::atomic<uint64_t> moves{0};
+    std::atomic<size_t> accepted{0};
+};
+
+// What both bots of a room share: when the last move left its mover.
+struct RoomShared {
+    std::atomic<int64_t> moveSentNs{0};
+};
+
+using Strand = asio::strand<asio::io_context::executor_type>;
+
+class Bot : public std::enable_shared_from_this<Bot> {
+public:
+    Bot(asio::io_context& io, Samples& samples, std::shared_ptr<RoomShared> shared, int64_t room, int seat,
+        bool isIdle)
+        : _strand(asio::make_strand(io)),
+          _socket(_strand),
+          _timer(_strand),
+          _samples(samples),
+          _shared(std::move(shared)),
+          _room(room),
+          _seat(seat),
+          _isIdle(isIdle),
+          _random(static_cast<uint64_t>(room * 2 + seat)),
+          _ai([this](int32_t low, int32_t high) {
+              return high <= low ? low : std::uniform_int_distribution<int32_t>(low, high - 1)(_random);
+          }) {
+        _ctrl.Init();
+        _ai.Init(_ctrl);
+    }
+
+    void Start(uint16_t port) {
+        _socket.async_connect({asio::ip::make_address("127.0.0.1"), port},
+                              [self = shared_from_this()](const asio::error_code& ec) {
+                                  if (ec) return;
+                                  asio::error_code ignored;
+                                  self->_socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+                                  self->Write(FrameBytes(VornMsgId::CONNECT_REQ, 1, ConnectPayload()));
+                                  self->ReadHeader();
+                              });
+    }
+    void Stop() {
+        asio::post(_strand, [self = shared_from_this()] {
+            asio::error_code ignored;
+            self->_stopped = true;
+            self->_timer.cancel();
+            self->_socket.close(ignored);
+        });
+    }
+
+private:
+    void Write(const ByteArray& bytes) {
+        asio::error_code ignored;
+        asio::write(_socket, asio::buffer(bytes), ignored);
+    }
+    void Send(const ByteArray& payload) { Write(FrameBytes(VornMsgId::BYTE_DATA, ++_uniqueId, payload)); }
+    void ReadHeader() {
+        asio::async_read(_socket, asio::buffer(_header),
+                         [self = shared_from_this()](const asio::error_code& ec, size_t) {
+                             if (ec) return;
+                             const int32_t length = TeskEndian::Load<int32_t>(self->_header.data() + 9);
+                             self->_payload.resize(static_cast<size_t>(std::max(0, length)));
+                             asio::async_read(self->_socket, asio::buffer(self->_payload),
+                                              [self](const asio::error_code& ec2, size_t) {
+                                                  if (ec2) return;
+                                                  self->OnFrame(static_cast<VornMsgId>(self->_header[0]));
+                                                  self->ReadHeader();
+                                              });
+                         });
+    }
+    void OnFrame(VornMsgId id) {
+        switch (id) {
+            case VornMsgId::CONNECT_RES:
+                _samples.accepted.fetch_add(1);
+                Send(ClientMessages::ConnectRoom(_room, static_cast<uint32_t>(_room * 2 + _seat),
+                                                 Token(_room, _seat)));
+                break;
+            case VornMsgId::PING:
+                Write(FrameBytes(VornMsgId::PONG, ++_uniqueId, _payload));
+                break;
+            case VornMsgId::BYTE_DATA:
+                if (auto reply = ReadHostReply(_payload)) OnMessage(*reply);
+                break;
+            default:
+                break;
+        }
+    }
+    void OnMessage(const HostReply& reply) {
+        switch (reply.id) {
+            case TCHMsgId::MATCH_READY:
+            case TCHMsgId::SV_REMATCH:
+                Send(ClientMessages::Bare(TCHMsgId::CONNECT_MATCH));
+                break;
+            case TCHMsgId::LOAD_MATCH: {
+                auto node = TeskJson::TryParse(reply.text);
+                if (!node || !_ctrl.LoadGame((*node)["game"])) break;
+                _side = (*node)["matchConfig"]["p1"]["id"] == _room * 2 + _seat ? ThaiChessPlaySide::Player1
+                                                                                : ThaiChessPlaySide::Player2;
+                Send(ClientMessages::LoadAck());
+                break;
+            }
+            case TCHMsgId::START_PLAY:
+                Send(ClientMessages::PlayerReady(ThaiChessReady::StartPlay));
+                break;
+            case TCHMsgId::START_TURN:
+                _turnSeen = Clock::now();
+                _ctrl.StartTurn();
+                if (_ctrl._data._turnPlaySide == _side && !_isIdle) {
+                    _timer.expires_after(kThinkPause);
+                    _timer.async_wait([self = shared_from_this()](const asio::error_code& ec) {
+                        if (!ec) self->Move();
+                    });
+                }
+                break;
+            case TCHMsgId::SV_MOVE_CHESS: {
+                if (_ctrl._data._turnPlaySide != _side && _samples.measuring) {
+                    const int64_t sent = _shared->moveSentNs.load();
+                    const double micros =
+                        std::chrono::duration<double, std::micro>(Clock::now().time_since_epoch() -
+                                                                  std::chrono::nanoseconds(sent))
+                            .count();
+                    _samples.moves.fetch_add(1);
+                    std::lock_guard lock(_samples.lock);
+                    _samples.relayMicros.push_back(micros);
+                }
+                const ChessMoveData* found = _ctrl.GetMoveData(reply.chaId, reply.x, reply.y);
+                if (found) {
+                    ChessMoveData move = *found;
+                    _ctrl.MoveChess(move);
+                    _ctrl.EndTurn();
+                }
+                Send(ClientMessages::PlayerReady(ThaiChessReady::MoveChess));
+                break;
+            }
+            case TCHMsgId::SV_PIECE_COUNT:
+            case TCHMsgId::SV_BOARD_COUNT:
+                _ctrl.StartRecordedDrawCount(_ctrl._data._turnPlaySide);
+                break;
+            case TCHMsgId::SV_END_GAME:
+                if (_isIdle && _seat == 0) {
+                    const double waited =
+                        std::chrono::duration<double, std::milli>(Clock::now() - _turnSeen).count();
+                    std::lock_guard lock(_samples.lock);
+                    _samples.timeUpErrorMs.push_back(waited - (kTimeUpThinkMs + kGraceMs));
+                }
+                if (!_isIdle && !_stopped) Send(ClientMessages::Bare(TCHMsgId::REMATCH_REQ));
+                break;
+            default:
+                break;
+        }
+    }
+    void Move() {
+        if (_stopped || _ctrl._data._turnPlaySide != _side) return;
+        int32_t limit = 0, start = 0;
+        const CountingType count = _ctrl.CanStartDrawCount(_side, limit, start);
+        if (count != CountingType::None) {
+            Send(ClientMessages::Count(
+                count == CountingType::Piece ? TCHMsgId::CL_PIECE_COUNT : TCHMsgId::CL_BOARD_COUNT, limit,
+                start));
+        }
+        const ChessMoveData* move = _ai.GetAIMoveData();
+        if (!move) return;
+        _shared->moveSentNs =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+        Send(ClientMessages::Move(move->_chessData->_id, move->_toX, move->_toY));
+    }
+
+    Strand _strand;
+    asio::ip::tcp::socket _socket;
+    asio::steady_timer _timer;
+    Samples& _samples;
+    std::shared_ptr<RoomShared> _shared;
+    const int64_t _room;
+    const int _seat;
+    const bool _isIdle;
+    std::mt19937_64 _random;
+    ThaiChessAI _ai;
+    ThaiChessCtrl _ctrl;
+    ThaiChessPlaySide _side = ThaiChessPlaySide::None;
+    Clock::time_point _turnSeen;
+    std::array<uint8_t, FrameStream::HEADER_SIZE> _header{};
+    ByteArray _payload;
+    uint64_t _uniqueId = 1;
+    bool _stopped = false;
+};
+
+double Percentile(std::vector<double>& values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
+}
+
+void BM_HostRooms(benchmark::State& state) {
+    const int rooms = static_cast<int>(state.range(0));
+    const auto measure = std::chrono::seconds(state.range(1));
+    RaiseFileLimit();
+    for (auto _ : state) {
+        HostProcess host;
+        if (!host.Start(rooms)) {
+            state.SkipWithError("the host process did not start");
+            return;
+        }
+        asio::io_context io;
+        auto work = asio::make_work_guard(io);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kLoadThreads; ++i) threads.emplace_back([&io] { io.run(); });
+        Samples samples;
+        std::vector<std::shared_ptr<Bot>> bots;
+        for (int room = 1; room <= rooms + kTimeUpRooms; ++room) {
+            auto shared = std::make_shared<RoomShared>();
+            for (int seat = 0; seat < 2; ++seat) {
+                bots.push_back(std::make_shared<Bot>(io, samples, shared, room, seat, room > rooms));
+            }
+        }
+        bool connected = true;
+        for (size_t i = 0; i < bots.size() && connected; ++i) {
+            bots[i]->Start(host.port);
+            if ((i + 1) % kConnectBatch == 0 || i + 1 == bots.size()) {
+                const auto until = Clock::now() + std::chrono::seconds(30);
+                while (samples.accepted < i + 1 && Clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                connected = samples.accepted >= i + 1;
+            }
+        }
+        if (connected) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));  // every room has started
+            const double cpuBefore = CpuSeconds(host.pid);
+            samples.measuring = true;
+            std::this_thread::sleep_for(measure);
+            samples.measuring = false;
+            const double cpu = CpuSeconds(host.pid) - cpuBefore;
+            std::lock_guard lock(samples.lock);
+            const double seconds = std::chrono::duration<double>(measure).count();
+            state.counters["rooms"] = rooms;
+            state.counters["moves_per_s"] = static_cast<double>(samples.moves.load()) / seconds;
+            state.counters["relay_p50_us"] = Percentile(samples.relayMicros, 0.50);
+            state.counters["relay_p99_us"] = Percentile(samples.relayMicros, 0.99);
+            state.counters["timeup_err_p50_ms"] = Percentile(samples.timeUpErrorMs, 0.50);
+            state.counters["timeup_err_max_ms"] = Percentile(samples.timeUpErrorMs, 1.0);
+            state.counters["timeups"] = static_cast<double>(samples.timeUpErrorMs.size());
+            state.counters["host_cpu_pct"] = 100.0 * cpu / seconds;
+            state.counters["host_rss_mb"] = static_cast<double>(StatusField(host.pid, "VmRSS")) / 1024.0;
+            state.counters["host_threads"] = static_cast<double>(StatusField(host.pid, "Threads"));
+        } else {
+            state.SkipWithError("not every bot was accepted");
+        }
+        for (auto& bot : bots) bot->Stop();
+        work.reset();
+        for (auto& thread : threads) thread.join();
+        host.Stop();
+    }
+}
+
+// rooms, measured seconds (the time-up rooms end 2.3 s after their first turn).
+BENCHMARK(BM_HostRooms)
+    ->Args({100, 5})
+    ->Args({500, 5})
+    ->Args({2000, 5})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
