@@ -16,6 +16,10 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/headless/HeadlessEngine.h"
 #include "platform/secure/KeyFileKeySource.h"
+#include "client/web/SecretMask.h"
+#include "framework/app/TeskMainThread.h"
+#include "framework/encoding/TeskByte.h"
+#include "framework/lang/TeskLang.h"
 #include "support/TestTempDir.h"
 
 // A headless client with a fake web service and a fake master on loopback.
@@ -92,6 +96,13 @@ protected:
     bool WaitEvent(const std::string& line, int timeoutMs = 10000) {
         return PumpUntil([&] { return HasEvent(line); }, timeoutMs);
     }
+    // Runs frames until the web service has answered `count` requests to `path`.
+    bool WaitWeb(const std::string& path, size_t count = 1, int timeoutMs = 10000) {
+        return PumpUntil([&] { return web.RequestsTo(path).size() >= count; }, timeoutMs);
+    }
+    bool WaitMaster(uint8_t id, size_t count = 1, int timeoutMs = 10000) {
+        return PumpUntil([&] { return master.ReceivedWithId(id).size() >= count; }, timeoutMs);
+    }
     // Starts the client and waits for the application connect.
     ClientManager& StartConnected() {
         ClientManager& manager = StartClient();
@@ -101,6 +112,7 @@ protected:
 
     // The manager's events as lines: "connected", "login:1:", "popup:SID_FAIL:...",
     // "master-lost", "cha:4", "server:2", "bg:1", "captcha:5:8", "exit", ...
+    // (master messages go to `messages`)
     void Subscribe(ClientManager& m) {
         m._onConnected.Add([this] { events.push_back("connected"); });
         m._onMasterDisconnected.Add([this] { events.push_back("master-lost"); });
@@ -122,7 +134,7 @@ protected:
         m._onMasterMsgReceived.Add([this](const TeskNetPacket& p) {
             auto& data = p._frame->_streamData;
             data.ResetPointer();
-            events.push_back("msg:" + std::to_string(data.ReadByte()));
+            messages.push_back(data.ReadByte());
         });
         m._onExit.Add([this] { events.push_back("exit"); });
     }
@@ -133,6 +145,8 @@ protected:
     JsonNode config;
     ClientManager::Options options;
     std::vector<std::string> events;
+    // Ids of the master messages the scenes were given, in order.
+    std::vector<int> messages;
     std::vector<std::string> engineErrors;
 
 private:

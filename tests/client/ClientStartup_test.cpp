@@ -155,7 +155,7 @@ TEST_F(StartupTest, UnreadableApplicationConnectIsReportedAndTreatedAsAVersionMi
     StartClient();
     ASSERT_TRUE(PumpUntil([&] { return !events.empty(); }));
     EXPECT_EQ(events.front().rfind("popup:SID_FAIL:A new version", 0), 0u) << events.front();
-    ASSERT_TRUE(web.WaitForRequests("/ErrorReport.php", 1));
+    ASSERT_TRUE(WaitWeb("/ErrorReport.php", 1));
     EXPECT_EQ(web.RequestsTo("/ErrorReport.php")[0].body.rfind("[AppConnectRes]\t[None]\tid:0\t", 0), 0u);
 }
 
