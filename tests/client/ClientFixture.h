@@ -21,6 +21,7 @@
 #include "framework/encoding/TeskByte.h"
 #include "framework/lang/TeskLang.h"
 #include "support/TestTempDir.h"
+#include "ui/popup/PopupManager.h"
 
 // A headless client with a fake web service and a fake master on loopback.
 // The configuration points the client at both; tests change it (and the
@@ -63,6 +64,9 @@ protected:
         engine.SetErrorHandler([this](std::string_view message) { engineErrors.emplace_back(message); });
         for (const char* name : {"Login", "Home", "Play"})
             engine.GetSceneLoader().RegisterScene(name, std::string("Scene/") + name);
+        // The engine opens the login scene first; its controller makes the manager.
+        engine.GetSceneLoader().LoadScene("Login");
+        _app->Step();
         if (!options.protectedStorage) options.protectedStorage = MakeStorage();
         if (options.deviceId.empty()) options.deviceId = "device-under-test";
         ClientManager& manager = ClientManager::EnsureCreated(engine, options);
@@ -153,3 +157,13 @@ private:
     RuntimePlatform _platform;
     std::unique_ptr<HeadlessEngine> _app;
 };
+
+// Waits (without running frames) for something other threads make true.
+inline bool NetTestWait(const std::function<bool()>& condition, int timeoutMs = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+}
