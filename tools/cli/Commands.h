@@ -97,3 +97,4 @@ CliCommand JsonCommand(CliContext& context);
 CliCommand FenCommand(CliContext& context);
 CliCommand NetCommand(CliContext& context);
 CliCommand UciCommand(CliContext& context);
+CliCommand SessionCommand(CliContext& context);

@@ -13,7 +13,8 @@ using DescribeCommand = CliCommand (*)(CliContext&);
 
 // One line per command.
 constexpr DescribeCommand kCommands[] = {
-    LegalCommand, PerftCommand, SelfPlayCommand, PlayCommand, JsonCommand, FenCommand, NetCommand, UciCommand,
+    LegalCommand, PerftCommand, SelfPlayCommand, PlayCommand,    JsonCommand,
+    FenCommand,   NetCommand,   UciCommand,      SessionCommand,
 };
 
 CLI::Option* AddArgument(CLI::App& command, const CliArgument& argument) {
