@@ -62,8 +62,9 @@ TEST_F(BackgroundTest, AwayTooLongGivesUpTheConnectionAndItsOkReconnectsThroughT
     TeskPref::SetInt("probe", 1);
     Pause(true);
     Advance(6min);
-    // The timer closes the transport on its own thread, frames or not.
-    ASSERT_TRUE(NetTestWait([&] { return master.ClientCount() == 0; }));
+    // The timer closes the transport on its own thread while the main thread
+    // keeps running frames (and reading the manager's state).
+    ASSERT_TRUE(PumpUntil([&] { return master.ClientCount() == 0; }));
     EXPECT_NE(TestTempDir::ReadText(PrefPath()).find("\"probe\":1"), std::string::npos);
     const std::string away = "popup:SID_DISCONNECTED:" + TeskLang::Translate("SID_AWAY_TOO_LONG");
     ASSERT_TRUE(WaitEvent(away));
@@ -79,6 +80,21 @@ TEST_F(BackgroundTest, AwayTooLongGivesUpTheConnectionAndItsOkReconnectsThroughT
     EXPECT_FALSE(m.IsBgMode());
     ASSERT_TRUE(WaitEvent("connected"));
     EXPECT_EQ(web.RequestsTo("/ServerInfo.php").size(), 2u);
+}
+
+// With the frame loop stopped (as on a phone in the background) the timer
+// alone still lets go of the connection; the rest waits for the main thread.
+TEST_F(BackgroundTest, TheTimerClosesTheConnectionWithoutTheMainThread) {
+    ClientManager& m = StartConnected();
+    Pause(true);
+    Advance(6min);
+    ASSERT_TRUE(NetTestWait([&] { return master.ClientCount() == 0; }));
+    EXPECT_TRUE(m.GetMasterClient());  // dropped on the main thread, later
+    const std::string away = "popup:SID_DISCONNECTED:" + TeskLang::Translate("SID_AWAY_TOO_LONG");
+    EXPECT_FALSE(HasEvent(away));
+    ASSERT_TRUE(WaitEvent(away));
+    EXPECT_FALSE(m.GetMasterClient());
+    EXPECT_FALSE(HasEvent("master-lost"));
 }
 
 TEST_F(BackgroundTest, NativeMessagesDriveBackgroundMode) {

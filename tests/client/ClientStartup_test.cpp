@@ -136,7 +136,7 @@ TEST_F(StartupTest, OldVersionPopupLeadsToTheConnectFailureAndTheStorePage) {
 TEST_F(StartupTest, PassedShutdownStopsTheSequenceUnlessForced) {
     for (int force : {0, 1}) {
         events.clear();
-        master.appConnectRes = R"({"clientId":"c","serverDays":1,"serverDownTick":1000,"isAllowConfig":1})";
+        master.SetAppConnectRes(R"({"clientId":"c","serverDays":1,"serverDownTick":1000,"isAllowConfig":1})");
         config["isForceConnect"] = force;
         ClientManager& m = StartClient();
         if (force) {
@@ -151,7 +151,7 @@ TEST_F(StartupTest, PassedShutdownStopsTheSequenceUnlessForced) {
 }
 
 TEST_F(StartupTest, UnreadableApplicationConnectIsReportedAndTreatedAsAVersionMismatch) {
-    master.appConnectRes = "not json";
+    master.SetAppConnectRes("not json");
     StartClient();
     ASSERT_TRUE(PumpUntil([&] { return !events.empty(); }));
     EXPECT_EQ(events.front().rfind("popup:SID_FAIL:A new version", 0), 0u) << events.front();
@@ -160,7 +160,7 @@ TEST_F(StartupTest, UnreadableApplicationConnectIsReportedAndTreatedAsAVersionMi
 }
 
 TEST_F(StartupTest, RefusedLocalConfigurationFallsBackToTheBuiltInDefaults) {
-    master.appConnectRes = R"({"clientId":"c","serverDays":1,"serverDownTick":0,"isAllowConfig":0,"adSrcFlag":0})";
+    master.SetAppConnectRes(R"({"clientId":"c","serverDays":1,"serverDownTick":0,"isAllowConfig":0,"adSrcFlag":0})");
     config["isAdEnable"] = 0;
     config["isAutoLogin"] = 0;
     ClientManager& m = StartConnected();

@@ -31,22 +31,36 @@ void FakeMaster::Stop() {
     if (_server) _server->Disconnect();
 }
 
+void FakeMaster::SetAppConnectRes(std::string json) {
+    std::lock_guard guard(_lock);
+    _appConnectRes = std::move(json);
+}
+
+void FakeMaster::SetLoginAnswer(LoginAnswer answer) {
+    std::lock_guard guard(_lock);
+    _loginAnswer = std::move(answer);
+}
+
 void FakeMaster::OnData(const PlayerPtr& player, const ByteArray& payload) {
+    std::string appConnectRes;
+    LoginAnswer loginAnswer;
     {
         std::lock_guard guard(_lock);
         _received.push_back(payload);
+        appConnectRes = _appConnectRes;
+        loginAnswer = _loginAnswer;
     }
     _changed.notify_all();
     if (payload.empty()) return;
     if (payload[0] == 1 && !appConnectRes.empty()) {
         _server->SendByteData(player, MasterBytes::Message(2, [&](TeskByteList& l) { l.Write(appConnectRes); }));
-    } else if (payload[0] == 20 && isAnswerLogin) {
+    } else if (payload[0] == 20) {
         TeskByte reader{ByteArray(payload)};
         reader.ResetPointer();
         reader.ReadByte();
         const uint32_t userId = reader.ReadUInt();
         const std::string gkey = reader.ReadUTF8String();
-        ByteArray answer = loginAnswer ? loginAnswer(userId, gkey) : MasterBytes::LoginOk(loginName);
+        ByteArray answer = loginAnswer ? loginAnswer(userId, gkey) : MasterBytes::LoginOk("Somchai");
         _server->SendByteData(player, answer);
     }
 }

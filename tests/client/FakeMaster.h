@@ -25,13 +25,12 @@ public:
 
     int Port() const { return _server->GetPort(); }
 
+    using LoginAnswer = std::function<ByteArray(uint32_t userId, const std::string& gkey)>;
     // The APP_CONNECT_RES JSON text; empty: no answer.
-    std::string appConnectRes = R"({"clientId":"client-1","serverDays":20000,"serverDownTick":0,"isAllowConfig":1,"isTestAd":1,"adSrcFlag":0})";
-    // Answers LOGIN_REQ with success and this name (when set).
-    bool isAnswerLogin = true;
-    std::string loginName = "Somchai";
-    // Replaces the whole answer to LOGIN_REQ (the bytes after the 146 id).
-    std::function<ByteArray(uint32_t userId, const std::string& gkey)> loginAnswer;
+    void SetAppConnectRes(std::string json);
+    // Replaces the answer to LOGIN_REQ (default: success with the name
+    // "Somchai"); null restores the default.
+    void SetLoginAnswer(LoginAnswer answer);
 
     // Messages received, each the whole payload (id first).
     std::vector<ByteArray> Received() const;
@@ -52,6 +51,9 @@ private:
     mutable std::mutex _lock;
     mutable std::condition_variable _changed;
     std::vector<ByteArray> _received;
+    std::string _appConnectRes =
+        R"({"clientId":"client-1","serverDays":20000,"serverDownTick":0,"isAllowConfig":1,"isTestAd":1,"adSrcFlag":0})";
+    LoginAnswer _loginAnswer;
     size_t _accepted = 0;
 };
 

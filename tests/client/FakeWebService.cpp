@@ -77,7 +77,7 @@ void FakeWebService::Handle(const httplib::Request& req, httplib::Response& res)
 FakeWebService::Reply FakeWebService::Default(const Request& request) {
     if (request.path == "/ServerInfo.php") {
         std::lock_guard guard(_lock);
-        return {200, R"({"status":1,"isBeta":0,"isOld":0,"port":)" + std::to_string(_masterPort) + R"(,"policyVer":3})"};
+        return {200, R"({"status":1,"isBeta":0,"isOld":0,"port":)" + std::to_string(_masterPort.load()) + R"(,"policyVer":3})"};
     }
     if (request.path == "/Access.php") {
         std::lock_guard guard(_lock);

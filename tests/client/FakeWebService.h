@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -55,7 +56,7 @@ private:
     httplib::Server _server;
     std::thread _thread;
     int _port = 0;
-    int _masterPort = 7530;
+    std::atomic<int> _masterPort{7530};
     int _accessCount = 0;
     mutable std::mutex _lock;
     mutable std::condition_variable _changed;

@@ -186,7 +186,7 @@ TEST_F(MasterUpdateTest, LoginResultsCarryTheTranslatedReason) {
     };
     ClientManager& m = StartConnected();
     for (const auto& c : cases) {
-        master.loginAnswer = [&c](uint32_t, const std::string&) { return c.answer(); };
+        master.SetLoginAnswer([&c](uint32_t, const std::string&) { return c.answer(); });
         events.clear();
         m.RequestLogin("a@b.co", "pw12");
         ASSERT_TRUE(PumpUntil([&] { return !events.empty(); })) << c.name;

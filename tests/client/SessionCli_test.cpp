@@ -70,13 +70,13 @@ TEST_F(SessionCliTest, ReportsTheFailureTheClientShows) {
          "login failed: " + TeskLang::Translate("SID_EMAIL_PW_WRONG")},
         {"killed after login",
          [this] {
-             master.loginAnswer = [this](uint32_t, const std::string&) {
+             master.SetLoginAnswer([this](uint32_t, const std::string&) {
                  std::thread([this] {
                      std::this_thread::sleep_for(std::chrono::milliseconds(300));
                      master.DropClients();
                  }).detach();
                  return MasterBytes::LoginOk("Somchai");
-             };
+             });
          },
          "login-email a@b.co pw1234 wait 5", "popup SID_FAIL: " + TeskLang::Translate("SID_DISCONNECTED")},
     };
@@ -85,7 +85,7 @@ TEST_F(SessionCliTest, ReportsTheFailureTheClientShows) {
         config = original;
         web.On("/ServerInfo.php", nullptr);
         web.On("/Login.php", nullptr);
-        master.loginAnswer = nullptr;
+        master.SetLoginAnswer(nullptr);
         c.arrange();
         CliRun run = RunCli(Args(c.commands));
         EXPECT_EQ(run.status, 1) << c.name << "\n" << run.output;
