@@ -77,7 +77,11 @@ void ClientManager::LogWebResp(const char* completionName, const HttpRequest& re
 void ClientManager::RequestWebServerInfo() {
     const std::string url = _webUrl + "/ServerInfo.php?ct=" + std::to_string(static_cast<int32_t>(_clientType)) +
                             "&v=" + ClientBuildSettings::kClientVersion;
-    SendWeb(HttpRequest::Get(url), "OnRequestWebServerInfoFin",
+    HttpRequest request = HttpRequest::Get(url);
+    // While the servers could still be started here, silence at the loopback
+    // address is not waited out.
+    if (_options.embeddedServers && !_isEmbeddedTried) request.timeoutMs = _options.embeddedProbeMs;
+    SendWeb(std::move(request), "OnRequestWebServerInfoFin",
             [this](const std::optional<HttpResponse>& response) { OnServerInfoFin(response); });
 }
 

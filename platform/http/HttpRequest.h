@@ -12,6 +12,9 @@ struct HttpRequest {
     // Header lines in order: name, value.
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    // Total time allowed for this request in milliseconds; 0: the client's
+    // default.
+    long timeoutMs = 0;
 
     void SetRequestHeader(const std::string& name, const std::string& value) {
         headers.emplace_back(name, value);

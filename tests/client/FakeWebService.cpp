@@ -2,18 +2,22 @@
 
 #include <chrono>
 
-FakeWebService::FakeWebService() {
+FakeWebService::FakeWebService(int port) {
     auto handle = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };
     _server.Get(".*", handle);
     _server.Post(".*", handle);
-    _port = _server.bind_to_any_port("127.0.0.1");
+    if (port == 0) _port = _server.bind_to_any_port("127.0.0.1");
+    else _port = _server.bind_to_port("127.0.0.1", port) ? port : -1;
+    if (_port <= 0) return;
     _thread = std::thread([this] { _server.listen_after_bind(); });
     for (int i = 0; i < 500 && !_server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 FakeWebService::~FakeWebService() {
-    _server.stop();
-    if (_thread.joinable()) _thread.join();
+    if (_thread.joinable()) {
+        _server.stop();
+        _thread.join();
+    }
 }
 
 void FakeWebService::On(const std::string& path, Handler handler) {

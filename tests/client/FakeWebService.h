@@ -32,7 +32,9 @@ public:
     };
     using Handler = std::function<Reply(const Request&)>;
 
-    FakeWebService();
+    // port 0: OS-assigned.
+    explicit FakeWebService(int port = 0);
+    bool IsListening() const { return _port > 0; }
     ~FakeWebService();
 
     int Port() const { return _port; }
