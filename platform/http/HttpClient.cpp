@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <vector>
@@ -62,6 +63,9 @@ struct HttpClient::Worker {
     mutable std::mutex lock;
     std::deque<Job> jobs;
     size_t running = 0;
+    std::condition_variable idle;
+    // The owner is going: completions are not delivered any more.
+    bool isClosing = false;
     bool isStopping = false;
     std::map<CURL*, std::unique_ptr<Transfer>> transfers;
     std::thread thread;
@@ -77,7 +81,9 @@ struct HttpClient::Worker {
 
     ~Worker() {
         {
-            std::lock_guard guard(lock);
+            std::unique_lock guard(lock);
+            isClosing = true;
+            idle.wait_for(guard, std::chrono::milliseconds(options.shutdownGraceMs), [&] { return running == 0; });
             isStopping = true;
         }
         curl_multi_wakeup(multi);
@@ -203,11 +209,14 @@ struct HttpClient::Worker {
     }
 
     void Deliver(Job job, std::optional<HttpResponse> response) {
+        bool isClosed = false;
         {
             std::lock_guard guard(lock);
             if (running > 0) --running;
+            isClosed = isClosing;
         }
-        if (!job.completion) return;
+        idle.notify_all();
+        if (!job.completion || isClosed) return;
         options.post([completion = std::move(job.completion), request = std::move(job.request),
                       response = std::move(response)]() { completion(request, response); });
     }

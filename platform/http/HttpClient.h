@@ -32,12 +32,16 @@ public:
         size_t maxAnswerBytes = 4 * 1024 * 1024;
         // Where completions run; empty = TeskMainThread::QueueMain.
         Poster post;
+        // How long the destructor lets requests still running finish (a last
+        // error report at exit), after which they are abandoned.
+        long shutdownGraceMs = 1000;
     };
 
     HttpClient();
     explicit HttpClient(Options options);
-    // Stops the worker; transfers still running are abandoned and their
-    // completions never run.
+    // Lets running requests finish for up to shutdownGraceMs, then stops the
+    // worker; what is still running is abandoned. Completions are not
+    // delivered any more once the destructor has begun.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
