@@ -186,6 +186,8 @@ void ClientManager::HandleMasterMessage(const TeskNetPacket& packet) {
         _onMasterMsgReceived.Raise(packet);
     } catch (const std::exception& e) {
         TeskLog::Log(LogLevel::Error, std::string("[OnMsgReceived]\tException:") + e.what());
+    } catch (...) {
+        TeskLog::Log(LogLevel::Error, "[OnMsgReceived]\tException:unknown");
     }
 }
 

@@ -30,7 +30,9 @@ protected:
     void PushAndWait(const ByteArray& message) {
         const size_t before = messages.size();
         master.Push(message);
-        ASSERT_TRUE(PumpUntil([&] { return messages.size() > before; }));
+        ASSERT_TRUE(PumpUntil([&] {
+            return std::find(messages.begin() + static_cast<long>(before), messages.end(), message[0]) != messages.end();
+        }));
     }
     static int64_t Future() { return TeskDateTime::UtcNowTick() + TeskDateTime::TicksPerDay; }
     static int64_t Past() { return TeskDateTime::UtcNowTick() - TeskDateTime::TicksPerDay; }
@@ -156,6 +158,12 @@ TEST_F(MasterUpdateTest, MalformedMessagesAreDroppedAndTheConnectionStays) {
     for (const ByteArray& message : bad) master.Push(message);
     PumpFor(200);
     EXPECT_TRUE(events.empty());
+    // Arrays of the wrong things: applied as far as they read, never a crash.
+    for (uint8_t id : {132, 133, 134, 135}) {
+        master.Push(Text(id, R"([1,"x",null,[],{"id":"abc","unit":7},{"id":-1,"lv":"z","conds":"bad"}])"));
+        master.Push(Text(id, "{}"));
+    }
+    master.Push(Text(136, R"({"id":[1],"name":5,"relation":"x"})"));
     PushAndWait(MasterBytes::Message(128, [&](MB& l) { l.Write(int32_t{7}); }));
     EXPECT_EQ(m._serverDays, 7);
     EXPECT_EQ(m._connectState, ConnectState::Connected);
