@@ -176,6 +176,7 @@ struct LoginResultCase {
 };
 
 TEST_F(MasterUpdateTest, LoginResultsCarryTheTranslatedReason) {
+    ClientManager& m = StartConnected();  // loads the language table
     const int64_t now = TeskDateTime::UtcNowTick();
     const std::string banned = TeskLang::Translate(TeskSid::LoginBanned);
     const LoginResultCase cases[] = {
@@ -192,7 +193,6 @@ TEST_F(MasterUpdateTest, LoginResultsCarryTheTranslatedReason) {
         {"unreadable", [] { return MasterBytes::Message(146, [](MB& l) { l.Write(uint8_t{20}); }); },
          "login:2:" + TeskLang::Translate("SID_ERROR")},
     };
-    ClientManager& m = StartConnected();
     for (const auto& c : cases) {
         master.SetLoginAnswer([&c](uint32_t, const std::string&) { return c.answer(); });
         events.clear();
