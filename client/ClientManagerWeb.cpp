@@ -69,7 +69,11 @@ void ClientManager::LogWebResp(const char* completionName, const HttpRequest& re
         text += "\r\n";
     }
     TeskLog::Log(LogLevel::Test, "Response Header: \r\n" + text);
-    if (isLogBody) TeskLog::Log(LogLevel::Test, "Response Body: \r\n" + mask(response->GetText()));
+    if (!isLogBody) return;
+    // The access step's whole body is the access key.
+    const bool isKeyBody = std::string_view(completionName) == "OnRequestAccessFinished";
+    TeskLog::Log(LogLevel::Test,
+                 "Response Body: \r\n" + (isKeyBody ? std::string(SecretMask::kMask) : mask(response->GetText())));
 }
 
 // ---- Server information ----
