@@ -1,5 +1,13 @@
 // The master and host connections and the routing of master messages.
 #include "client/ClientManager.h"
+#include "platform/engine/backend/PlatformBackend.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/QualitySettings.h"
+#include "platform/engine/core/Screen.h"
+#include "platform/engine/input/Input.h"
+#include "platform/engine/scene/SceneLoader.h"
+#include "platform/engine/time/GameTime.h"
 #include "client/session/ClientBuildSettings.h"
 #include "framework/app/TeskMainThread.h"
 #include "framework/encoding/TeskByte.h"

@@ -8,7 +8,14 @@
 #include "framework/lang/TeskLang.h"
 #include "framework/lang/TeskPref.h"
 #include "framework/log/TeskLog.h"
+#include "platform/engine/backend/PlatformBackend.h"
+#include "platform/engine/core/Application.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/QualitySettings.h"
+#include "platform/engine/core/Screen.h"
+#include "platform/engine/input/Input.h"
+#include "platform/engine/scene/SceneLoader.h"
+#include "platform/engine/time/GameTime.h"
 
 namespace {
 

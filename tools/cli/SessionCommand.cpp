@@ -15,6 +15,8 @@
 #include "framework/lang/TeskLang.h"
 #include "framework/lang/TeskPref.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/scene/SceneLoader.h"
+#include "platform/engine/time/GameTime.h"
 #include "platform/headless/HeadlessEngine.h"
 #include "tools/cli/Commands.h"
 
