@@ -16,9 +16,9 @@
 #include "platform/engine/core/QualitySettings.h"
 #include "platform/engine/core/Screen.h"
 #include "platform/engine/input/Input.h"
+#include "platform/engine/resource/TextAsset.h"
 #include "platform/engine/scene/SceneLoader.h"
 #include "platform/engine/time/GameTime.h"
-#include "platform/engine/resource/TextAsset.h"
 #include "platform/secure/KeyFileKeySource.h"
 #include "platform/secure/SecretServiceKeySource.h"
 #include "ui/audio/AudioManager.h"
@@ -79,13 +79,16 @@ std::string ClientManager::GetConfigString(std::string_view key, const std::stri
     return TeskJson::GetString(_configNode, key, defVal);
 }
 
-std::string ClientManager::Tr(const std::string& sid) const { return TeskLang::Translate(sid); }
+std::string ClientManager::Tr(const std::string& sid) const {
+    return TeskLang::Translate(sid);
+}
 
 void ClientManager::OnSingletonAwake() {
     ThaiChessInit::EnsureCreated(GetEngine());
     _clientVer = TeskVersion::ParseFromStr(ClientBuildSettings::kClientVersion);
     InitCliConfig();
-    _clientType = static_cast<ClientType>(GetConfigInt("clientType", static_cast<int32_t>(GetPlatformClientType())));
+    _clientType =
+        static_cast<ClientType>(GetConfigInt("clientType", static_cast<int32_t>(GetPlatformClientType())));
     _settingsData.ReadFromPrefs();
     _playSettingsData.ReadFromPrefs();
     _webUrl = GetConfigString("wserver", "");
@@ -108,9 +111,9 @@ void ClientManager::OnSingletonAwake() {
     if (AudioManager::Instance()) AudioManager::Instance()->Init(_settingsData);
     ApplyGraphicsLevel(true);
     ApplyFrameRate();
-    TeskLog::Log(LogLevel::Test, "vSyncCount:" + std::to_string(GetEngine().GetQuality().GetVSyncCount()) +
-                                     " targetFrameRate:" +
-                                     std::to_string(GetEngine().GetApplication().GetTargetFrameRate()));
+    TeskLog::Log(LogLevel::Test,
+                 "vSyncCount:" + std::to_string(GetEngine().GetQuality().GetVSyncCount()) +
+                     " targetFrameRate:" + std::to_string(GetEngine().GetApplication().GetTargetFrameRate()));
     if (GetEngine().GetApplication().GetPlatform() == RuntimePlatform::Android) TeskAndroid::Init();
     LoadDefMatchConfig();
     LoadDefItem();
@@ -119,7 +122,8 @@ void ClientManager::OnSingletonAwake() {
     _curScene = TCScene::Login;
     CreateSignInAdapters();
     _sceneLoadedId = GetEngine().GetSceneLoader().OnSceneLoaded().Add([this](Scene& s) { OnSceneLoaded(s); });
-    _sceneUnloadedId = GetEngine().GetSceneLoader().OnSceneUnloaded().Add([this](Scene& s) { OnSceneUnloaded(s); });
+    _sceneUnloadedId =
+        GetEngine().GetSceneLoader().OnSceneUnloaded().Add([this](Scene& s) { OnSceneUnloaded(s); });
     _connectState = ConnectState::Connecting;
     RequestWebServerInfo();
     if (GetConfigInt("isEnablePortFinderCli") != 0) PortFinderCliStart();
@@ -159,7 +163,8 @@ void ClientManager::LoadDefItem() {
 }
 
 void ClientManager::CreateSignInAdapters() {
-    SignInTokenSource gg = _options.ggTokenSource ? _options.ggTokenSource : IdpTokenSource("/google/token", "idToken");
+    SignInTokenSource gg =
+        _options.ggTokenSource ? _options.ggTokenSource : IdpTokenSource("/google/token", "idToken");
     SignInTokenSource fb =
         _options.fbTokenSource ? _options.fbTokenSource : IdpTokenSource("/facebook/token", "access_token");
     _ggLoginMgr = std::make_unique<GgLoginManager>(std::move(gg));
@@ -172,8 +177,8 @@ void ClientManager::CreateSignInAdapters() {
 // simulated user per device: the configuration's "idpServer", or the one the
 // embedded servers started.
 SignInTokenSource ClientManager::IdpTokenSource(const std::string& path, const std::string& tokenMember) {
-    return [this, path, tokenMember, alive = std::weak_ptr<bool>(_alive)](
-               std::function<void(std::optional<std::string>)> done) {
+    return [this, path, tokenMember,
+            alive = std::weak_ptr<bool>(_alive)](std::function<void(std::optional<std::string>)> done) {
         if (alive.expired()) return;
         const std::string idp = _idpUrl.empty() ? GetConfigString("idpServer", "") : _idpUrl;
         if (idp.empty()) {
@@ -192,14 +197,16 @@ SignInTokenSource ClientManager::IdpTokenSource(const std::string& path, const s
         }
         HttpRequest request = HttpRequest::Post(idp + path, TeskJson::ToText(body));
         request.SetRequestHeader("Content-Type", "application/json; charset=UTF-8");
-        _http->Send(std::move(request), [done, tokenMember](const HttpRequest&, const std::optional<HttpResponse>& res) {
-            std::optional<std::string> token;
-            if (res && res->IsSuccess()) {
-                auto node = TeskJson::TryParse(res->GetText());
-                if (node && node->is_object()) token = TeskJson::GetString(*node, tokenMember, "");
-            }
-            done(token);
-        });
+        _http->Send(std::move(request),
+                    [done, tokenMember](const HttpRequest&, const std::optional<HttpResponse>& res) {
+                        std::optional<std::string> token;
+                        if (res && res->IsSuccess()) {
+                            auto node = TeskJson::TryParse(res->GetText());
+                            if (node && node->is_object())
+                                token = TeskJson::GetString(*node, tokenMember, "");
+                        }
+                        done(token);
+                    });
     };
 }
 
@@ -208,7 +215,9 @@ std::string ClientManager::GetDeviceId() const {
     return GetEngine().GetApplication().GetDeviceUniqueIdentifier();
 }
 
-void ClientManager::Start() { SetScreenOrientation(); }
+void ClientManager::Start() {
+    SetScreenOrientation();
+}
 
 void ClientManager::SetScreenOrientation() {
     Screen& screen = GetEngine().GetScreen();
@@ -235,7 +244,9 @@ void ClientManager::OnSceneLoaded(Scene& /*scene*/) {
     }
 }
 
-void ClientManager::OnSceneUnloaded(Scene& /*scene*/) { _exitPopup.Reset(); }
+void ClientManager::OnSceneUnloaded(Scene& /*scene*/) {
+    _exitPopup.Reset();
+}
 
 void ClientManager::LoadScene(TCScene scene) {
     TeskResource::Cleanup();
@@ -249,7 +260,10 @@ void ClientManager::LoadScene(TCScene scene) {
     }
     _curScene = scene;
     if (scene == TCScene::Login) _autoShowAdCount = 0;
-    const char* name = scene == TCScene::Login ? "Login" : scene == TCScene::Home ? "Home" : scene == TCScene::Play ? "Play" : nullptr;
+    const char* name = scene == TCScene::Login  ? "Login"
+                       : scene == TCScene::Home ? "Home"
+                       : scene == TCScene::Play ? "Play"
+                                                : nullptr;
     if (name) GetEngine().GetSceneLoader().LoadScene(name);
 }
 
@@ -268,15 +282,21 @@ void ClientManager::OnSingletonDestroy() {
 
 // ---- Player data ----
 
-void ClientManager::FireChaDataUpdate(ChaUpdateFlag flag, const std::any& obj) { _onChaDataUpdate.Raise(flag, obj); }
+void ClientManager::FireChaDataUpdate(ChaUpdateFlag flag, const std::any& obj) {
+    _onChaDataUpdate.Raise(flag, obj);
+}
 
-bool ClientManager::HasChaEffect(uint32_t id) { return _playerData.HasChaEffect(id, Clock()); }
+bool ClientManager::HasChaEffect(uint32_t id) {
+    return _playerData.HasChaEffect(id, Clock());
+}
 
 bool ClientManager::CanUseItem(uint32_t itemId, const ChaItem*& chaItem) const {
     return _playerData.CanUseItem(itemId, chaItem, Clock());
 }
 
-void ClientManager::AddPlayerMatchData(const PlayerMatchData& matchData) { _playerData.AddPlayerMatchData(matchData); }
+void ClientManager::AddPlayerMatchData(const PlayerMatchData& matchData) {
+    _playerData.AddPlayerMatchData(matchData);
+}
 
 void ClientManager::CalcLocalFindInfo() {
     FindInfo& find = _reqRoomInfo._findInfo;
@@ -284,7 +304,8 @@ void ClientManager::CalcLocalFindInfo() {
     if (find._thinkTimeMinute == 0) find._thinkTimeMinute = 10;
 }
 
-JsonNode ClientManager::CreatePlayerMatchConfigNode(const ClientPlayerData& playerData, const std::string& playerKey,
+JsonNode ClientManager::CreatePlayerMatchConfigNode(const ClientPlayerData& playerData,
+                                                    const std::string& playerKey,
                                                     const ChaItemDic* chaItemDic,
                                                     const std::vector<uint32_t>* useItems) const {
     JsonNode node = JsonNode::object();
@@ -302,14 +323,16 @@ JsonNode ClientManager::CreatePlayerMatchConfigNode(const ClientPlayerData& play
             std::shared_ptr<const ItemBase> item;
             if (chaItemDic && chaItemDic->count(id)) {
                 const ChaItem& chaItem = chaItemDic->at(id);
-                if (!chaItem._item || chaItem._item->_type != ItemType::Model || !chaItem._unit.CheckValid(Clock()))
+                if (!chaItem._item || chaItem._item->_type != ItemType::Model ||
+                    !chaItem._unit.CheckValid(Clock()))
                     continue;
                 item = chaItem._item;
             } else {
                 item = ItemBase::Find(_freeItemDic, id);
             }
             auto modelItem = std::dynamic_pointer_cast<const ModelItem>(item);
-            if (modelItem) model[std::to_string(static_cast<int32_t>(modelItem->_modelType))] = modelItem->_id;
+            if (modelItem)
+                model[std::to_string(static_cast<int32_t>(modelItem->_modelType))] = modelItem->_id;
         }
     }
     node["model"] = model;
@@ -382,9 +405,13 @@ void ClientManager::OnAutoShowAdFin(TeskAdType adType, TeskAdId adId) {
 
 // ---- Links ----
 
-void ClientManager::OpenWebsite() { OpenWebsite(ClientBuildSettings::kSocialPageUrl); }
+void ClientManager::OpenWebsite() {
+    OpenWebsite(ClientBuildSettings::kSocialPageUrl);
+}
 
-void ClientManager::OpenWebsite(const std::string& url) { GetEngine().GetApplication().OpenUrl(url); }
+void ClientManager::OpenWebsite(const std::string& url) {
+    GetEngine().GetApplication().OpenUrl(url);
+}
 
 // ---- Popups ----
 
@@ -402,7 +429,8 @@ TeskUuiPopup* ClientManager::ShowOkPopup(const std::string& titleSid, const std:
 }
 
 void ClientManager::ShowExitPopup(const std::string& titleSid, const std::string& descSid) {
-    ShowOkPopup(titleSid, Tr(descSid), [this](TeskSelect select, const std::any& obj) { OnQuitPopSel(select, obj); });
+    ShowOkPopup(titleSid, Tr(descSid),
+                [this](TeskSelect select, const std::any& obj) { OnQuitPopSel(select, obj); });
 }
 
 void ClientManager::ReportSafely(const std::string& tag, const std::function<void()>& step) {

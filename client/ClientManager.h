@@ -211,7 +211,8 @@ public:
 
     // ---- Matches ----
     JsonNode CreatePlayerMatchConfigNode(const ClientPlayerData& playerData, const std::string& playerKey,
-                                         const ChaItemDic* chaItemDic, const std::vector<uint32_t>* useItems) const;
+                                         const ChaItemDic* chaItemDic,
+                                         const std::vector<uint32_t>* useItems) const;
     void CalcLocalFindInfo();
 
     // ---- Settings ----
@@ -366,7 +367,8 @@ private:
 
     // Popups: shown through the popup manager and announced to observers.
     TeskUuiPopup* ShowOkPopup(const std::string& titleSid, const std::string& text,
-                              std::function<void(TeskSelect, const std::any&)> cb = {}, bool isHideBg = false);
+                              std::function<void(TeskSelect, const std::any&)> cb = {},
+                              bool isHideBg = false);
     void ShowExitPopup(const std::string& titleSid, const std::string& descSid);
     std::string Tr(const std::string& sid) const;
     bool IsBgPlatform() const;

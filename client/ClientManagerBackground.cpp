@@ -28,8 +28,10 @@ void ClientManager::OnApplicationPause(bool paused) {
     TeskLog::Log(LogLevel::Test, std::string("OnApplicationPause:") + (paused ? "True" : "False"));
     if (!IsBgPlatform()) return;
     ReportSafely("OnApplicationPause", [&] {
-        if (paused) StartBgMode();
-        else StopBgMode();
+        if (paused)
+            StartBgMode();
+        else
+            StopBgMode();
     });
 }
 
@@ -39,7 +41,8 @@ void ClientManager::StartBgMode() {
     TeskLog::Log(LogLevel::Test, "StartBgMode");
     ReportSafely("StartBgMode", [&] {
         if (AudioManager::Instance()) AudioManager::Instance()->SetMute(true);
-        if (GetEngine().GetApplication().GetPlatform() == RuntimePlatform::IPhonePlayer) TeskIos::StartBgTask();
+        if (GetEngine().GetApplication().GetPlatform() == RuntimePlatform::IPhonePlayer)
+            TeskIos::StartBgTask();
     });
     _onBgMode.Raise(true);
     std::lock_guard guard(_bgTimerLock);
@@ -116,12 +119,17 @@ void ClientManager::Offline() {
 
 void ClientManager::FinishOffline() {
     Disconnect();
-    ShowOkPopup("SID_DISCONNECTED", Tr("SID_AWAY_TOO_LONG"),
-                [this](TeskSelect sel, const std::any& obj) { OnReconnectPopSel(sel, obj); }, true);
+    ShowOkPopup(
+        "SID_DISCONNECTED", Tr("SID_AWAY_TOO_LONG"),
+        [this](TeskSelect sel, const std::any& obj) { OnReconnectPopSel(sel, obj); }, true);
 }
 
-void ClientManager::OnReconnectPopSel(TeskSelect, const std::any&) { Reconnect(); }
-void ClientManager::OnQuitPopSel(TeskSelect, const std::any&) { Exit(); }
+void ClientManager::OnReconnectPopSel(TeskSelect, const std::any&) {
+    Reconnect();
+}
+void ClientManager::OnQuitPopSel(TeskSelect, const std::any&) {
+    Exit();
+}
 
 void ClientManager::OnExitPopSel(TeskSelect select, const std::any&) {
     if (select == TeskSelect::Yes) Exit();
@@ -159,7 +167,9 @@ void ClientManager::Exit() {
     GetEngine().GetApplication().Quit();
 }
 
-TeskUuiPopup* ClientManager::GetExitPopup() const { return _exitPopup.Get(); }
+TeskUuiPopup* ClientManager::GetExitPopup() const {
+    return _exitPopup.Get();
+}
 
 void ClientManager::HandleAndroidBackKey() {
     if (GetEngine().GetApplication().GetPlatform() != RuntimePlatform::Android) return;
@@ -172,7 +182,8 @@ void ClientManager::HandleAndroidBackKey() {
     _onPopup.Raise("SID_EXIT", Tr("SID_EXIT_QUES"));
     if (!PopupManager::Instance()) return;
     _exitPopup = PopupManager::Instance()->ShowYesNoPopup(
-        Tr("SID_EXIT"), Tr("SID_EXIT_QUES"), [this](TeskSelect select, const std::any& obj) { OnExitPopSel(select, obj); });
+        Tr("SID_EXIT"), Tr("SID_EXIT_QUES"),
+        [this](TeskSelect select, const std::any& obj) { OnExitPopSel(select, obj); });
 }
 
 void ClientManager::AndroidMsg(const std::string& msg) {
@@ -195,14 +206,17 @@ void ClientManager::AndroidMsg(const std::string& msg) {
     }
 }
 
-void ClientManager::IosMessage(const std::string& msg) { TeskLog::Log(LogLevel::Test, "IosMessage:" + msg); }
+void ClientManager::IosMessage(const std::string& msg) {
+    TeskLog::Log(LogLevel::Test, "IosMessage:" + msg);
+}
 
 void ClientManager::ToggleNetworkerSwitch(const std::shared_ptr<TeskNetClient>& client, int which) {
     if (!client) return;
     auto networker = client->GetNetworker();
     if (!networker) return;
-    std::atomic<bool>& flag =
-        which == 0 ? networker->_isBlockPing : which == 1 ? networker->_isBlockRead : networker->_isBlockSend;
+    std::atomic<bool>& flag = which == 0   ? networker->_isBlockPing
+                              : which == 1 ? networker->_isBlockRead
+                                           : networker->_isBlockSend;
     flag = !flag.load();
 }
 

@@ -1,5 +1,11 @@
 // The master and host connections and the routing of master messages.
 #include "client/ClientManager.h"
+#include "client/session/ClientBuildSettings.h"
+#include "framework/app/TeskMainThread.h"
+#include "framework/encoding/TeskByte.h"
+#include "framework/lang/TeskPref.h"
+#include "framework/log/TeskLog.h"
+#include "net/portfinder/PortFinderClient.h"
 #include "platform/engine/backend/PlatformBackend.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Engine.h"
@@ -8,12 +14,6 @@
 #include "platform/engine/input/Input.h"
 #include "platform/engine/scene/SceneLoader.h"
 #include "platform/engine/time/GameTime.h"
-#include "client/session/ClientBuildSettings.h"
-#include "framework/app/TeskMainThread.h"
-#include "framework/encoding/TeskByte.h"
-#include "framework/lang/TeskPref.h"
-#include "framework/log/TeskLog.h"
-#include "net/portfinder/PortFinderClient.h"
 
 std::shared_ptr<TeskNetClient> ClientManager::CreateNetClient() const {
     auto client = std::make_shared<TeskNetClient>();
@@ -48,12 +48,13 @@ void ClientManager::MasterConnect() {
             if (!alive.expired()) OnMasterConnected(weak.lock());
         });
     }));
-    subscriptions.push_back(client->onDisconnected.Add([this, weak, alive](const TeskNetClient::NetWorkerPtr&) {
-        TeskLog::Log(LogLevel::Test, "OnMasterDisconnected");
-        TeskMainThread::RunMain([this, weak, alive] {
-            if (!alive.expired()) OnMasterDisconnected(weak.lock());
-        });
-    }));
+    subscriptions.push_back(
+        client->onDisconnected.Add([this, weak, alive](const TeskNetClient::NetWorkerPtr&) {
+            TeskLog::Log(LogLevel::Test, "OnMasterDisconnected");
+            TeskMainThread::RunMain([this, weak, alive] {
+                if (!alive.expired()) OnMasterDisconnected(weak.lock());
+            });
+        }));
     subscriptions.push_back(client->onMsgReceived.Add([this, weak, alive](const TeskNetPacket& packet) {
         TeskMainThread::RunMain([this, weak, alive, packet] {
             if (!alive.expired()) OnMasterMsgReceived(weak.lock(), packet);
@@ -68,7 +69,8 @@ void ClientManager::MasterConnect() {
                     ClientBuildSettings::kConnectStr, _isIpv6, _mserverPort + 1);
 }
 
-void ClientManager::ReleaseClient(std::shared_ptr<TeskNetClient>& client, std::vector<uint64_t>& subscriptions) {
+void ClientManager::ReleaseClient(std::shared_ptr<TeskNetClient>& client,
+                                  std::vector<uint64_t>& subscriptions) {
     std::shared_ptr<TeskNetClient> released;
     std::vector<uint64_t> ids;
     {
@@ -126,7 +128,8 @@ void ClientManager::OnMasterDisconnected(const std::shared_ptr<TeskNetClient>& c
     _onMasterDisconnected.Raise();
 }
 
-void ClientManager::OnMasterMsgReceived(const std::shared_ptr<TeskNetClient>& client, const TeskNetPacket& packet) {
+void ClientManager::OnMasterMsgReceived(const std::shared_ptr<TeskNetClient>& client,
+                                        const TeskNetPacket& packet) {
     if (!IsCurrentMaster(client)) return;
     HandleMasterMessage(packet);
 }
@@ -212,8 +215,9 @@ void ClientManager::HostConnect(const std::string& ip, const std::string& ipv6, 
     std::vector<uint64_t> subscriptions;
     subscriptions.push_back(client->onConnected.Add(
         [this, relay](const TeskNetClient::NetWorkerPtr&) { relay([this] { _onHostConnected.Raise(); }); }));
-    subscriptions.push_back(client->onDisconnected.Add(
-        [this, relay](const TeskNetClient::NetWorkerPtr&) { relay([this] { _onHostDisconnected.Raise(); }); }));
+    subscriptions.push_back(client->onDisconnected.Add([this, relay](const TeskNetClient::NetWorkerPtr&) {
+        relay([this] { _onHostDisconnected.Raise(); });
+    }));
     subscriptions.push_back(client->onMsgReceived.Add([this, relay](const TeskNetPacket& packet) {
         relay([this, packet] { _onHostMsgReceived.Raise(packet); });
     }));

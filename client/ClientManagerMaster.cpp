@@ -24,9 +24,13 @@ void ClientManager::RequestAppConnect() {
     SendMasterData(MasterMessages::AppConnectReq(ClientBuildSettings::kClientVersion, _clientType));
 }
 
-void ClientManager::RequestGameLogin() { SendMasterData(MasterMessages::LoginReq(_loginData._userId, _loginData._gkey)); }
+void ClientManager::RequestGameLogin() {
+    SendMasterData(MasterMessages::LoginReq(_loginData._userId, _loginData._gkey));
+}
 
-void ClientManager::SendGameLogout() { SendMasterData(MasterMessages::LogoutReq()); }
+void ClientManager::SendGameLogout() {
+    SendMasterData(MasterMessages::LogoutReq());
+}
 
 void ClientManager::SetActiveStatus(ActiveStatus status) {
     if (_playerData._status == status) return;
@@ -57,7 +61,8 @@ void ClientManager::HandleAppConnectRes(TeskByte& reader) {
         return;
     }
     TeskLog::Log(LogLevel::Test, "ClientId:" + _clientId);
-    if (GetConfigInt("isForceConnect") == 0 && _serverDownTick > 0 && _serverDownTick < Clock().UtcNowTick()) {
+    if (GetConfigInt("isForceConnect") == 0 && _serverDownTick > 0 &&
+        _serverDownTick < Clock().UtcNowTick()) {
         ShowExitPopup("SID_ALERT", "SID_SRV_DOWN");
         return;
     }
@@ -114,7 +119,9 @@ void ClientManager::HandleLoginReqRes(TeskByte& reader) {
     _onLoginRes.Raise(result, desc);
 }
 
-void ClientManager::HandleDateUpdate(TeskByte& reader) { _serverDays = reader.ReadInt(); }
+void ClientManager::HandleDateUpdate(TeskByte& reader) {
+    _serverDays = reader.ReadInt();
+}
 
 void ClientManager::HandleDownTime(TeskByte& reader) {
     _serverDownTick = reader.ReadLong();
@@ -162,8 +169,10 @@ void ClientManager::HandleChaEffUpdate(TeskByte& reader) {
     const JsonNode array = ReadArray(reader);
     for (const JsonNode& element : array) {
         ChaEffect effect = ChaEffect::CreateFromJson(element);
-        if (effect._unit.CheckValid(Clock())) _playerData._chaEffDic[effect._id] = effect;
-        else _playerData._chaEffDic.erase(effect._id);
+        if (effect._unit.CheckValid(Clock()))
+            _playerData._chaEffDic[effect._id] = effect;
+        else
+            _playerData._chaEffDic.erase(effect._id);
     }
     FireChaDataUpdate(ChaUpdateFlag::Effect);
 }
@@ -173,8 +182,10 @@ void ClientManager::HandleChaItemUpdate(TeskByte& reader) {
     for (const JsonNode& element : array) {
         auto chaItem = ChaItem::CreateFromJson(element, _itemDic);
         if (!chaItem) continue;
-        if (chaItem->_unit.CheckValid(Clock())) _playerData._chaItemDic[chaItem->GetId()] = *chaItem;
-        else _playerData._chaItemDic.erase(chaItem->GetId());
+        if (chaItem->_unit.CheckValid(Clock()))
+            _playerData._chaItemDic[chaItem->GetId()] = *chaItem;
+        else
+            _playerData._chaItemDic.erase(chaItem->GetId());
     }
     FireChaDataUpdate(ChaUpdateFlag::Item);
 }
@@ -184,8 +195,10 @@ void ClientManager::HandleChaSkillUpdate(TeskByte& reader) {
     for (const JsonNode& element : array) {
         auto chaSkill = ChaSkill::CreateFromJson(element, _skillProvider);
         if (!chaSkill) continue;
-        if (chaSkill->_unit.CheckValid(Clock())) _playerData._chaSkillDic[chaSkill->GetId()] = *chaSkill;
-        else _playerData._chaSkillDic.erase(chaSkill->GetId());
+        if (chaSkill->_unit.CheckValid(Clock()))
+            _playerData._chaSkillDic[chaSkill->GetId()] = *chaSkill;
+        else
+            _playerData._chaSkillDic.erase(chaSkill->GetId());
     }
     FireChaDataUpdate(ChaUpdateFlag::Skill);
 }

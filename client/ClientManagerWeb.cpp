@@ -1,8 +1,8 @@
 // The web access service: server information, access keys, captcha, the
 // account operations, logout and error reports.
 #include "client/ClientManager.h"
-#include "client/session/ClientBuildSettings.h"
 #include "client/master/MasterMessages.h"
+#include "client/session/ClientBuildSettings.h"
 #include "client/web/SecretMask.h"
 #include "framework/app/TeskAppInit.h"
 #include "framework/lang/TeskLang.h"
@@ -48,22 +48,27 @@ void ClientManager::SendWeb(HttpRequest request, const char* completionName,
                             std::function<void(const std::optional<HttpResponse>&)> handler) {
     auto alive = std::weak_ptr<bool>(_alive);
     const std::string name = completionName ? completionName : "";
-    _http->Send(std::move(request), [this, alive, name, handler = std::move(handler)](
-                                        const HttpRequest& sent, const std::optional<HttpResponse>& response) {
-        if (alive.expired()) return;
-        if (!name.empty()) LogWebResp(name.c_str(), sent, response, name != "OnRequestWebCaptchaImgFinished");
-        if (handler) handler(response);
-    });
+    _http->Send(std::move(request),
+                [this, alive, name, handler = std::move(handler)](
+                    const HttpRequest& sent, const std::optional<HttpResponse>& response) {
+                    if (alive.expired()) return;
+                    if (!name.empty())
+                        LogWebResp(name.c_str(), sent, response, name != "OnRequestWebCaptchaImgFinished");
+                    if (handler) handler(response);
+                });
 }
 
 void ClientManager::LogWebResp(const char* completionName, const HttpRequest& request,
                                const std::optional<HttpResponse>& response, bool isLogBody) const {
     if (!TeskLog::IsLevelLog(LogLevel::Test)) return;
     const std::string gkey = _loginData._gkey;
-    auto mask = [&gkey](std::string text) { return SecretMask::MaskValue(SecretMask::MaskJsonSecrets(text), gkey); };
+    auto mask = [&gkey](std::string text) {
+        return SecretMask::MaskValue(SecretMask::MaskJsonSecrets(text), gkey);
+    };
     TeskLog::Log(LogLevel::Test, std::string(completionName) + ": " + request.url);
     std::string headers;
-    for (const auto& [name, value] : request.headers) headers += SecretMask::MaskHeaderLine(name, value) + "\r\n";
+    for (const auto& [name, value] : request.headers)
+        headers += SecretMask::MaskHeaderLine(name, value) + "\r\n";
     TeskLog::Log(LogLevel::Test, "Request Header: \r\n" + headers);
     if (!response || !response->IsSuccess()) return;
     std::string text = "Status:" + std::to_string(response->status) + "\r\n";
@@ -79,14 +84,15 @@ void ClientManager::LogWebResp(const char* completionName, const HttpRequest& re
     if (!isLogBody) return;
     // The access step's whole body is the access key.
     const bool isKeyBody = std::string_view(completionName) == "OnRequestAccessFinished";
-    TeskLog::Log(LogLevel::Test,
-                 "Response Body: \r\n" + (isKeyBody ? std::string(SecretMask::kMask) : mask(response->GetText())));
+    TeskLog::Log(LogLevel::Test, "Response Body: \r\n" + (isKeyBody ? std::string(SecretMask::kMask)
+                                                                    : mask(response->GetText())));
 }
 
 // ---- Server information ----
 
 void ClientManager::RequestWebServerInfo() {
-    const std::string url = _webUrl + "/ServerInfo.php?ct=" + std::to_string(static_cast<int32_t>(_clientType)) +
+    const std::string url = _webUrl +
+                            "/ServerInfo.php?ct=" + std::to_string(static_cast<int32_t>(_clientType)) +
                             "&v=" + ClientBuildSettings::kClientVersion;
     HttpRequest request = HttpRequest::Get(url);
     // While the servers could still be started here, silence at the loopback
@@ -106,7 +112,8 @@ void ClientManager::OnServerInfoFin(const std::optional<HttpResponse>& response)
     }
     _onServerInfo.Raise(*node);
     const bool isForceConnect = GetConfigInt("isForceConnect") != 0;
-    if (TeskJson::GetInt(*node, "status", 0) == static_cast<int32_t>(ServerStatus::Maintenance) && !isForceConnect) {
+    if (TeskJson::GetInt(*node, "status", 0) == static_cast<int32_t>(ServerStatus::Maintenance) &&
+        !isForceConnect) {
         ShowExitPopup("SID_ALERT", "SID_SRV_DOWN");
         return;
     }
@@ -166,7 +173,8 @@ bool ClientManager::MaybeStartEmbeddedServers(const std::function<void()>& onRea
     request.masterPort = LoopbackAddress::IsPortFree(probeHost, ClientBuildSettings::kDefaultMasterPort)
                              ? ClientBuildSettings::kDefaultMasterPort
                              : 0;
-    TeskLog::Log(LogLevel::Info, "[Embedded]\tNothing answers at " + _webUrl + "; starting the servers in-process");
+    TeskLog::Log(LogLevel::Info,
+                 "[Embedded]\tNothing answers at " + _webUrl + "; starting the servers in-process");
     auto started = _options.embeddedServers->Start(request);
     if (!started) return false;
     _idpUrl = started->idpUrl;
@@ -295,7 +303,8 @@ void ClientManager::OnAccessFin(const std::optional<HttpResponse>& response) {
 
 void ClientManager::PostJson(const std::string& path, const char* completionName,
                              void (ClientManager::*handler)(const std::optional<HttpResponse>&)) {
-    HttpRequest request = HttpRequest::Post(_webUrl + path, TeskJson::ToText(_reqJson ? *_reqJson : JsonNode::object()));
+    HttpRequest request =
+        HttpRequest::Post(_webUrl + path, TeskJson::ToText(_reqJson ? *_reqJson : JsonNode::object()));
     request.SetRequestHeader("Content-Type", kJsonContentType);
     SendWeb(std::move(request), completionName,
             [this, handler](const std::optional<HttpResponse>& response) { (this->*handler)(response); });
@@ -307,7 +316,8 @@ void ClientManager::OnCaptchaFin(const std::optional<HttpResponse>& response) {
     _onCaptchaImg.Raise(_accessType, image);
 }
 
-void ClientManager::RequestWebSignUp(const std::string& email, const std::string& pw, const std::string& captcha) {
+void ClientManager::RequestWebSignUp(const std::string& email, const std::string& pw,
+                                     const std::string& captcha) {
     if (!_reqJson) _reqJson = JsonNode::object();
     (*_reqJson)["email"] = email;
     (*_reqJson)["pw"] = pw;
@@ -399,7 +409,9 @@ bool ClientManager::AutoLogin(bool isForce) {
     return false;
 }
 
-void ClientManager::SaveLoginData() { _loginData.SaveToPrefs(*_protectedStorage); }
+void ClientManager::SaveLoginData() {
+    _loginData.SaveToPrefs(*_protectedStorage);
+}
 
 void ClientManager::ClearLoginData() {
     LoginData::DeleteFromPrefs();
@@ -427,8 +439,8 @@ void ClientManager::Logout() {
 
 void ClientManager::SendWebErrorReport(const std::string& tag, const std::string& msg) {
     if (_webUrl.empty() || !_http) return;
-    const std::string line = "[" + tag + "]\t[" + ClientTypeName(_clientType) + "]\tid:" +
-                             std::to_string(_playerData._id) + "\t" + msg;
+    const std::string line = "[" + tag + "]\t[" + ClientTypeName(_clientType) +
+                             "]\tid:" + std::to_string(_playerData._id) + "\t" + msg;
     HttpRequest request = HttpRequest::Post(_webUrl + "/ErrorReport.php", line);
     request.SetRequestHeader("Content-Type", kJsonContentType);
     _http->Send(std::move(request), {});

@@ -24,8 +24,9 @@ bool AdsManager::Show(TeskAdType adType, FinishCallback onFinish) {
     if (adType == TeskAdType::Image) _isImageLoaded = false;
     if (adType == TeskAdType::Video) _isVideoLoaded = false;
     const TeskAdId adId = adType == TeskAdType::Image ? TeskAdId::GgIstImage : TeskAdId::AdNetVideo;
-    TeskMainThread::QueueMain([weak = std::weak_ptr<bool>(_alive), adType, adId, onFinish = std::move(onFinish)] {
-        if (!weak.expired() && onFinish) onFinish(adType, adId);
-    });
+    TeskMainThread::QueueMain(
+        [weak = std::weak_ptr<bool>(_alive), adType, adId, onFinish = std::move(onFinish)] {
+            if (!weak.expired() && onFinish) onFinish(adType, adId);
+        });
     return true;
 }

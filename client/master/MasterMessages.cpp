@@ -29,7 +29,9 @@ ByteArray MasterMessages::LoginReq(uint32_t userId, const std::string& gkey) {
     return list.GetBytes();
 }
 
-ByteArray MasterMessages::LogoutReq() { return Empty(TCMMsgId::LOGOUT_REQ); }
+ByteArray MasterMessages::LogoutReq() {
+    return Empty(TCMMsgId::LOGOUT_REQ);
+}
 
 ByteArray MasterMessages::SetName(const std::string& name) {
     TeskByteList list = Start(TCMMsgId::SET_NAME);
@@ -51,4 +53,6 @@ ByteArray MasterMessages::PyerActionViewAd(TeskAdType adType, TeskAdId adId) {
     return list.GetBytes();
 }
 
-ByteArray MasterMessages::Empty(TCMMsgId id) { return Start(id).GetBytes(); }
+ByteArray MasterMessages::Empty(TCMMsgId id) {
+    return Start(id).GetBytes();
+}

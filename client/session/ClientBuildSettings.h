@@ -17,7 +17,8 @@ struct ClientBuildSettings {
     // A protocol guard the servers expect from this client, not a secret.
     static constexpr const char* kConnectStr = "thaichess-1";
     static constexpr const char* kSocialPageUrl = "https://www.facebook.com/thaichessgame";
-    static constexpr const char* kAndroidStoreWebUrl = "https://play.google.com/store/apps/details?id=com.teskvorn.thaichess";
+    static constexpr const char* kAndroidStoreWebUrl =
+        "https://play.google.com/store/apps/details?id=com.teskvorn.thaichess";
     static constexpr const char* kAndroidStoreAppUrl = "market://details?id=com.teskvorn.thaichess";
     static constexpr const char* kIosStoreUrl = "https://apps.apple.com/app/id0000000000";
 };

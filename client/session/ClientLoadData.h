@@ -16,7 +16,7 @@ struct ClientLoadData {
     void Clear() { *this = ClientLoadData{}; }
     // The player records only; the catalogues stay loaded.
     void ClearCha() {
-        _isPlayerDataLoad = _isChaEffLoad = _isChaItemLoad = _isChaSkillLoad = _isChaQuestLoad = _isChaRelaLoad =
-            false;
+        _isPlayerDataLoad = _isChaEffLoad = _isChaItemLoad = _isChaSkillLoad = _isChaQuestLoad =
+            _isChaRelaLoad = false;
     }
 };

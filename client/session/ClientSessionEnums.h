@@ -17,7 +17,14 @@ enum class GameRoomTab : int32_t { None = 0, Public = 1, Private = 2 };
 enum class TeskAdType : int32_t { None = 0, Image = 1, Video = 2, Reward = 3 };
 
 // The advertisement that was shown (byte on the wire).
-enum class TeskAdId : int32_t { None = 0, AdNetVideo = 1, AdNetReward = 2, GgIstImage = 3, GgIstVideo = 4, GgReward = 5 };
+enum class TeskAdId : int32_t {
+    None = 0,
+    AdNetVideo = 1,
+    AdNetReward = 2,
+    GgIstImage = 3,
+    GgIstVideo = 4,
+    GgReward = 5
+};
 
 // PYER_ACTION's action.
 enum class PlayerAction : int32_t { None = 0, ViewAd = 1 };

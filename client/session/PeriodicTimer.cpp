@@ -17,8 +17,10 @@ PeriodicTimer::PeriodicTimer(std::chrono::milliseconds interval, std::function<v
 PeriodicTimer::~PeriodicTimer() {
     Dispose();
     if (_thread.joinable()) {
-        if (_thread.get_id() == std::this_thread::get_id()) _thread.detach();
-        else _thread.join();
+        if (_thread.get_id() == std::this_thread::get_id())
+            _thread.detach();
+        else
+            _thread.join();
     }
 }
 

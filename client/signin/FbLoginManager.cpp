@@ -10,8 +10,10 @@ void FbLoginManager::Login() {
     _tokenSource([this, weak = std::weak_ptr<bool>(_alive)](std::optional<std::string> token) {
         if (weak.expired()) return;
         JsonNode raw = JsonNode::object();
-        if (token && !token->empty()) raw["access_token"] = *token;
-        else raw["cancelled"] = "true";
+        if (token && !token->empty())
+            raw["access_token"] = *token;
+        else
+            raw["cancelled"] = "true";
         OnRawResult(TeskJson::ToText(raw));
     });
 }

@@ -40,4 +40,6 @@ void GgLoginManager::Logout() {
     _idToken.reset();
 }
 
-void GgLoginManager::InternalDestroy() { Logout(); }
+void GgLoginManager::InternalDestroy() {
+    Logout();
+}

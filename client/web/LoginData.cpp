@@ -12,7 +12,8 @@ std::string ReadCredential(ProtectedStorage& storage, const char* key) {
     if (stored.empty()) return {};
     auto value = storage.Unprotect(key, stored);
     if (!value) {
-        TeskLog::LogFormat(LogLevel::Warning, "[LoginData]\tThe stored {0} does not open with this device's key", key);
+        TeskLog::LogFormat(LogLevel::Warning,
+                           "[LoginData]\tThe stored {0} does not open with this device's key", key);
         return {};
     }
     return *value;
@@ -28,7 +29,8 @@ void SaveCredential(ProtectedStorage& storage, const char* key, const std::strin
         TeskPref::SetString(key, *stored);
     } else {
         TeskPref::DeleteKey(key);
-        TeskLog::LogFormat(LogLevel::Error, "[LoginData]\tThe {0} could not be protected and is not kept", key);
+        TeskLog::LogFormat(LogLevel::Error, "[LoginData]\tThe {0} could not be protected and is not kept",
+                           key);
     }
 }
 

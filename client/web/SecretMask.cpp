@@ -6,12 +6,13 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kSecretMembers = {"pw", "token", "loginToken", "gkey",
+constexpr std::array<std::string_view, 7> kSecretMembers = {"pw",        "token",   "loginToken", "gkey",
                                                             "resetCode", "idToken", "accessToken"};
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 

@@ -22,7 +22,8 @@ struct Harness {
         managerOptions.deviceId = "fuzz";
         ClientManager& m = ClientManager::EnsureCreated(app->GetEngine(), managerOptions);
         m._webUrl.clear();  // no error reports leave the process
-        m._skillProvider.Load(TeskJson::Parse(R"([{"id":1001,"type":1,"cooldown":60,"lvs":[{"lv":1}]}])"), m._itemDic);
+        m._skillProvider.Load(TeskJson::Parse(R"([{"id":1001,"type":1,"cooldown":60,"lvs":[{"lv":1}]}])"),
+                              m._itemDic);
         Quest::JsonToDic(TeskJson::Parse(R"([{"id":1,"type":1,"claimType":1,"conds":[{"id":1,"count":3}]}])"),
                          m._itemDic, m._questDic);
     }

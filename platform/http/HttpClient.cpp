@@ -25,8 +25,8 @@ void EnsureCurlGlobal() {
 std::string Trim(std::string_view text) {
     size_t begin = 0, end = text.size();
     while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
-    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r' ||
-                           text[end - 1] == '\n'))
+    while (end > begin &&
+           (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r' || text[end - 1] == '\n'))
         --end;
     return std::string(text.substr(begin, end - begin));
 }
@@ -72,7 +72,8 @@ struct HttpClient::Worker {
 
     Worker(Options opts, std::atomic<bool>* ipv6First) : options(std::move(opts)), isIpv6First(ipv6First) {
         EnsureCurlGlobal();
-        if (!options.post) options.post = [](std::function<void()> action) { TeskMainThread::QueueMain(std::move(action)); };
+        if (!options.post)
+            options.post = [](std::function<void()> action) { TeskMainThread::QueueMain(std::move(action)); };
         multi = curl_multi_init();
         share = curl_share_init();
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
@@ -83,7 +84,8 @@ struct HttpClient::Worker {
         {
             std::unique_lock guard(lock);
             isClosing = true;
-            idle.wait_for(guard, std::chrono::milliseconds(options.shutdownGraceMs), [&] { return running == 0; });
+            idle.wait_for(guard, std::chrono::milliseconds(options.shutdownGraceMs),
+                          [&] { return running == 0; });
             isStopping = true;
         }
         curl_multi_wakeup(multi);
@@ -144,9 +146,11 @@ struct HttpClient::Worker {
         curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // cookie engine on, in memory only
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, request.timeoutMs > 0 ? request.timeoutMs : options.totalTimeoutMs);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                         request.timeoutMs > 0 ? request.timeoutMs : options.totalTimeoutMs);
         if (request.timeoutMs > 0)
-            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::min(request.timeoutMs, options.connectTimeoutMs));
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                             std::min(request.timeoutMs, options.connectTimeoutMs));
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -263,7 +267,8 @@ struct HttpClient::Worker {
 
 HttpClient::HttpClient() : HttpClient(Options{}) {}
 
-HttpClient::HttpClient(Options options) : _worker(std::make_unique<Worker>(std::move(options), &_isIpv6First)) {}
+HttpClient::HttpClient(Options options)
+    : _worker(std::make_unique<Worker>(std::move(options), &_isIpv6First)) {}
 
 HttpClient::~HttpClient() = default;
 

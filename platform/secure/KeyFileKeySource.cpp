@@ -14,11 +14,13 @@ std::optional<CredentialKey> KeyFileKeySource::LoadKey() {
     struct stat info {};
     CredentialKey key{};
     bool isUsable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-                    (info.st_mode & (S_IRWXG | S_IRWXO)) == 0 && info.st_size == static_cast<off_t>(key.size());
+                    (info.st_mode & (S_IRWXG | S_IRWXO)) == 0 &&
+                    info.st_size == static_cast<off_t>(key.size());
     if (isUsable) isUsable = ::read(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size());
     ::close(fd);
     if (!isUsable) {
-        TeskLog::Log(LogLevel::Warning, "[KeyFileKeySource]\tThe key file is not private to this user; not used");
+        TeskLog::Log(LogLevel::Warning,
+                     "[KeyFileKeySource]\tThe key file is not private to this user; not used");
         return std::nullopt;
     }
     return key;
@@ -37,7 +39,8 @@ bool KeyFileKeySource::StoreKey(const CredentialKey& key) {
     ::unlink(tempPath.c_str());
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    const bool written = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
+    const bool written =
+        ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
     ::close(fd);
     if (!written || ::rename(tempPath.c_str(), _filePath.c_str()) != 0) {
         ::unlink(tempPath.c_str());

@@ -72,17 +72,18 @@ std::optional<std::string> ProtectedStorage::Protect(std::string_view name, std:
     if (RAND_bytes(out.data(), kNonceSize) != 1) return std::nullopt;
     CipherContext cipher;
     int length = 0;
-    bool ok = cipher.ctx && EVP_EncryptInit_ex(cipher.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-              EVP_CIPHER_CTX_ctrl(cipher.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
-              EVP_EncryptInit_ex(cipher.ctx, nullptr, nullptr, key->data(), out.data()) == 1 &&
-              EVP_EncryptUpdate(cipher.ctx, nullptr, &length, reinterpret_cast<const unsigned char*>(name.data()),
-                                static_cast<int>(name.size())) == 1 &&
-              EVP_EncryptUpdate(cipher.ctx, out.data() + kNonceSize, &length,
-                                reinterpret_cast<const unsigned char*>(value.data()),
-                                static_cast<int>(value.size())) == 1 &&
-              EVP_EncryptFinal_ex(cipher.ctx, out.data() + kNonceSize + length, &length) == 1 &&
-              EVP_CIPHER_CTX_ctrl(cipher.ctx, EVP_CTRL_GCM_GET_TAG, kTagSize,
-                                  out.data() + kNonceSize + value.size()) == 1;
+    bool ok =
+        cipher.ctx && EVP_EncryptInit_ex(cipher.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(cipher.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
+        EVP_EncryptInit_ex(cipher.ctx, nullptr, nullptr, key->data(), out.data()) == 1 &&
+        EVP_EncryptUpdate(cipher.ctx, nullptr, &length, reinterpret_cast<const unsigned char*>(name.data()),
+                          static_cast<int>(name.size())) == 1 &&
+        EVP_EncryptUpdate(cipher.ctx, out.data() + kNonceSize, &length,
+                          reinterpret_cast<const unsigned char*>(value.data()),
+                          static_cast<int>(value.size())) == 1 &&
+        EVP_EncryptFinal_ex(cipher.ctx, out.data() + kNonceSize + length, &length) == 1 &&
+        EVP_CIPHER_CTX_ctrl(cipher.ctx, EVP_CTRL_GCM_GET_TAG, kTagSize,
+                            out.data() + kNonceSize + value.size()) == 1;
     if (!ok) return std::nullopt;
     return std::string(kPrefix) + TeskHash::ToBase64(out);
 }
@@ -98,16 +99,18 @@ std::optional<std::string> ProtectedStorage::Unprotect(std::string_view name, st
     std::string plain(textSize, '\0');
     CipherContext cipher;
     int length = 0;
-    bool ok = cipher.ctx && EVP_DecryptInit_ex(cipher.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-              EVP_CIPHER_CTX_ctrl(cipher.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
-              EVP_DecryptInit_ex(cipher.ctx, nullptr, nullptr, key->data(), bytes->data()) == 1 &&
-              EVP_DecryptUpdate(cipher.ctx, nullptr, &length, reinterpret_cast<const unsigned char*>(name.data()),
-                                static_cast<int>(name.size())) == 1 &&
-              EVP_DecryptUpdate(cipher.ctx, reinterpret_cast<unsigned char*>(plain.data()), &length,
-                                bytes->data() + kNonceSize, static_cast<int>(textSize)) == 1 &&
-              EVP_CIPHER_CTX_ctrl(cipher.ctx, EVP_CTRL_GCM_SET_TAG, kTagSize,
-                                  bytes->data() + kNonceSize + textSize) == 1 &&
-              EVP_DecryptFinal_ex(cipher.ctx, reinterpret_cast<unsigned char*>(plain.data()) + length, &length) == 1;
+    bool ok =
+        cipher.ctx && EVP_DecryptInit_ex(cipher.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(cipher.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
+        EVP_DecryptInit_ex(cipher.ctx, nullptr, nullptr, key->data(), bytes->data()) == 1 &&
+        EVP_DecryptUpdate(cipher.ctx, nullptr, &length, reinterpret_cast<const unsigned char*>(name.data()),
+                          static_cast<int>(name.size())) == 1 &&
+        EVP_DecryptUpdate(cipher.ctx, reinterpret_cast<unsigned char*>(plain.data()), &length,
+                          bytes->data() + kNonceSize, static_cast<int>(textSize)) == 1 &&
+        EVP_CIPHER_CTX_ctrl(cipher.ctx, EVP_CTRL_GCM_SET_TAG, kTagSize,
+                            bytes->data() + kNonceSize + textSize) == 1 &&
+        EVP_DecryptFinal_ex(cipher.ctx, reinterpret_cast<unsigned char*>(plain.data()) + length, &length) ==
+            1;
     if (!ok) return std::nullopt;
     return plain;
 }

@@ -64,8 +64,9 @@ bool SecretServiceKeySource::StoreKey(const CredentialKey& key) {
     if (!IsSessionBusAnnounced()) return false;
     const std::string text = TeskHash::ToBase64(key);
     GError* error = nullptr;
-    const gboolean stored = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, "Thai chess login key",
-                                                       text.c_str(), nullptr, &error, "purpose", kPurpose, nullptr);
+    const gboolean stored =
+        secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, "Thai chess login key", text.c_str(),
+                                   nullptr, &error, "purpose", kPurpose, nullptr);
     if (error) {
         TeskLog::LogFormat(LogLevel::Test, "[SecretService]\t{0}", error->message);
         g_error_free(error);

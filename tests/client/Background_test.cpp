@@ -17,8 +17,10 @@ protected:
         options.bgTimerIntervalMs = 10;
     }
     void Pause(bool paused) {
-        if (paused) App().GetBackend().Pause();
-        else App().GetBackend().Resume();
+        if (paused)
+            App().GetBackend().Pause();
+        else
+            App().GetBackend().Resume();
         App().Step();
     }
     void Advance(std::chrono::seconds by) { clock.Advance(std::chrono::duration_cast<TeskTicks>(by)); }
@@ -159,7 +161,8 @@ TEST_F(ConnectionLossTest, AConnectionThatNeverCameUpIsReportedAsAConnectFailure
     EXPECT_EQ(m._connectState, ConnectState::Error);
     EXPECT_TRUE(HasEvent("popup:SID_FAIL:" + TeskLang::Translate("SID_CONNECT_FAIL")));
     ASSERT_TRUE(WaitWeb("/ErrorReport.php"));
-    EXPECT_EQ(web.RequestsTo("/ErrorReport.php")[0].body.rfind("[Connect]\t[None]\tid:0\tisIpv6:False\t", 0), 0u);
+    EXPECT_EQ(web.RequestsTo("/ErrorReport.php")[0].body.rfind("[Connect]\t[None]\tid:0\tisIpv6:False\t", 0),
+              0u);
 }
 
 TEST_F(ConnectionLossTest, InSceneModeALostConnectionIsIgnored) {

@@ -12,7 +12,11 @@
 #include "FakeMaster.h"
 #include "FakeWebService.h"
 #include "client/ClientManager.h"
+#include "client/web/SecretMask.h"
+#include "framework/app/TeskMainThread.h"
+#include "framework/encoding/TeskByte.h"
 #include "framework/json/TeskJson.h"
+#include "framework/lang/TeskLang.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/QualitySettings.h"
@@ -20,10 +24,6 @@
 #include "platform/engine/scene/SceneLoader.h"
 #include "platform/headless/HeadlessEngine.h"
 #include "platform/secure/KeyFileKeySource.h"
-#include "client/web/SecretMask.h"
-#include "framework/app/TeskMainThread.h"
-#include "framework/encoding/TeskByte.h"
-#include "framework/lang/TeskLang.h"
 #include "support/TestTempDir.h"
 #include "ui/popup/PopupManager.h"
 
@@ -78,9 +78,7 @@ protected:
         return manager;
     }
 
-    void StopClient() {
-        _app.reset();
-    }
+    void StopClient() { _app.reset(); }
 
     ClientManager& Manager() { return *ClientManager::Instance(); }
     HeadlessEngine& App() { return *_app; }
@@ -131,14 +129,20 @@ protected:
         m._onChaDataUpdate.Add([this](ChaUpdateFlag f, const std::any&) {
             events.push_back("cha:" + std::to_string(static_cast<int>(f)));
         });
-        m._onServerUpdate.Add([this](ServerUpdateType t) { events.push_back("server:" + std::to_string(static_cast<int>(t))); });
+        m._onServerUpdate.Add([this](ServerUpdateType t) {
+            events.push_back("server:" + std::to_string(static_cast<int>(t)));
+        });
         m._onBgMode.Add([this](bool b) { events.push_back(std::string("bg:") + (b ? "1" : "0")); });
         m._onCaptchaImg.Add([this](TCAccessType t, const std::optional<std::string>& img) {
             events.push_back("captcha:" + std::to_string(static_cast<int>(t)) + ":" +
                              (img ? std::to_string(img->size()) : "none"));
         });
-        m._onResetPassCodeRes.Add([this](bool ok, std::string d) { events.push_back("resetcode:" + std::to_string(ok) + ":" + d); });
-        m._onResetPassSubmitRes.Add([this](bool ok, std::string d) { events.push_back("resetsubmit:" + std::to_string(ok) + ":" + d); });
+        m._onResetPassCodeRes.Add([this](bool ok, std::string d) {
+            events.push_back("resetcode:" + std::to_string(ok) + ":" + d);
+        });
+        m._onResetPassSubmitRes.Add([this](bool ok, std::string d) {
+            events.push_back("resetsubmit:" + std::to_string(ok) + ":" + d);
+        });
         m._onMasterMsgReceived.Add([this](const TeskNetPacket& p) {
             auto& data = p._frame->_streamData;
             data.ResetPointer();

@@ -20,9 +20,12 @@ TEST_F(ClientServicesTest, MatchConfigStartsFromTheDefaultsAndTakesUsableModelIt
     EXPECT_EQ(plain["model"]["8"], "1031");
 
     // A Pink pawn owned, a board owned but expired, a free king, an unknown id.
-    auto pawn = ItemBase::CreateFromJsonByType(TeskJson::Parse(R"({"id":1101,"type":2,"modelType":1,"modelId":"X"})"));
-    auto board = ItemBase::CreateFromJsonByType(TeskJson::Parse(R"({"id":1122,"type":2,"modelType":7,"modelId":"B"})"));
-    auto king = ItemBase::CreateFromJsonByType(TeskJson::Parse(R"({"id":1106,"type":2,"modelType":6,"modelId":"K"})"));
+    auto pawn = ItemBase::CreateFromJsonByType(
+        TeskJson::Parse(R"({"id":1101,"type":2,"modelType":1,"modelId":"X"})"));
+    auto board = ItemBase::CreateFromJsonByType(
+        TeskJson::Parse(R"({"id":1122,"type":2,"modelType":7,"modelId":"B"})"));
+    auto king = ItemBase::CreateFromJsonByType(
+        TeskJson::Parse(R"({"id":1106,"type":2,"modelType":6,"modelId":"K"})"));
     m._itemDic[1101] = pawn;
     m._itemDic[1122] = board;
     m._freeItemDic[1106] = king;

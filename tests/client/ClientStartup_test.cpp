@@ -83,24 +83,27 @@ TEST_P(ServerInfoAnswerTest, DecidesHowToGoOn) {
     }
     ClientManager& m = StartClient();
     ASSERT_TRUE(PumpUntil([&] { return !events.empty(); })) << c.name;
-    EXPECT_EQ(events.front().substr(0, std::string(c.expected).size()), c.expected) << c.name << ": " << events.front();
+    EXPECT_EQ(events.front().substr(0, std::string(c.expected).size()), c.expected)
+        << c.name << ": " << events.front();
     if (std::string(c.expected) == "connected") {
         EXPECT_EQ(m._connectState, ConnectState::Connected);
     }
 }
 
 std::string Info(int status, int isBeta, int isOld, int port) {
-    return R"({"status":)" + std::to_string(status) + R"(,"isBeta":)" + std::to_string(isBeta) + R"(,"isOld":)" +
-           std::to_string(isOld) + R"(,"port":)" + std::to_string(port) + R"(,"policyVer":1})";
+    return R"({"status":)" + std::to_string(status) + R"(,"isBeta":)" + std::to_string(isBeta) +
+           R"(,"isOld":)" + std::to_string(isOld) + R"(,"port":)" + std::to_string(port) +
+           R"(,"policyVer":1})";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ServerInfoAnswerTest,
-    ::testing::Values(ServerInfoCase{"no answer", 500, "", 0, -1, "popup:SID_FAIL:Could not connect"},
-                      ServerInfoCase{"not json", 200, "<html>", 0, -1, "popup:SID_FAIL:Could not connect"},
-                      ServerInfoCase{"maintenance", 200, Info(2, 0, 0, 1), 0, -1, "popup:SID_ALERT:The server is under"},
-                      ServerInfoCase{"old version", 200, Info(1, 0, 1, 1), 0, -1, "popup:SID_FAIL:A new version"},
-                      ServerInfoCase{"ios beta goes offline even when old", 200, Info(1, 1, 1, 1), 0, 4, "connected"}),
+    ::testing::Values(
+        ServerInfoCase{"no answer", 500, "", 0, -1, "popup:SID_FAIL:Could not connect"},
+        ServerInfoCase{"not json", 200, "<html>", 0, -1, "popup:SID_FAIL:Could not connect"},
+        ServerInfoCase{"maintenance", 200, Info(2, 0, 0, 1), 0, -1, "popup:SID_ALERT:The server is under"},
+        ServerInfoCase{"old version", 200, Info(1, 0, 1, 1), 0, -1, "popup:SID_FAIL:A new version"},
+        ServerInfoCase{"ios beta goes offline even when old", 200, Info(1, 1, 1, 1), 0, 4, "connected"}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)
@@ -160,7 +163,8 @@ TEST_F(StartupTest, UnreadableApplicationConnectIsReportedAndTreatedAsAVersionMi
 }
 
 TEST_F(StartupTest, RefusedLocalConfigurationFallsBackToTheBuiltInDefaults) {
-    master.SetAppConnectRes(R"({"clientId":"c","serverDays":1,"serverDownTick":0,"isAllowConfig":0,"adSrcFlag":0})");
+    master.SetAppConnectRes(
+        R"({"clientId":"c","serverDays":1,"serverDownTick":0,"isAllowConfig":0,"adSrcFlag":0})");
     config["isAdEnable"] = 0;
     config["isAutoLogin"] = 0;
     ClientManager& m = StartConnected();

@@ -25,7 +25,9 @@ FakeMaster::FakeMaster() {
     _server->Connect("127.0.0.1", 0);
 }
 
-FakeMaster::~FakeMaster() { Stop(); }
+FakeMaster::~FakeMaster() {
+    Stop();
+}
 
 void FakeMaster::Stop() {
     if (_server) _server->Disconnect();
@@ -53,7 +55,8 @@ void FakeMaster::OnData(const PlayerPtr& player, const ByteArray& payload) {
     _changed.notify_all();
     if (payload.empty()) return;
     if (payload[0] == 1 && !appConnectRes.empty()) {
-        _server->SendByteData(player, MasterBytes::Message(2, [&](TeskByteList& l) { l.Write(appConnectRes); }));
+        _server->SendByteData(player,
+                              MasterBytes::Message(2, [&](TeskByteList& l) { l.Write(appConnectRes); }));
     } else if (payload[0] == 20) {
         TeskByte reader{ByteArray(payload)};
         reader.ResetPointer();
@@ -91,7 +94,9 @@ bool FakeMaster::WaitForClients(size_t count, int timeoutMs) const {
     return _changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return _accepted >= count; });
 }
 
-size_t FakeMaster::ClientCount() const { return _server->GetPlayers().size(); }
+size_t FakeMaster::ClientCount() const {
+    return _server->GetPlayers().size();
+}
 
 void FakeMaster::Push(const ByteArray& payload) {
     for (const PlayerPtr& player : _server->GetPlayers()) _server->SendByteData(player, payload);

@@ -6,11 +6,14 @@ FakeWebService::FakeWebService(int port) {
     auto handle = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };
     _server.Get(".*", handle);
     _server.Post(".*", handle);
-    if (port == 0) _port = _server.bind_to_any_port("127.0.0.1");
-    else _port = _server.bind_to_port("127.0.0.1", port) ? port : -1;
+    if (port == 0)
+        _port = _server.bind_to_any_port("127.0.0.1");
+    else
+        _port = _server.bind_to_port("127.0.0.1", port) ? port : -1;
     if (_port <= 0) return;
     _thread = std::thread([this] { _server.listen_after_bind(); });
-    for (int i = 0; i < 500 && !_server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int i = 0; i < 500 && !_server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 FakeWebService::~FakeWebService() {
@@ -81,17 +84,20 @@ void FakeWebService::Handle(const httplib::Request& req, httplib::Response& res)
 FakeWebService::Reply FakeWebService::Default(const Request& request) {
     if (request.path == "/ServerInfo.php") {
         std::lock_guard guard(_lock);
-        return {200, R"({"status":1,"isBeta":0,"isOld":0,"port":)" + std::to_string(_masterPort.load()) + R"(,"policyVer":3})"};
+        return {200, R"({"status":1,"isBeta":0,"isOld":0,"port":)" + std::to_string(_masterPort.load()) +
+                         R"(,"policyVer":3})"};
     }
     if (request.path == "/Access.php") {
         std::lock_guard guard(_lock);
         return {200, "gkey-" + std::to_string(++_accessCount), "text/plain"};
     }
-    if (request.path == "/Captcha.php") return {200, std::string("\x89PNG\r\n\x1a\n", 8) + "fake", "image/png"};
+    if (request.path == "/Captcha.php")
+        return {200, std::string("\x89PNG\r\n\x1a\n", 8) + "fake", "image/png"};
     if (request.path == "/Login.php" || request.path == "/SignUp.php" || request.path == "/GuestLogin.php" ||
         request.path == "/GgLogin.php" || request.path == "/FbLogin.php")
         return {200, R"({"err":0,"id":42,"token":"token-42"})"};
-    if (request.path == "/ReLogin.php" || request.path == "/ResetPassCode.php" || request.path == "/ResetPassSubmit.php")
+    if (request.path == "/ReLogin.php" || request.path == "/ResetPassCode.php" ||
+        request.path == "/ResetPassSubmit.php")
         return {200, R"({"err":0})"};
     if (request.path == "/Logout.php" || request.path == "/ErrorReport.php") return {200, "", "text/plain"};
     return {404, "", "text/plain"};

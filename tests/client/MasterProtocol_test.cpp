@@ -19,7 +19,8 @@ protected:
         m.RequestLogin("a@b.co", "pw12");
         EXPECT_TRUE(WaitEvent("login:1:"));
         m._loadData._isPlayerDataLoad = true;
-        m._skillProvider.Load(TeskJson::Parse(R"([{"id":1001,"type":1,"cooldown":60,"lvs":[{"lv":1}]}])"), m._itemDic);
+        m._skillProvider.Load(TeskJson::Parse(R"([{"id":1001,"type":1,"cooldown":60,"lvs":[{"lv":1}]}])"),
+                              m._itemDic);
         Quest::JsonToDic(TeskJson::Parse(R"([{"id":1,"type":1,"claimType":1,"conds":[{"id":1,"count":3}]}])"),
                          m._itemDic, m._questDic);
         events.clear();
@@ -31,7 +32,8 @@ protected:
         const size_t before = messages.size();
         master.Push(message);
         ASSERT_TRUE(PumpUntil([&] {
-            return std::find(messages.begin() + static_cast<long>(before), messages.end(), message[0]) != messages.end();
+            return std::find(messages.begin() + static_cast<long>(before), messages.end(), message[0]) !=
+                   messages.end();
         }));
     }
     static int64_t Future() { return TeskDateTime::UtcNowTick() + TeskDateTime::TicksPerDay; }
@@ -83,7 +85,8 @@ TEST_F(MasterUpdateTest, EachUpdateIsAppliedAndRaisesItsFlag) {
     PushAndWait(Text(134, R"([{"id":1001,"lv":1,"unit":{"type":3,"val":0},"endCdTick":0}])"));
     EXPECT_FALSE(m._playerData._chaSkillDic.count(1001));
 
-    PushAndWait(Text(135, R"([{"id":1,"conds":[{"id":1,"count":2}],"isClaim":0},{"id":77,"conds":[],"isClaim":0}])"));
+    PushAndWait(
+        Text(135, R"([{"id":1,"conds":[{"id":1,"count":2}],"isClaim":0},{"id":77,"conds":[],"isClaim":0}])"));
     ASSERT_TRUE(m._playerData._chaQuestDic.count(1));
     EXPECT_EQ(m._playerData._chaQuestDic.size(), 1u);
     EXPECT_TRUE(HasEvent("cha:128"));
@@ -151,8 +154,7 @@ TEST_F(MasterUpdateTest, MalformedMessagesAreDroppedAndTheConnectionStays) {
     ClientManager& m = LoggedIn();
     const std::vector<ByteArray> bad = {
         MasterBytes::Message(132, [&](MB& l) { l.Write(int32_t{1000}); }),  // string longer than the data
-        Text(133, "not json"),
-        MasterBytes::Message(138, [&](MB& l) { l.Write(uint8_t{1}); }),  // cut short
+        Text(133, "not json"), MasterBytes::Message(138, [&](MB& l) { l.Write(uint8_t{1}); }),  // cut short
         MasterBytes::Message(131, [&](MB& l) { l.Write(int32_t{3}); }),  // record longer than the data
     };
     for (const ByteArray& message : bad) master.Push(message);
@@ -180,14 +182,16 @@ TEST_F(MasterUpdateTest, LoginResultsCarryTheTranslatedReason) {
     const int64_t now = TeskDateTime::UtcNowTick();
     const std::string banned = TeskLang::Translate(TeskSid::LoginBanned);
     const LoginResultCase cases[] = {
-        {"refused", [] { return MasterBytes::LoginFail(131); }, "login:2:" + TeskLang::Translate(TeskSid::LoginFail)},
+        {"refused", [] { return MasterBytes::LoginFail(131); },
+         "login:2:" + TeskLang::Translate(TeskSid::LoginFail)},
         {"ban of 30 hours",
          [now] { return MasterBytes::LoginFail(134, now + 30 * TeskDateTime::TicksPerHour); },
          "login:2:" + banned + " (2 " + TeskLang::Translate("SID_DAYS") + ")"},
         {"ban of 20 hours",
          [now] { return MasterBytes::LoginFail(134, now + 20 * TeskDateTime::TicksPerHour); },
          "login:2:" + banned + " (1 " + TeskLang::Translate("SID_DAY") + ")"},
-        {"ban that has ended", [now] { return MasterBytes::LoginFail(134, now - TeskDateTime::TicksPerHour); },
+        {"ban that has ended",
+         [now] { return MasterBytes::LoginFail(134, now - TeskDateTime::TicksPerHour); },
          "login:2:" + banned},
         // Cut short: the login screen is released with the general error.
         {"unreadable", [] { return MasterBytes::Message(146, [](MB& l) { l.Write(uint8_t{20}); }); },

@@ -52,8 +52,11 @@ TEST(ProtectedStorageTest, KeyFileIsPrivateAndALooseOneIsReplaced) {
 TEST(SecretMaskTest, HidesCredentialsInLogText) {
     const std::string masked = SecretMask::MaskJsonSecrets(
         R"({"email":"a@b.co","pw":"hunter2","gkey":"k-1","token":"t\"x","id":5,"loginToken":"lt","resetCode":"123456"})");
-    EXPECT_EQ(masked, R"({"email":"a@b.co","pw":"***","gkey":"***","token":"***","id":5,"loginToken":"***","resetCode":"***"})");
-    EXPECT_EQ(SecretMask::MaskHeaderLine("Set-Cookie", "tc_sid=abc; HttpOnly"), "Set-Cookie: tc_sid=***; HttpOnly");
+    EXPECT_EQ(
+        masked,
+        R"({"email":"a@b.co","pw":"***","gkey":"***","token":"***","id":5,"loginToken":"***","resetCode":"***"})");
+    EXPECT_EQ(SecretMask::MaskHeaderLine("Set-Cookie", "tc_sid=abc; HttpOnly"),
+              "Set-Cookie: tc_sid=***; HttpOnly");
     EXPECT_EQ(SecretMask::MaskHeaderLine("Content-Type", "text/plain"), "Content-Type: text/plain");
     EXPECT_EQ(SecretMask::MaskValue("key is abc and abc", "abc"), "key is *** and ***");
     EXPECT_EQ(SecretMask::MaskJsonSecrets(R"({"pw":)"), R"({"pw":***)");
@@ -88,7 +91,8 @@ TEST_F(ProtectedLoginTest, StoredLoginHoldsNoCredentialInClearAndLogsInAgainAfte
 
 TEST_F(ProtectedLoginTest, ClearValuesFromAnOlderVersionAreStillRead) {
     std::filesystem::create_directories(PersistDir() / "_persist");
-    TestTempDir::WriteText(PrefPath(), R"({"userId":"8","userType":1,"loginToken":"clear-token","gkey":"clear-key"})");
+    TestTempDir::WriteText(PrefPath(),
+                           R"({"userId":"8","userType":1,"loginToken":"clear-token","gkey":"clear-key"})");
     ClientManager& m = StartConnected();
     ASSERT_TRUE(m.AutoLogin(false));
     EXPECT_EQ(m._loginData._loginToken, "clear-token");

@@ -47,7 +47,8 @@ TEST_F(SessionCliTest, ShowsThePathFromServerInformationToTheLoginResult) {
                               "login ok id=42 name=Somchai\n"
                               "end status=0\n");
     // The stored login then logs in automatically, with the token protected.
-    EXPECT_EQ(TestTempDir::ReadText(dir.Path() / "cli" / "_persist" / "pref.json").find("token-42"), std::string::npos);
+    EXPECT_EQ(TestTempDir::ReadText(dir.Path() / "cli" / "_persist" / "pref.json").find("token-42"),
+              std::string::npos);
     CliRun again = RunCli(Args("auto-login"));
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_NE(again.output.find("login ok id=42"), std::string::npos);
@@ -64,10 +65,10 @@ TEST_F(SessionCliTest, ReportsTheFailureTheClientShows) {
     const Case cases[] = {
         {"server down", [this] { config["wserver"] = "http://127.0.0.1:1"; }, "login-email a@b.co pw1234",
          "popup SID_FAIL: " + TeskLang::Translate("SID_CONNECT_FAIL")},
-        {"maintenance", [this] { web.Answer("/ServerInfo.php", 200, R"({"status":2})"); }, "login-email a@b.co pw1234",
-         "popup SID_ALERT: " + TeskLang::Translate("SID_SRV_DOWN")},
-        {"wrong password", [this] { web.Answer("/Login.php", 200, R"({"err":3})"); }, "login-email a@b.co pw1234",
-         "login failed: " + TeskLang::Translate("SID_EMAIL_PW_WRONG")},
+        {"maintenance", [this] { web.Answer("/ServerInfo.php", 200, R"({"status":2})"); },
+         "login-email a@b.co pw1234", "popup SID_ALERT: " + TeskLang::Translate("SID_SRV_DOWN")},
+        {"wrong password", [this] { web.Answer("/Login.php", 200, R"({"err":3})"); },
+         "login-email a@b.co pw1234", "login failed: " + TeskLang::Translate("SID_EMAIL_PW_WRONG")},
         {"killed after login",
          [this] {
              master.SetLoginAnswer([this](uint32_t, const std::string&) {

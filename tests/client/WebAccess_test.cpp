@@ -5,7 +5,9 @@ namespace {
 
 using WebAccessTest = ClientFixture;
 
-JsonNode BodyOf(const FakeWebService::Request& request) { return TeskJson::Parse(request.body); }
+JsonNode BodyOf(const FakeWebService::Request& request) {
+    return TeskJson::Parse(request.body);
+}
 
 TEST_F(WebAccessTest, EmailLoginGoesThroughTheAccessKeyToTheMasterLogin) {
     ClientManager& m = StartConnected();
@@ -77,8 +79,12 @@ TEST(WebErrorCodeTest, MapsEveryCodeToItsStringId) {
 }
 
 TEST_F(WebAccessTest, EveryLoginEndpointCarriesItsFields) {
-    options.ggTokenSource = [](auto done) { TeskMainThread::QueueMain([done] { done(std::string("gg-id-token")); }); };
-    options.fbTokenSource = [](auto done) { TeskMainThread::QueueMain([done] { done(std::string("fb-access")); }); };
+    options.ggTokenSource = [](auto done) {
+        TeskMainThread::QueueMain([done] { done(std::string("gg-id-token")); });
+    };
+    options.fbTokenSource = [](auto done) {
+        TeskMainThread::QueueMain([done] { done(std::string("fb-access")); });
+    };
     ClientManager& m = StartConnected();
 
     m.GetGgLoginMgr()->Login(0.0f);

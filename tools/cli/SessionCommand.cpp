@@ -29,15 +29,24 @@ constexpr int kUsageError = 2;
 
 const char* FlagName(ChaUpdateFlag flag) {
     switch (flag) {
-        case ChaUpdateFlag::Name: return "Name";
-        case ChaUpdateFlag::Stats: return "Stats";
-        case ChaUpdateFlag::Ccy: return "Ccy";
-        case ChaUpdateFlag::Effect: return "Effect";
-        case ChaUpdateFlag::Item: return "Item";
-        case ChaUpdateFlag::Skill: return "Skill";
-        case ChaUpdateFlag::Relation: return "Relation";
-        case ChaUpdateFlag::Quest: return "Quest";
-        default: return "Other";
+        case ChaUpdateFlag::Name:
+            return "Name";
+        case ChaUpdateFlag::Stats:
+            return "Stats";
+        case ChaUpdateFlag::Ccy:
+            return "Ccy";
+        case ChaUpdateFlag::Effect:
+            return "Effect";
+        case ChaUpdateFlag::Item:
+            return "Item";
+        case ChaUpdateFlag::Skill:
+            return "Skill";
+        case ChaUpdateFlag::Relation:
+            return "Relation";
+        case ChaUpdateFlag::Quest:
+            return "Quest";
+        default:
+            return "Other";
     }
 }
 
@@ -53,11 +62,12 @@ struct CommandShape {
     size_t minArgs, maxArgs;
 };
 constexpr CommandShape kShapes[] = {
-    {"login-email", 2, 2}, {"sign-up", 2, 3}, {"guest", 0, 1}, {"gg-login", 0, 0}, {"fb-login", 0, 0},
-    {"auto-login", 0, 0}, {"logout", 0, 0},  {"wait", 1, 1},
+    {"login-email", 2, 2}, {"sign-up", 2, 3},    {"guest", 0, 1},  {"gg-login", 0, 0},
+    {"fb-login", 0, 0},    {"auto-login", 0, 0}, {"logout", 0, 0}, {"wait", 1, 1},
 };
 
-std::optional<std::vector<SessionStep>> ParseSteps(const std::vector<std::string>& tokens, std::string& error) {
+std::optional<std::vector<SessionStep>> ParseSteps(const std::vector<std::string>& tokens,
+                                                   std::string& error) {
     std::vector<SessionStep> steps;
     for (size_t i = 0; i < tokens.size();) {
         const CommandShape* shape = nullptr;
@@ -95,7 +105,8 @@ std::optional<std::vector<SessionStep>> ParseSteps(const std::vector<std::string
 // The session: the engine, the manager and the printed lines.
 class Session {
 public:
-    Session(std::ostream& out, const std::string& dataDir, const std::string& resources, double timeoutSeconds)
+    Session(std::ostream& out, const std::string& dataDir, const std::string& resources,
+            double timeoutSeconds)
         : _out(out), _timeout(timeoutSeconds) {
         HeadlessOptions options;
         options.persistentDataPath = dataDir;
@@ -144,8 +155,10 @@ public:
             const bool isGuest = step.name == "guest";
             _captcha.reset();
             _isCaptchaDone = false;
-            if (isGuest) m.RequestAccessGuestLogin();
-            else m.RequestAccessSignUp();
+            if (isGuest)
+                m.RequestAccessGuestLogin();
+            else
+                m.RequestAccessSignUp();
             if (!Pump([&] { return _isCaptchaDone || _isFatal; }) || _isFatal) return false;
             if (!_captcha) {
                 _out << "captcha: none\n";
@@ -154,8 +167,10 @@ public:
             _out << "captcha bytes=" << _captcha->size() << "\n";
             const std::string code = isGuest ? (step.args.empty() ? "" : step.args[0])
                                              : (step.args.size() > 2 ? step.args[2] : "");
-            if (isGuest) m.RequestGuestLogin(code);
-            else m.RequestWebSignUp(step.args[0], step.args[1], code);
+            if (isGuest)
+                m.RequestGuestLogin(code);
+            else
+                m.RequestWebSignUp(step.args[0], step.args[1], code);
         } else if (step.name == "gg-login" || step.name == "fb-login") {
             bool isDone = false, isOk = false;
             if (step.name == "gg-login") {
@@ -177,8 +192,10 @@ public:
             }
             _out << step.name << (isOk ? " signed-in" : " sign-in failed") << "\n";
             if (!isOk) return false;
-            if (step.name == "gg-login") m.RequestGgLogin();
-            else m.RequestFbLogin();
+            if (step.name == "gg-login")
+                m.RequestGgLogin();
+            else
+                m.RequestFbLogin();
         }
         if (!Pump([&] { return _loginResult.has_value() || _isFatal; }) || !_loginResult) {
             if (!_isFatal) _out << "login: no answer\n";
@@ -206,15 +223,18 @@ private:
 
     void Subscribe(ClientManager& m) {
         m._onServerInfo.Add([this](const JsonNode& node) {
-            _out << "server-info status=" << TeskJson::GetInt(node, "status") << " isBeta=" << TeskJson::GetInt(node, "isBeta")
+            _out << "server-info status=" << TeskJson::GetInt(node, "status")
+                 << " isBeta=" << TeskJson::GetInt(node, "isBeta")
                  << " isOld=" << TeskJson::GetInt(node, "isOld") << " port=" << TeskJson::GetInt(node, "port")
                  << " policyVer=" << TeskJson::GetInt(node, "policyVer") << "\n";
         });
         m._onConnected.Add([this] {
             ClientManager& mm = *ClientManager::Instance();
             _isConnected = true;
-            if (mm._isOfflineMode) _out << "connected offline\n";
-            else _out << "connected clientId=" << mm._clientId << " serverDays=" << mm._serverDays << "\n";
+            if (mm._isOfflineMode)
+                _out << "connected offline\n";
+            else
+                _out << "connected clientId=" << mm._clientId << " serverDays=" << mm._serverDays << "\n";
         });
         m._onLoginRes.Add([this](TeskResult result, std::string desc) {
             _loginResult = result;
@@ -234,9 +254,11 @@ private:
             data.ResetPointer();
             const uint8_t id = data.ReadByte();
             if (id == static_cast<uint8_t>(TCMMsgId::LOGOUT_RES)) _isLoggedOut = true;
-            if (id >= 128 && id != static_cast<uint8_t>(TCMMsgId::MSG_RES)) _out << "push " << TCMMsgIdText(id) << "\n";
+            if (id >= 128 && id != static_cast<uint8_t>(TCMMsgId::MSG_RES))
+                _out << "push " << TCMMsgIdText(id) << "\n";
         });
-        m._onChaDataUpdate.Add([this](ChaUpdateFlag flag, const std::any&) { _out << "update " << FlagName(flag) << "\n"; });
+        m._onChaDataUpdate.Add(
+            [this](ChaUpdateFlag flag, const std::any&) { _out << "update " << FlagName(flag) << "\n"; });
         m._onServerUpdate.Add([this](ServerUpdateType type) {
             _out << "server-update " << (type == ServerUpdateType::DownTime ? "DownTime" : "SrvMsg") << "\n";
         });
@@ -276,14 +298,16 @@ CliCommand SessionCommand(CliContext& context) {
         std::string timeout = "20";
     };
     auto options = std::make_shared<Options>();
-    CliCommand command{"session", "Run the client session headless and print one line per event. Commands: "
-                                  "login-email EMAIL PW | sign-up EMAIL PW [CAPTCHA] | guest [CAPTCHA] | gg-login | "
-                                  "fb-login | auto-login | logout | wait SECONDS"};
+    CliCommand command{"session",
+                       "Run the client session headless and print one line per event. Commands: "
+                       "login-email EMAIL PW | sign-up EMAIL PW [CAPTCHA] | guest [CAPTCHA] | gg-login | "
+                       "fb-login | auto-login | logout | wait SECONDS"};
     // The commands are the words after the options; every usage error is
     // checked here so that it ends with status 2.
     command.allowExtras = true;
     command.Add("--data-dir", &options->dataDir, "the client's data folder (required)");
-    command.Add("--config", &options->config, "a configuration file (copied to the data folder as AppConfig.json)");
+    command.Add("--config", &options->config,
+                "a configuration file (copied to the data folder as AppConfig.json)");
     command.Add("--resources", &options->resources, "folder of the packaged resources");
     command.Add("--timeout", &options->timeout, "seconds to wait for each answer");
     command.run = [options, &context](const std::vector<std::string>& extras) {
@@ -295,8 +319,8 @@ CliCommand SessionCommand(CliContext& context) {
             timeout = -1;
         }
         if (options->dataDir.empty() || timeout <= 0) {
-            context.err << "session: " << (options->dataDir.empty() ? "--data-dir is required" : "bad --timeout")
-                        << "\n";
+            context.err << "session: "
+                        << (options->dataDir.empty() ? "--data-dir is required" : "bad --timeout") << "\n";
             context.exitCode = kUsageError;
             return;
         }
@@ -309,7 +333,8 @@ CliCommand SessionCommand(CliContext& context) {
         std::error_code fsError;
         std::filesystem::create_directories(options->dataDir, fsError);
         if (!options->config.empty()) {
-            std::filesystem::copy_file(options->config, std::filesystem::path(options->dataDir) / "AppConfig.json",
+            std::filesystem::copy_file(options->config,
+                                       std::filesystem::path(options->dataDir) / "AppConfig.json",
                                        std::filesystem::copy_options::overwrite_existing, fsError);
             if (fsError) {
                 context.err << "session: cannot use " << options->config << ": " << fsError.message() << "\n";
