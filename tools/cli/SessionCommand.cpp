@@ -19,6 +19,7 @@
 #include "platform/engine/time/GameTime.h"
 #include "platform/headless/HeadlessEngine.h"
 #include "tools/cli/Commands.h"
+#include "tools/embedded/ReferenceServers.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ std::optional<std::vector<SessionStep>> ParseSteps(const std::vector<std::string
 class Session {
 public:
     Session(std::ostream& out, const std::string& dataDir, const std::string& resources,
-            double timeoutSeconds)
+            double timeoutSeconds, bool isEmbedded)
         : _out(out), _timeout(timeoutSeconds) {
         HeadlessOptions options;
         options.persistentDataPath = dataDir;
@@ -118,7 +119,9 @@ public:
             engine.GetSceneLoader().RegisterScene(name, std::string("Scene/") + name);
         engine.GetSceneLoader().LoadScene("Login");
         _app->Step();
-        ClientManager& m = ClientManager::EnsureCreated(engine);
+        ClientManager::Options managerOptions;
+        if (isEmbedded) managerOptions.embeddedServers = std::make_shared<ReferenceServers>();
+        ClientManager& m = ClientManager::EnsureCreated(engine, managerOptions);
         Subscribe(m);
     }
     ~Session() { _app.reset(); }
@@ -296,6 +299,7 @@ CliCommand SessionCommand(CliContext& context) {
         std::string config;
         std::string resources = DefaultResources();
         std::string timeout = "20";
+        bool isEmbedded = false;
     };
     auto options = std::make_shared<Options>();
     CliCommand command{"session",
@@ -310,6 +314,8 @@ CliCommand SessionCommand(CliContext& context) {
                 "a configuration file (copied to the data folder as AppConfig.json)");
     command.Add("--resources", &options->resources, "folder of the packaged resources");
     command.Add("--timeout", &options->timeout, "seconds to wait for each answer");
+    command.Add("--embedded", &options->isEmbedded,
+                "start the reference servers in-process when nothing answers at the loopback addresses");
     command.run = [options, &context](const std::vector<std::string>& extras) {
         std::string error;
         double timeout = 0;
@@ -344,7 +350,7 @@ CliCommand SessionCommand(CliContext& context) {
         }
         int status = 0;
         {
-            Session session(context.out, options->dataDir, options->resources, timeout);
+            Session session(context.out, options->dataDir, options->resources, timeout, options->isEmbedded);
             if (!session.WaitConnected()) {
                 status = kFailure;
             } else {
