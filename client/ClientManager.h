@@ -14,7 +14,7 @@
 
 #include "client/ads/AdsManager.h"
 #include "client/embedded/EmbeddedServers.h"
-#include "client/master/TCMMsgId.h"
+#include "client/master/TCMMsgIdText.h"
 #include "client/session/ClientJoinRoomInfo.h"
 #include "client/session/ClientLoadData.h"
 #include "client/session/ClientSessionEnums.h"

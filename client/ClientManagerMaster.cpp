@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "client/ClientManager.h"
-#include "client/master/MasterMessages.h"
+#include "client/master/ClientMasterMessages.h"
 #include "client/session/ClientBuildSettings.h"
 #include "framework/encoding/TeskByte.h"
 #include "framework/lang/TeskLang.h"
@@ -21,25 +21,25 @@ JsonNode ParseOrEmpty(const std::string& text) {
 }  // namespace
 
 void ClientManager::RequestAppConnect() {
-    SendMasterData(MasterMessages::AppConnectReq(ClientBuildSettings::kClientVersion, _clientType));
+    SendMasterData(ClientMasterMessages::AppConnectReq(ClientBuildSettings::kClientVersion, _clientType));
 }
 
 void ClientManager::RequestGameLogin() {
-    SendMasterData(MasterMessages::LoginReq(_loginData._userId, _loginData._gkey));
+    SendMasterData(ClientMasterMessages::LoginReq(_loginData._userId, _loginData._gkey));
 }
 
 void ClientManager::SendGameLogout() {
-    SendMasterData(MasterMessages::LogoutReq());
+    SendMasterData(ClientMasterMessages::LogoutReq());
 }
 
 void ClientManager::SetActiveStatus(ActiveStatus status) {
     if (_playerData._status == status) return;
     _playerData._status = status;
-    SendMasterData(MasterMessages::ClActiveStatusUpdate(status));
+    SendMasterData(ClientMasterMessages::ClActiveStatusUpdate(status));
 }
 
 void ClientManager::SendViewAd(TeskAdType adType, TeskAdId adId) {
-    SendMasterData(MasterMessages::PyerActionViewAd(adType, adId));
+    SendMasterData(ClientMasterMessages::PyerActionViewAd(adType, adId));
 }
 
 void ClientManager::HandleAppConnectRes(TeskByte& reader) {

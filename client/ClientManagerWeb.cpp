@@ -1,7 +1,7 @@
 // The web access service: server information, access keys, captcha, the
 // account operations, logout and error reports.
 #include "client/ClientManager.h"
-#include "client/master/MasterMessages.h"
+#include "client/master/ClientMasterMessages.h"
 #include "client/session/ClientBuildSettings.h"
 #include "client/web/SecretMask.h"
 #include "framework/app/TeskAppInit.h"

@@ -1,5 +1,5 @@
 #include "ClientFixture.h"
-#include "client/master/MasterMessages.h"
+#include "client/master/ClientMasterMessages.h"
 #include "framework/util/TeskDateTime.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "client/ClientManager.h"
-#include "client/master/TCMMsgId.h"
+#include "client/master/TCMMsgIdText.h"
 #include "framework/encoding/TeskByte.h"
 #include "framework/lang/TeskLang.h"
 #include "framework/lang/TeskPref.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/master/TCMMsgId.h"
+#include "client/master/TCMMsgIdText.h"
 #include "client/session/ClientSessionEnums.h"
 #include "data/common/ClientEnums.h"
 #include "data/player/PlayerEnums.h"
@@ -11,7 +11,7 @@
 
 // The master messages the client manager sends, composed for
 // ClientManager::SendMasterData.
-class MasterMessages {
+class ClientMasterMessages {
 public:
     // {"version", "type"} as JSON text.
     static ByteArray AppConnectReq(const std::string& version, ClientType clientType);

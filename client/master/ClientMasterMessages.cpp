@@ -1,4 +1,4 @@
-#include "client/master/MasterMessages.h"
+#include "client/master/ClientMasterMessages.h"
 
 #include "framework/encoding/TeskByteList.h"
 #include "framework/json/TeskJson.h"
@@ -13,7 +13,7 @@ TeskByteList Start(TCMMsgId id) {
 
 }  // namespace
 
-ByteArray MasterMessages::AppConnectReq(const std::string& version, ClientType clientType) {
+ByteArray ClientMasterMessages::AppConnectReq(const std::string& version, ClientType clientType) {
     JsonNode node = JsonNode::object();
     node["version"] = version;
     node["type"] = static_cast<int32_t>(clientType);
@@ -22,30 +22,30 @@ ByteArray MasterMessages::AppConnectReq(const std::string& version, ClientType c
     return list.GetBytes();
 }
 
-ByteArray MasterMessages::LoginReq(uint32_t userId, const std::string& gkey) {
+ByteArray ClientMasterMessages::LoginReq(uint32_t userId, const std::string& gkey) {
     TeskByteList list = Start(TCMMsgId::LOGIN_REQ);
     list.Write(userId);
     list.Write(gkey);
     return list.GetBytes();
 }
 
-ByteArray MasterMessages::LogoutReq() {
+ByteArray ClientMasterMessages::LogoutReq() {
     return Empty(TCMMsgId::LOGOUT_REQ);
 }
 
-ByteArray MasterMessages::SetName(const std::string& name) {
+ByteArray ClientMasterMessages::SetName(const std::string& name) {
     TeskByteList list = Start(TCMMsgId::SET_NAME);
     list.Write(name);
     return list.GetBytes();
 }
 
-ByteArray MasterMessages::ClActiveStatusUpdate(ActiveStatus status) {
+ByteArray ClientMasterMessages::ClActiveStatusUpdate(ActiveStatus status) {
     TeskByteList list = Start(TCMMsgId::CL_ACTIVE_STATUS_UPDATE);
     list.Write(static_cast<uint8_t>(status));
     return list.GetBytes();
 }
 
-ByteArray MasterMessages::PyerActionViewAd(TeskAdType adType, TeskAdId adId) {
+ByteArray ClientMasterMessages::PyerActionViewAd(TeskAdType adType, TeskAdId adId) {
     TeskByteList list = Start(TCMMsgId::PYER_ACTION);
     list.Write(static_cast<int32_t>(PlayerAction::ViewAd));
     list.Write(static_cast<uint8_t>(adType));
@@ -53,6 +53,6 @@ ByteArray MasterMessages::PyerActionViewAd(TeskAdType adType, TeskAdId adId) {
     return list.GetBytes();
 }
 
-ByteArray MasterMessages::Empty(TCMMsgId id) {
+ByteArray ClientMasterMessages::Empty(TCMMsgId id) {
     return Start(id).GetBytes();
 }
