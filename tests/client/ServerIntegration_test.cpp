@@ -36,6 +36,16 @@ protected:
         auto node = TeskJson::TryParse(res->body);
         return node && node->is_array() ? *node : JsonNode::array();
     }
+    // The captcha code of an access key, through the test hooks.
+    std::string CaptchaOf(const std::string& gkey) {
+        httplib::Client admin("127.0.0.1", server->Ports().admin);
+        std::string token = TestTempDir::ReadText(dir.Path() / "server" / "admin.token");
+        while (!token.empty() && (token.back() == '\n' || token.back() == '\r')) token.pop_back();
+        auto res = admin.Get(("/admin/captcha?gkey=" + gkey).c_str(), {{"Authorization", "Bearer " + token}});
+        if (!res || res->status != 200) return {};
+        auto node = TeskJson::TryParse(res->body);
+        return node ? TeskJson::GetString(*node, "code") : std::string();
+    }
     void TearDown() override {
         StopClient();
         if (server) server->Stop();
@@ -66,6 +76,32 @@ TEST_F(ServerIntegrationTest, CaptchaIsFetchedWithTheSessionOfItsAccessKey) {
     }));
     EXPECT_FALSE(HasEvent("captcha:5:none"));
     EXPECT_EQ(m._loginData._gkey.size(), 32u);
+}
+
+TEST_F(ServerIntegrationTest, SignsUpLogsInByEmailAndLogsInAgainFromTheProtectedToken) {
+    StartServer();
+    ClientManager& m = StartConnected();
+    m.RequestAccessSignUp();
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::any_of(events.begin(), events.end(),
+                           [](const std::string& e) { return e.rfind("captcha:2:", 0) == 0; });
+    }));
+    m.RequestWebSignUp("player@example.com", "secret12", CaptchaOf(m._loginData._gkey));
+    ASSERT_TRUE(WaitEvent("login:1:", 20000)) << (events.empty() ? "" : events.back());
+    EXPECT_NE(m._loginData._userId, 0u);
+    const std::string token = m._loginData._loginToken;
+    ASSERT_FALSE(token.empty());
+    m.SaveLoginData();
+    m.LoadScene(TCScene::Home);  // saves the preferences
+    StopClient();
+    EXPECT_EQ(TestTempDir::ReadText(PrefPath()).find(token), std::string::npos);
+
+    events.clear();
+    options = {};
+    ClientManager& again = StartConnected();
+    ASSERT_TRUE(again.AutoLogin(false));
+    ASSERT_TRUE(WaitEvent("login:1:", 20000)) << (events.empty() ? "" : events.back());
+    EXPECT_EQ(again._loginData._loginToken, token);
 }
 
 TEST_F(ServerIntegrationTest, ErrorReportsAreStoredVerbatim) {
