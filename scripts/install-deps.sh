@@ -10,7 +10,7 @@ PACKAGES=(
   libpcre2-dev libfmt-dev libcli11-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   fonts-tlwg-garuda-ttf
-  libcpp-httplib-dev libsqlite3-dev libgd-dev
+  libcpp-httplib-dev libsqlite3-dev libgd-dev libsecret-1-dev
   xvfb xauth
   clang libclang-rt-14-dev
   vorbis-tools

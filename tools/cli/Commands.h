@@ -98,3 +98,4 @@ CliCommand FenCommand(CliContext& context);
 CliCommand NetCommand(CliContext& context);
 CliCommand UciCommand(CliContext& context);
 CliCommand OnlineCommand(CliContext& context);
+CliCommand SessionCommand(CliContext& context);

@@ -14,7 +14,7 @@ using DescribeCommand = CliCommand (*)(CliContext&);
 // One line per command.
 constexpr DescribeCommand kCommands[] = {
     LegalCommand, PerftCommand, SelfPlayCommand, PlayCommand,   JsonCommand,
-    FenCommand,   NetCommand,   UciCommand,      OnlineCommand,
+    FenCommand,   NetCommand,   UciCommand,      OnlineCommand, SessionCommand,
 };
 
 CLI::Option* AddArgument(CLI::App& command, const CliArgument& argument) {
