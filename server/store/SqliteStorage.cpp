@@ -10,8 +10,11 @@ using Statement = SqliteDb::Statement;
 
 SqliteStorage::SqliteStorage(const std::filesystem::path& file) : _db(file) {
     {
+        // A private in-memory database (used by tests and fuzzing) has no
+        // file to keep a write-ahead log next to; it stays in "memory" mode.
+        const bool inMemory = file == ":memory:";
         Statement mode(_db, "PRAGMA journal_mode=WAL");
-        if (!mode.Step() || mode.Text(0) != "wal")
+        if (!mode.Step() || mode.Text(0) != (inMemory ? "memory" : "wal"))
             throw StorageError("cannot switch " + file.string() + " to WAL");
     }
     // NORMAL keeps every committed transaction across a crash of the

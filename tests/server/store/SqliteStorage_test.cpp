@@ -195,6 +195,16 @@ TEST(SqliteStorageOpenTest, DataSurvivesReopeningAndTheSchemaIsNotRerun) {
     EXPECT_TRUE(again.FindCredential(CredentialKind::GuestDevice, "device"));
 }
 
+TEST(SqliteStorageOpenTest, AnInMemoryDatabaseOpensAndKeepsAccounts) {
+    SqliteStorage storage(":memory:");
+    NewAccount a;
+    a.type = UserType::Guest;
+    a.kind = CredentialKind::GuestDevice;
+    a.credentialKey = "device";
+    ASSERT_TRUE(storage.CreateAccount(a));
+    EXPECT_TRUE(storage.FindCredential(CredentialKind::GuestDevice, "device"));
+}
+
 TEST(SqliteStorageOpenTest, ANewerSchemaIsRefused) {
     TestTempDir dir;
     auto file = dir.Path() / "db";
