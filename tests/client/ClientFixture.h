@@ -17,6 +17,7 @@
 #include "framework/encoding/TeskByte.h"
 #include "framework/json/TeskJson.h"
 #include "framework/lang/TeskLang.h"
+#include "framework/lang/TeskPref.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/QualitySettings.h"
@@ -40,6 +41,10 @@ protected:
         config["mserverIpv6"] = "";
         config["isAutoLogin"] = 1;
         config["isAdEnable"] = 1;
+        // The preference store is process-wide and keeps its values when a
+        // new engine points it at a data folder without a file: each test
+        // starts from an empty one, as a first start of the game does.
+        TeskPref::Clear();
     }
 
     void TearDown() override { StopClient(); }
