@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/common/WebErrorCode.h"
+
 // The account operation waiting for its access key.
 enum class TCAccessType : int32_t {
     None = 0,
@@ -16,19 +18,6 @@ enum class TCAccessType : int32_t {
 };
 
 enum class ServerStatus : int32_t { None = 0, Online = 1, Maintenance = 2 };
-
-// The "err" member of the web service's answers.
-enum class WebErrorCode : int32_t {
-    NoError = 0,
-    Error = 1,
-    LoginTooFast = 2,
-    EmailOrPwWrong = 3,
-    EmailExist = 4,
-    EmailInvalid = 5,
-    CaptchaWrong = 6,
-    ExceedLimit = 7,
-    CodeWrong = 8,
-};
 
 // The string id shown for an error code: "" for NoError, "SID_ERROR" for
 // Error and any value without a text of its own.

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "data/common/WebErrorCode.h"
 #include "framework/util/TeskClock.h"
 #include "server/common/RateLimiter.h"
-#include "server/web/WebErrorCode.h"
 #include "server/web/WebSessions.h"
 
 namespace httplib {

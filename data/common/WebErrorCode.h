@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// The "err" member of the account answers.
+// The "err" member of the web service's account answers. Shared by the
+// client and the reference web service.
 enum class WebErrorCode : int32_t {
     NoError = 0,
     Error = 1,
