@@ -216,6 +216,51 @@ bool WebService::ClientIdLive(const WebBody& body, std::string& clientId) const 
     return true;
 }
 
+struct WebService::LoginRequest {
+    WebBody body;
+    AccessKeyRow key;
+    std::string sessionHash;
+    std::string clientId;
+};
+
+std::optional<WebService::LoginRequest> WebService::OpenLogin(const httplib::Request& req,
+                                                              httplib::Response& res) {
+    auto body = WebBody::Read(req.body);
+    if (!body) {
+        AnswerStatus(res, 400);
+        return std::nullopt;
+    }
+    std::string sessionHash, clientId;
+    auto key = TakeKey(req, *body, false, sessionHash);
+    if (!key || !ClientIdLive(*body, clientId)) {
+        AnswerErr(res, WebErrorCode::Error);
+        return std::nullopt;
+    }
+    return LoginRequest{std::move(*body), std::move(*key), std::move(sessionHash), std::move(clientId)};
+}
+
+bool WebService::CaptchaRight(const LoginRequest& login) {
+    auto captcha = login.body.Text("captchaCode", 16);
+    return captcha && _sessions.CheckCaptcha(login.key.keyHash, *captcha);
+}
+
+void WebService::LoginOrCreate(const httplib::Request& req, httplib::Response& res, const LoginRequest& login,
+                               RateLimiter& newAccounts, UserType type, CredentialKind kind,
+                               const std::string& credentialKey) {
+    if (auto cred = _deps.storage.FindCredential(kind, credentialKey)) {
+        return LoginSuccess(res, login.key, cred->accountId, login.clientId, login.sessionHash);
+    }
+    if (!newAccounts.TryCount(req.remote_addr)) return AnswerErr(res, WebErrorCode::ExceedLimit);
+    auto id = CreateAccount(int(type), int(kind), credentialKey, "");
+    if (!id) {
+        // Another request created this account at the same moment.
+        auto cred = _deps.storage.FindCredential(kind, credentialKey);
+        if (!cred) return AnswerErr(res, WebErrorCode::Error);
+        id = cred->accountId;
+    }
+    LoginSuccess(res, login.key, *id, login.clientId, login.sessionHash);
+}
+
 void WebService::LoginSuccess(httplib::Response& res, AccessKeyRow key, uint32_t accountId,
                               const std::string& clientId, const std::string& sessionHash) {
     int64_t now = Now();
@@ -321,14 +366,10 @@ void WebService::Captcha(const httplib::Request& req, httplib::Response& res) {
 }
 
 void WebService::Login(const httplib::Request& req, httplib::Response& res) {
-    auto body = WebBody::Read(req.body);
-    if (!body) return AnswerStatus(res, 400);
-    std::string sessionHash, clientId;
-    auto key = TakeKey(req, *body, false, sessionHash);
-    if (!key) return AnswerErr(res, WebErrorCode::Error);
-    if (!ClientIdLive(*body, clientId)) return AnswerErr(res, WebErrorCode::Error);
-    std::string email = TrimmedLowerEmail(body->Text("email", 256).value_or(""));
-    std::string pw = body->Text("pw", 64).value_or("");
+    auto login = OpenLogin(req, res);
+    if (!login) return;
+    std::string email = TrimmedLowerEmail(login->body.Text("email", 256).value_or(""));
+    std::string pw = login->body.Text("pw", 64).value_or("");
     if (!_limits->loginFailEmail.Allows(email) || !_limits->loginFailAddress.Allows(req.remote_addr)) {
         return AnswerErr(res, WebErrorCode::LoginTooFast);
     }
@@ -345,57 +386,34 @@ void WebService::Login(const httplib::Request& req, httplib::Response& res) {
         _limits->loginFailAddress.Count(req.remote_addr);
         return AnswerErr(res, WebErrorCode::EmailOrPwWrong);
     }
-    LoginSuccess(res, *key, cred->accountId, clientId, sessionHash);
+    LoginSuccess(res, login->key, cred->accountId, login->clientId, login->sessionHash);
 }
 
 void WebService::SignUp(const httplib::Request& req, httplib::Response& res) {
-    auto body = WebBody::Read(req.body);
-    if (!body) return AnswerStatus(res, 400);
-    std::string sessionHash, clientId;
-    auto key = TakeKey(req, *body, false, sessionHash);
-    if (!key) return AnswerErr(res, WebErrorCode::Error);
-    if (!ClientIdLive(*body, clientId)) return AnswerErr(res, WebErrorCode::Error);
+    auto login = OpenLogin(req, res);
+    if (!login) return;
     if (!_limits->newAccounts.Allows(req.remote_addr)) return AnswerErr(res, WebErrorCode::ExceedLimit);
-    auto captcha = body->Text("captchaCode", 16);
-    if (!captcha || !_sessions.CheckCaptcha(key->keyHash, *captcha))
-        return AnswerErr(res, WebErrorCode::CaptchaWrong);
-    std::string email = TrimmedLowerEmail(body->Text("email", 256).value_or(""));
+    if (!CaptchaRight(*login)) return AnswerErr(res, WebErrorCode::CaptchaWrong);
+    std::string email = TrimmedLowerEmail(login->body.Text("email", 256).value_or(""));
     if (!TeskValidate::ValidateEmail(email)) return AnswerErr(res, WebErrorCode::EmailInvalid);
-    auto pw = body->Text("pw", 30);
+    auto pw = login->body.Text("pw", 30);
     if (!pw || !TeskValidate::ValidatePassword(*pw)) return AnswerErr(res, WebErrorCode::Error);
     if (_deps.storage.FindCredential(CredentialKind::Email, email))
         return AnswerErr(res, WebErrorCode::EmailExist);
     auto id = CreateAccount(int(UserType::App), int(CredentialKind::Email), email, _deps.hasher.Hash(*pw));
     if (!id) return AnswerErr(res, WebErrorCode::EmailExist);
     _limits->newAccounts.Count(req.remote_addr);
-    LoginSuccess(res, *key, *id, clientId, sessionHash);
+    LoginSuccess(res, login->key, *id, login->clientId, login->sessionHash);
 }
 
 void WebService::GuestLogin(const httplib::Request& req, httplib::Response& res) {
-    auto body = WebBody::Read(req.body);
-    if (!body) return AnswerStatus(res, 400);
-    std::string sessionHash, clientId;
-    auto key = TakeKey(req, *body, false, sessionHash);
-    if (!key) return AnswerErr(res, WebErrorCode::Error);
-    if (!ClientIdLive(*body, clientId)) return AnswerErr(res, WebErrorCode::Error);
-    auto captcha = body->Text("captchaCode", 16);
-    if (!captcha || !_sessions.CheckCaptcha(key->keyHash, *captcha))
-        return AnswerErr(res, WebErrorCode::CaptchaWrong);
-    auto device = body->Text("deviceId", 128);
+    auto login = OpenLogin(req, res);
+    if (!login) return;
+    if (!CaptchaRight(*login)) return AnswerErr(res, WebErrorCode::CaptchaWrong);
+    auto device = login->body.Text("deviceId", 128);
     if (!device || device->empty()) return AnswerErr(res, WebErrorCode::Error);
-    std::string deviceHash = ServerCrypto::Sha256Hex(_guestSalt + *device);
-    if (auto cred = _deps.storage.FindCredential(CredentialKind::GuestDevice, deviceHash)) {
-        return LoginSuccess(res, *key, cred->accountId, clientId, sessionHash);
-    }
-    if (!_limits->newGuests.TryCount(req.remote_addr)) return AnswerErr(res, WebErrorCode::ExceedLimit);
-    auto id = CreateAccount(int(UserType::Guest), int(CredentialKind::GuestDevice), deviceHash, "");
-    if (!id) {
-        // Another request created this device's guest at the same moment.
-        auto cred = _deps.storage.FindCredential(CredentialKind::GuestDevice, deviceHash);
-        if (!cred) return AnswerErr(res, WebErrorCode::Error);
-        id = cred->accountId;
-    }
-    LoginSuccess(res, *key, *id, clientId, sessionHash);
+    LoginOrCreate(req, res, *login, _limits->newGuests, UserType::Guest, CredentialKind::GuestDevice,
+                  ServerCrypto::Sha256Hex(_guestSalt + *device));
 }
 
 void WebService::GgLogin(const httplib::Request& req, httplib::Response& res) {
@@ -406,46 +424,29 @@ void WebService::FbLogin(const httplib::Request& req, httplib::Response& res) {
 }
 
 void WebService::SocialLogin(const httplib::Request& req, httplib::Response& res, bool google) {
-    auto body = WebBody::Read(req.body);
-    if (!body) return AnswerStatus(res, 400);
-    std::string sessionHash, clientId;
-    auto key = TakeKey(req, *body, false, sessionHash);
-    if (!key) return AnswerErr(res, WebErrorCode::Error);
-    if (!ClientIdLive(*body, clientId)) return AnswerErr(res, WebErrorCode::Error);
+    auto login = OpenLogin(req, res);
+    if (!login) return;
     if (!_limits->social.TryCount(req.remote_addr)) return AnswerErr(res, WebErrorCode::LoginTooFast);
     std::optional<std::string> subject;
     if (google) {
-        if (auto token = body->Text("idToken", 4096)) subject = _deps.providers.VerifyGoogle(*token);
+        if (auto token = login->body.Text("idToken", 4096)) subject = _deps.providers.VerifyGoogle(*token);
     } else {
-        if (auto token = body->Text("accessToken", 1024)) subject = _deps.providers.VerifyFacebook(*token);
+        if (auto token = login->body.Text("accessToken", 1024))
+            subject = _deps.providers.VerifyFacebook(*token);
     }
     if (!subject) return AnswerErr(res, WebErrorCode::Error);
-    CredentialKind kind = google ? CredentialKind::Google : CredentialKind::Facebook;
-    if (auto cred = _deps.storage.FindCredential(kind, *subject)) {
-        return LoginSuccess(res, *key, cred->accountId, clientId, sessionHash);
-    }
-    if (!_limits->newAccounts.TryCount(req.remote_addr)) return AnswerErr(res, WebErrorCode::ExceedLimit);
-    auto id = CreateAccount(int(google ? UserType::Gg : UserType::Fb), int(kind), *subject, "");
-    if (!id) {
-        auto cred = _deps.storage.FindCredential(kind, *subject);
-        if (!cred) return AnswerErr(res, WebErrorCode::Error);
-        id = cred->accountId;
-    }
-    LoginSuccess(res, *key, *id, clientId, sessionHash);
+    LoginOrCreate(req, res, *login, _limits->newAccounts, google ? UserType::Gg : UserType::Fb,
+                  google ? CredentialKind::Google : CredentialKind::Facebook, *subject);
 }
 
 void WebService::ReLogin(const httplib::Request& req, httplib::Response& res) {
-    auto body = WebBody::Read(req.body);
-    if (!body) return AnswerStatus(res, 400);
-    std::string sessionHash, clientId;
-    auto key = TakeKey(req, *body, false, sessionHash);
-    if (!key) return AnswerErr(res, WebErrorCode::Error);
-    if (!ClientIdLive(*body, clientId)) return AnswerErr(res, WebErrorCode::Error);
-    auto userId = body->Number("userId", 1, INT32_MAX);
+    auto login = OpenLogin(req, res);
+    if (!login) return;
+    auto userId = login->body.Number("userId", 1, INT32_MAX);
     if (userId && !_limits->relogin.TryCount(std::to_string(*userId))) {
         return AnswerErr(res, WebErrorCode::LoginTooFast);
     }
-    auto token = body->Text("loginToken", 64);
+    auto token = login->body.Text("loginToken", 64);
     if (!userId || !token || token->empty()) return AnswerErr(res, WebErrorCode::EmailOrPwWrong);
     std::string tokenHash = ServerCrypto::Sha256Hex(*token);
     auto row = _deps.storage.FindLoginToken(tokenHash);
@@ -455,12 +456,13 @@ void WebService::ReLogin(const httplib::Request& req, httplib::Response& res) {
         !_deps.storage.FindAccount(row->accountId)) {
         return AnswerErr(res, WebErrorCode::EmailOrPwWrong);
     }
-    _deps.storage.TouchLoginToken(tokenHash, now + kLoginTokenTicks, sessionHash);
-    key->state = AccessKeyState::Authorised;
-    key->expiresTick = now + kKeyAuthorisedTicks;
-    key->accountId = row->accountId;
-    key->clientId = clientId;
-    _deps.storage.UpdateAccessKey(*key);
+    _deps.storage.TouchLoginToken(tokenHash, now + kLoginTokenTicks, login->sessionHash);
+    AccessKeyRow& key = login->key;
+    key.state = AccessKeyState::Authorised;
+    key.expiresTick = now + kKeyAuthorisedTicks;
+    key.accountId = row->accountId;
+    key.clientId = login->clientId;
+    _deps.storage.UpdateAccessKey(key);
     AnswerErr(res, WebErrorCode::NoError);
 }
 

@@ -27,6 +27,8 @@ class Storage;
 class WebBody;
 struct AccessKeyRow;
 struct ServerSettings;
+enum class CredentialKind : int32_t;
+enum class UserType : int32_t;
 
 // The web service's endpoints: server information, access keys, captcha,
 // e-mail, guest, Google, Facebook and re-login, sign-up, password reset,
@@ -77,6 +79,18 @@ private:
 
     // A social login after the provider vouched for `subject`.
     void SocialLogin(const httplib::Request& req, httplib::Response& res, bool google);
+
+    // A login request past its common checks: the body parsed, this
+    // session's access key taken, the client id awaiting its login.
+    struct LoginRequest;
+    // None when a check failed; the answer is then already written.
+    std::optional<LoginRequest> OpenLogin(const httplib::Request& req, httplib::Response& res);
+    bool CaptchaRight(const LoginRequest& login);
+    // Logs in the account of the credential, creating it first (counted by
+    // `newAccounts`) when there is none.
+    void LoginOrCreate(const httplib::Request& req, httplib::Response& res, const LoginRequest& login,
+                       RateLimiter& newAccounts, UserType type, CredentialKind kind,
+                       const std::string& credentialKey);
 
     // The session hash of the request's cookie, when it names a live session.
     std::optional<std::string> LiveSession(const httplib::Request& req);
