@@ -108,15 +108,7 @@ void ChessMatchSession::PauseTurn() {
 ChessMatchRefusal ChessMatchSession::Settle() {
     if (IsOver()) return ChessMatchRefusal::GameOver;
     const int64_t now = _clock.NowMs();
-    if (_drawOfferSide != ThaiChessPlaySide::None && now >= _drawOfferExpiryMs) {
-        const ThaiChessPlaySide offerer = _drawOfferSide;
-        CloseDrawOffer();
-        ChessMatchEvent event;
-        event._type = ChessMatchEvent::Type::DrawOfferClosed;
-        event._side = offerer;
-        event._timeMs = now;
-        Raise(event);
-    }
+    if (_drawOfferSide != ThaiChessPlaySide::None && now >= _drawOfferExpiryMs) AnnounceDrawOfferClosed(now);
     if (!_isTimed || !_isTurnStarted) return ChessMatchRefusal::None;
     const ThaiChessPlaySide side = GetTurnPlaySide();
     ChessPlayerData* playerData = _ctrl._board.GetChessPlayerData(side);
@@ -136,14 +128,7 @@ bool ChessMatchSession::RecordEnd(ThaiChessEnd end, ThaiChessPlaySide winPlaySid
     _isTurnStarted = false;
     _ctrl._data._end = end;
     _ctrl._data._winPlaySide = winPlaySide;
-    if (_drawOfferSide != ThaiChessPlaySide::None) {
-        const ThaiChessPlaySide offerer = _drawOfferSide;
-        CloseDrawOffer();
-        ChessMatchEvent closed;
-        closed._type = ChessMatchEvent::Type::DrawOfferClosed;
-        closed._side = offerer;
-        Raise(closed);
-    }
+    if (_drawOfferSide != ThaiChessPlaySide::None) AnnounceDrawOfferClosed(_clock.NowMs());
     ChessMatchEvent event;
     event._type = ChessMatchEvent::Type::GameEnded;
     event._end = end;
@@ -156,6 +141,15 @@ bool ChessMatchSession::RecordEnd(ThaiChessEnd end, ThaiChessPlaySide winPlaySid
 void ChessMatchSession::CloseDrawOffer() {
     _drawOfferSide = ThaiChessPlaySide::None;
     _drawOfferExpiryMs = 0;
+}
+
+void ChessMatchSession::AnnounceDrawOfferClosed(int64_t timeMs) {
+    ChessMatchEvent event;
+    event._type = ChessMatchEvent::Type::DrawOfferClosed;
+    event._side = _drawOfferSide;
+    event._timeMs = timeMs;
+    CloseDrawOffer();
+    Raise(event);
 }
 
 ChessMatchRefusal ChessMatchSession::CheckTurnRequest(ThaiChessPlaySide from, ThaiChessPlaySide& side) {
@@ -268,13 +262,7 @@ ChessMatchRefusal ChessMatchSession::AnswerDraw(ThaiChessPlaySide from, bool isA
         RecordEnd(ThaiChessEnd::DrawAgree, ThaiChessPlaySide::None);
         return ChessMatchRefusal::None;
     }
-    const ThaiChessPlaySide offerer = _drawOfferSide;
-    CloseDrawOffer();
-    ChessMatchEvent event;
-    event._type = ChessMatchEvent::Type::DrawOfferClosed;
-    event._side = offerer;
-    event._timeMs = _clock.NowMs();
-    Raise(event);
+    AnnounceDrawOfferClosed(_clock.NowMs());
     return ChessMatchRefusal::None;
 }
 
@@ -282,13 +270,7 @@ ChessMatchRefusal ChessMatchSession::CancelDrawOffer(ThaiChessPlaySide from) {
     if (const ChessMatchRefusal refusal = Settle(); refusal != ChessMatchRefusal::None) return refusal;
     if (_drawOfferSide == ThaiChessPlaySide::None) return ChessMatchRefusal::NoDrawOffer;
     if (_policy.Requester(from, GetTurnPlaySide()) != _drawOfferSide) return ChessMatchRefusal::NotAPlayer;
-    const ThaiChessPlaySide offerer = _drawOfferSide;
-    CloseDrawOffer();
-    ChessMatchEvent event;
-    event._type = ChessMatchEvent::Type::DrawOfferClosed;
-    event._side = offerer;
-    event._timeMs = _clock.NowMs();
-    Raise(event);
+    AnnounceDrawOfferClosed(_clock.NowMs());
     return ChessMatchRefusal::None;
 }
 

@@ -119,6 +119,8 @@ private:
     ChessMatchRefusal CheckTurnRequest(ThaiChessPlaySide from, ThaiChessPlaySide& side);
     int64_t ElapsedMs() const;
     void CloseDrawOffer();
+    // Closes the open offer and tells the listeners whose offer it was.
+    void AnnounceDrawOfferClosed(int64_t timeMs);
     // Takes back the newest move and the counts around it; false when the
     // engine refused.
     bool TakeBackOneTurn();
