@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+using namespace platform;
+
 namespace {
 
 // The packaged resources: next to the program when installed, else the

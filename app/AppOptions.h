@@ -14,7 +14,7 @@ struct AppOptions {
     std::string screenshotPath;
     // Give up waiting for the scene to settle after this many seconds.
     double settleTimeoutSeconds = 15.0;
-    SdlOptions sdl;
+    platform::SdlOptions sdl;
 };
 
 // Reads the command line. Returns the options, or none after printing help

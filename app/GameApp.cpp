@@ -12,6 +12,8 @@
 #include "platform/ui/UiToolkit.h"
 #include "ui/window/WindowManager.h"
 
+using namespace platform;
+
 GameApp::GameApp(const SdlOptions& options)
     : _backend(std::make_unique<SdlBackend>(options)), _engine(std::make_unique<Engine>(*_backend)) {
     UiToolkit::Install(*_engine);

@@ -15,13 +15,13 @@ public:
     static constexpr int kDefaultFrameRate = 60;
 
     // Throws SdlUnavailableError when no window can be opened.
-    explicit GameApp(const SdlOptions& options);
+    explicit GameApp(const platform::SdlOptions& options);
     ~GameApp();
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;
 
-    Engine& GetEngine() { return *_engine; }
-    SdlBackend& GetBackend() { return *_backend; }
+    platform::Engine& GetEngine() { return *_engine; }
+    platform::SdlBackend& GetBackend() { return *_backend; }
 
     // Asks for the scene to be loaded on the next frame; false for a name no
     // scene has.
@@ -43,7 +43,7 @@ public:
 private:
     void RegisterComponents();
 
-    std::unique_ptr<SdlBackend> _backend;
-    std::unique_ptr<Engine> _engine;
+    std::unique_ptr<platform::SdlBackend> _backend;
+    std::unique_ptr<platform::Engine> _engine;
     double _nextFrame = 0.0;
 };

@@ -5,6 +5,8 @@
 #include "platform/engine/object/GameObject.h"
 #include "platform/engine/scene/SceneLoader.h"
 
+using namespace platform;
+
 void SceneCatalog::RegisterScenes(Engine& engine) {
     engine.GetSceneLoader().RegisterScene(
         kTestScene, "Scene/Test", [](GameObject& controller) { controller.AddComponent<TestScene>(); });

@@ -6,6 +6,8 @@
 #include "app/SceneCatalog.h"
 #include "platform/sdl/SdlUnavailableError.h"
 
+using namespace platform;
+
 namespace {
 
 std::string KnownScenes() {

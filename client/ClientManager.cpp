@@ -29,6 +29,8 @@
 #include "ui/resource/ImageManager.h"
 #include "ui/resource/TeskResource.h"
 
+using namespace platform;
+
 namespace {
 
 std::optional<std::string> ResourceText(const std::string& path) {

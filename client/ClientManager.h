@@ -48,7 +48,9 @@
 
 class TeskByte;
 class TeskUuiPopup;
+namespace platform {
 class Scene;
+}  // namespace platform
 namespace TeskVorn::Networking {
 class PortFinderClient;
 }
@@ -57,10 +59,10 @@ class PortFinderClient;
 // every member has a working default.
 struct ClientManagerOptions {
     // Null: a new libcurl client.
-    std::shared_ptr<HttpClient> http;
+    std::shared_ptr<platform::HttpClient> http;
     // Null: secret service first, then a user-only key file under the
     // persistent directory.
-    std::shared_ptr<ProtectedStorage> protectedStorage;
+    std::shared_ptr<platform::ProtectedStorage> protectedStorage;
     // Null: the system clock. Must outlive the manager.
     const TeskClock* clock = nullptr;
     int32_t bgTimerIntervalMs = 5000;  // ClientManager::BG_TIMER_INTERVAL
@@ -85,7 +87,7 @@ struct ClientManagerOptions {
 // mode, reconnection and exit. Every network, HTTP and timer event is handed
 // to the main thread (TeskMainThread) before it touches any member, and
 // every event below is raised on the main thread.
-class ClientManager : public PersistentSingleton<ClientManager> {
+class ClientManager : public platform::PersistentSingleton<ClientManager> {
 public:
     static constexpr int32_t BG_TIMEOUT = 300000;
     static constexpr int32_t BG_TIMER_INTERVAL = 5000;
@@ -99,7 +101,7 @@ public:
     explicit ClientManager(Options options) : _options(std::move(options)) {}
 
     // Creates ThaiChessInit and the manager when they are missing.
-    static ClientManager& EnsureCreated(Engine& engine, Options options = {});
+    static ClientManager& EnsureCreated(platform::Engine& engine, Options options = {});
 
     // ---- Events (main thread) ----
     Event<> _onConnected;
@@ -253,8 +255,8 @@ public:
     // Saves the login data to the preferences (credentials protected).
     void SaveLoginData();
     void SendWebErrorReport(const std::string& tag, const std::string& msg);
-    HttpClient& GetHttp() const { return *_http; }
-    ProtectedStorage& GetProtectedStorage() const { return *_protectedStorage; }
+    platform::HttpClient& GetHttp() const { return *_http; }
+    platform::ProtectedStorage& GetProtectedStorage() const { return *_protectedStorage; }
     GgLoginManager* GetGgLoginMgr() const { return _ggLoginMgr.get(); }
     FbLoginManager* GetFbLoginMgr() const { return _fbLoginMgr.get(); }
     // The device identifier sent to the web service.
@@ -325,25 +327,25 @@ private:
     void SetScreenOrientation();
     void CreateSignInAdapters();
     SignInTokenSource IdpTokenSource(const std::string& path, const std::string& tokenMember);
-    void OnSceneLoaded(Scene& scene);
-    void OnSceneUnloaded(Scene& scene);
+    void OnSceneLoaded(platform::Scene& scene);
+    void OnSceneUnloaded(platform::Scene& scene);
 
     // Web access pieces.
     void PrepareOperation(TCAccessType accessType, bool isKeepLoginData);
     void RequestAccess();
     void PostJson(const std::string& path, const char* completionName,
-                  void (ClientManager::*handler)(const std::optional<HttpResponse>&));
-    void SendWeb(HttpRequest request, const char* completionName,
-                 std::function<void(const std::optional<HttpResponse>&)> handler);
-    void OnServerInfoFin(const std::optional<HttpResponse>& response);
-    void OnAccessFin(const std::optional<HttpResponse>& response);
-    void OnCaptchaFin(const std::optional<HttpResponse>& response);
-    void ProcessWebLoginRes(const std::optional<HttpResponse>& response);
-    void OnReLoginFin(const std::optional<HttpResponse>& response);
-    void OnResetPassCodeFin(const std::optional<HttpResponse>& response);
-    void OnResetPassSubmitFin(const std::optional<HttpResponse>& response);
-    void LogWebResp(const char* completionName, const HttpRequest& request,
-                    const std::optional<HttpResponse>& response, bool isLogBody) const;
+                  void (ClientManager::*handler)(const std::optional<platform::HttpResponse>&));
+    void SendWeb(platform::HttpRequest request, const char* completionName,
+                 std::function<void(const std::optional<platform::HttpResponse>&)> handler);
+    void OnServerInfoFin(const std::optional<platform::HttpResponse>& response);
+    void OnAccessFin(const std::optional<platform::HttpResponse>& response);
+    void OnCaptchaFin(const std::optional<platform::HttpResponse>& response);
+    void ProcessWebLoginRes(const std::optional<platform::HttpResponse>& response);
+    void OnReLoginFin(const std::optional<platform::HttpResponse>& response);
+    void OnResetPassCodeFin(const std::optional<platform::HttpResponse>& response);
+    void OnResetPassSubmitFin(const std::optional<platform::HttpResponse>& response);
+    void LogWebResp(const char* completionName, const platform::HttpRequest& request,
+                    const std::optional<platform::HttpResponse>& response, bool isLogBody) const;
     void ShowVersionWrong();
     void OpenStorePage();
     // The embedded servers: true when they were (or are being) started.
@@ -375,8 +377,8 @@ private:
     void ReportSafely(const std::string& tag, const std::function<void()>& step);
 
     Options _options;
-    std::shared_ptr<HttpClient> _http;
-    std::shared_ptr<ProtectedStorage> _protectedStorage;
+    std::shared_ptr<platform::HttpClient> _http;
+    std::shared_ptr<platform::ProtectedStorage> _protectedStorage;
     std::unique_ptr<GgLoginManager> _ggLoginMgr;
     std::unique_ptr<FbLoginManager> _fbLoginMgr;
     std::shared_ptr<TeskVorn::Networking::PortFinderClient> _portFinderCli;
@@ -394,7 +396,7 @@ private:
     std::atomic<int64_t> _bgTime{-1};
     std::mutex _bgTimerLock;
     std::unique_ptr<PeriodicTimer> _bgTimer;
-    ObjectRef<TeskUuiPopup> _exitPopup;
+    platform::ObjectRef<TeskUuiPopup> _exitPopup;
     // Lets callbacks queued for later tell whether the manager still lives.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     uint64_t _sceneLoadedId = 0;

@@ -18,6 +18,8 @@
 #include "ui/popup/PopupManager.h"
 #include "ui/popup/TeskUuiPopup.h"
 
+using namespace platform;
+
 bool ClientManager::IsBgPlatform() const {
     const RuntimePlatform platform = GetEngine().GetApplication().GetPlatform();
     return platform == RuntimePlatform::IPhonePlayer || platform == RuntimePlatform::Android ||

@@ -15,6 +15,8 @@
 #include "platform/engine/scene/SceneLoader.h"
 #include "platform/engine/time/GameTime.h"
 
+using namespace platform;
+
 std::shared_ptr<TeskNetClient> ClientManager::CreateNetClient() const {
     auto client = std::make_shared<TeskNetClient>();
     if (_options.transportSettings) client->SetTransportSettings(*_options.transportSettings);

@@ -11,6 +11,8 @@
 #include "framework/log/TeskLog.h"
 #include "ui/audio/AudioManager.h"
 
+using namespace platform;
+
 namespace {
 
 JsonNode ParseOrEmpty(const std::string& text) {

@@ -17,6 +17,8 @@
 #include "platform/engine/scene/SceneLoader.h"
 #include "platform/engine/time/GameTime.h"
 
+using namespace platform;
+
 namespace {
 
 constexpr const char* kJsonContentType = "application/json; charset=UTF-8";

@@ -3,6 +3,8 @@
 #include "platform/engine/core/Engine.h"
 #include "ui/audio/AudioManager.h"
 
+using namespace platform;
+
 void TestAudioSettings::EnsureAudio(Engine& engine) {
     AudioManager* audio = AudioManager::Instance();
     if (!audio || audio->GetBgmAudioSource()) return;

@@ -7,6 +7,8 @@
 #include "rules/ThaiChessCtrl.h"
 #include "ui/resource/TeskResource.h"
 
+using namespace platform;
+
 const char* TestBoardView::PieceTypeName(ThaiChessType type) {
     switch (type) {
         case ThaiChessType::Pawn:

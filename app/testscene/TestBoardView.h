@@ -21,7 +21,7 @@ class ThaiChessCtrl;
 // the way the play scene builds its own: the board, 64 squares with hidden
 // target markers, one body per piece (Player1 in the ivory set, Player2 in
 // the ebony set, turned to face Player1) and two last-move marks.
-class TestBoardView : public Component {
+class TestBoardView : public platform::Component {
 public:
     static constexpr const char* kBodyTemplate = "Momat/ChessBody";
     static constexpr const char* kMoveTargetTemplate = "Momat/MoveTargetBody";
@@ -29,14 +29,14 @@ public:
     static constexpr const char* kBoardModel = "Momat/Board_Teak";
     static constexpr const char* kMoveTargetModel = "Momat/MoveTarget_Dot";
     // Offset of the last-move marks below a square's position.
-    static constexpr Vector3 kLower{0.0f, -0.009f, 0.0f};
+    static constexpr platform::Vector3 kLower{0.0f, -0.009f, 0.0f};
 
     // "Pawn", "Rook", ... ("" for no piece).
     static const char* PieceTypeName(ThaiChessType type);
     // The model of a piece kind in a side's default set ("Momat/Piece_Ivory_King").
     static std::string PieceModelPath(ThaiChessPlaySide side, ThaiChessType type);
     // The world position of square (x, y): the board is centred at the origin.
-    static Vector3 SquarePosition(int32_t x, int32_t y);
+    static platform::Vector3 SquarePosition(int32_t x, int32_t y);
 
     // Builds everything below this component's object. False when a
     // template is missing (what exists is still built).
@@ -59,11 +59,11 @@ public:
     void UpdateLastMove(const ChessMoveData& moveData);
 
 private:
-    GameObject* Spawn(const std::string& path, GameObject& parent);
+    platform::GameObject* Spawn(const std::string& path, platform::GameObject& parent);
 
     std::map<uint32_t, TestChessBody*> _chessBodies;
     std::array<std::array<TestMoveTarget*, 8>, 8> _moveTargets{};
-    GameObject* _prevMoveSign = nullptr;
-    GameObject* _curMoveSign = nullptr;
+    platform::GameObject* _prevMoveSign = nullptr;
+    platform::GameObject* _curMoveSign = nullptr;
     bool _complete = true;
 };

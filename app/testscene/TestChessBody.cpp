@@ -4,6 +4,8 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/tween/TweenManager.h"
 
+using namespace platform;
+
 void TestChessBody::CompleteAllTween() {
     if (_lastTween && _lastTween->IsActive()) _lastTween->Complete();
     _lastTween.reset();

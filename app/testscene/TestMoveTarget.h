@@ -6,7 +6,7 @@
 
 // A square's target marker in the developer test scene (hidden until the
 // selected piece can move there).
-class TestMoveTarget : public Component {
+class TestMoveTarget : public platform::Component {
 public:
     void Init(int32_t x, int32_t y) {
         _x = x;

@@ -27,6 +27,8 @@
 #include "ui/window/TeskCamera.h"
 #include "ui/window/WindowManager.h"
 
+using namespace platform;
+
 namespace {
 
 constexpr const char* kMoveSound = "Audio/Click_Standard_02";

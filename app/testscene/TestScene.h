@@ -15,14 +15,18 @@
 #include "platform/engine/object/TrackedObject.h"
 #include "rules/match/ChessMatchSession.h"
 
+namespace platform {
 class Camera;
+}  // namespace platform
 class TeskFpsCounter;
 class TeskScreenClrFade;
 class TeskUuiPopup;
 class TestBoardView;
 class TestChessBody;
 class TestMoveTarget;
+namespace platform {
 class Text;
+}  // namespace platform
 
 // The developer test scene: screen scaling, camera field of view and the
 // language tables. It shows texts of both language tables side by side, a
@@ -35,11 +39,11 @@ class Text;
 // board for the log, the language panel and the popup.
 // Keys: P popup, B block screen, L language, W full view (the window
 // manager's letterbox), Esc exit.
-class TestScene : public Component, public SettleReporter {
+class TestScene : public platform::Component, public SettleReporter {
 public:
     // Player1's camera placement and the reference view it is fitted from.
-    static constexpr Vector3 kCameraPosition{0.0f, 8.0f, -2.4f};
-    static constexpr Vector3 kCameraEuler{76.0f, 0.0f, 0.0f};
+    static constexpr platform::Vector3 kCameraPosition{0.0f, 8.0f, -2.4f};
+    static constexpr platform::Vector3 kCameraEuler{76.0f, 0.0f, 0.0f};
     static constexpr float kReferenceAspect = 16.0f / 9.0f;
     static constexpr float kReferenceFov = 60.0f;
     static constexpr const char* kLangPanelPath = "LangPanel";
@@ -65,7 +69,7 @@ public:
 
     // What a tap at a screen point does: nothing over a control, else the
     // piece or move mark that the main camera's ray hits first.
-    void OnTap(const Vector2& screenPoint);
+    void OnTap(const platform::Vector2& screenPoint);
     void SelectChess(TestChessBody& body);
     void DeselectChess();
 
@@ -76,8 +80,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    void InitUi(GameObject& canvas);
-    void FillLanguagePanel(GameObject& canvas);
+    void InitUi(platform::GameObject& canvas);
+    void FillLanguagePanel(platform::GameObject& canvas);
     void ShowPopup();
     void ToggleBlockScreen();
     void ToggleLetterbox();
@@ -90,18 +94,18 @@ private:
     static inline TestScene* _instance = nullptr;
 
     ChessMatchSession _match{ChessMatchPolicy::OneDevice(), ChessSteadyClock::Instance()};
-    std::unique_ptr<ClickInputActions> _click;
-    ObjectRef<TestBoardView> _board;
-    ObjectRef<TestChessBody> _selected;
-    ObjectRef<TeskUuiPopup> _popup;
-    ObjectRef<TeskFpsCounter> _fps;
-    ObjectRef<Camera> _camera;
+    std::unique_ptr<platform::ClickInputActions> _click;
+    platform::ObjectRef<TestBoardView> _board;
+    platform::ObjectRef<TestChessBody> _selected;
+    platform::ObjectRef<TeskUuiPopup> _popup;
+    platform::ObjectRef<TeskFpsCounter> _fps;
+    platform::ObjectRef<platform::Camera> _camera;
     // The viewport the scene's layout gives the camera (the window manager
     // replaces it while the full view is on).
-    Rect _sceneViewport{0, 0, 1, 1};
+    platform::Rect _sceneViewport{0, 0, 1, 1};
     std::string _lang = "en";
     bool _isFadeFinished = false;
     bool _isBlockShown = false;
     bool _isMoving = false;
-    EngineEvent<int, int>::Id _resizedId = 0;
+    platform::EngineEvent<int, int>::Id _resizedId = 0;
 };

@@ -33,6 +33,8 @@
 #include "platform/sdl/SdlUnavailableError.h"
 #include "ui/popup/TeskUuiPopup.h"
 
+using namespace platform;
+
 namespace {
 
 double ProcessCpuSeconds() {

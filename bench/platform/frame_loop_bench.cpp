@@ -10,6 +10,8 @@
 #include "platform/engine/tween/TweenManager.h"
 #include "platform/headless/HeadlessEngine.h"
 
+using namespace platform;
+
 namespace {
 
 // A component that does a little work every frame, as scene components do.

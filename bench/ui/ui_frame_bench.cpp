@@ -14,6 +14,8 @@
 #include "platform/ui/event/EventSystem.h"
 #include "platform/ui/layout/LayoutRebuilder.h"
 
+using namespace platform;
+
 namespace {
 
 constexpr const char* kRow =

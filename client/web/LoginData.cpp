@@ -5,6 +5,8 @@
 #include "framework/util/TeskParse.h"
 #include "platform/secure/ProtectedStorage.h"
 
+using namespace platform;
+
 namespace {
 
 std::string ReadCredential(ProtectedStorage& storage, const char* key) {

@@ -5,7 +5,9 @@
 
 #include "data/player/PlayerEnums.h"
 
+namespace platform {
 class ProtectedStorage;
+}  // namespace platform
 
 // The stored login of this device. The login token and the access key are
 // credentials: they go into the preferences only in protected form; a value
@@ -25,9 +27,9 @@ public:
     void Clear() { *this = LoginData{}; }
     // Reads the four keys. False (and nothing read) when "userId" does not
     // parse as a uint32. A protected value that does not open reads as "".
-    bool ReadFromPrefs(ProtectedStorage& storage);
+    bool ReadFromPrefs(platform::ProtectedStorage& storage);
     // Writes the four keys; a credential that cannot be protected is not
     // written at all (never in clear).
-    void SaveToPrefs(ProtectedStorage& storage) const;
+    void SaveToPrefs(platform::ProtectedStorage& storage) const;
     static void DeleteFromPrefs();
 };

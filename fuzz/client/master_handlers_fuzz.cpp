@@ -9,6 +9,8 @@
 #include "net/frame/FrameStream.h"
 #include "platform/headless/HeadlessEngine.h"
 
+using namespace platform;
+
 namespace {
 
 struct Harness {

@@ -16,6 +16,8 @@
 #include "platform/headless/HeadlessEngine.h"
 #include "ui/bootstrap/PresentationSetup.h"
 
+using namespace platform;
+
 namespace {
 
 struct TemplateWorld {

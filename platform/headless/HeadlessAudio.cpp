@@ -5,6 +5,8 @@
 #include "platform/engine/resource/AudioClip.h"
 #include "platform/headless/MediaInfo.h"
 
+namespace platform {
+
 std::shared_ptr<AudioClip> HeadlessAudio::LoadClip(const std::string& name,
                                                    const std::vector<uint8_t>& bytes) {
     const auto length = MediaInfo::ReadSoundLength(bytes);
@@ -68,3 +70,5 @@ std::vector<HeadlessAudio::Call> HeadlessAudio::GetCalls(CallKind kind) const {
     }
     return found;
 }
+
+}  // namespace platform

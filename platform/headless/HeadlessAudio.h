@@ -7,6 +7,8 @@
 
 #include "platform/engine/backend/PlatformBackend.h"
 
+namespace platform {
+
 // Plays nothing: records every call and keeps a voice "playing" for its
 // clip's length (divided by the pitch) on the backend clock, forever when
 // looping.
@@ -53,3 +55,5 @@ private:
     std::vector<Call> _calls;
     float _masterVolume = 1.0f;
 };
+
+}  // namespace platform

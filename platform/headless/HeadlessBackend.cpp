@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+namespace platform {
+
 namespace {
 
 std::filesystem::path MakeTemporaryDirectory() {
@@ -139,3 +141,5 @@ void HeadlessBackend::RequestQuit() {
     event.kind = PlatformEvent::Kind::QuitRequest;
     Push(event);
 }
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 #include "platform/headless/HeadlessText.h"
 #include "platform/headless/HeadlessWindow.h"
 
+namespace platform {
+
 struct HeadlessOptions {
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     // Empty: a fresh temporary directory that the backend removes again.
@@ -77,3 +79,5 @@ private:
     std::vector<PlatformEvent> _pending;
     std::filesystem::path _ownedDirectory;
 };
+
+}  // namespace platform

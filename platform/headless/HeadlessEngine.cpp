@@ -1,5 +1,7 @@
 #include "platform/headless/HeadlessEngine.h"
 
+namespace platform {
+
 HeadlessEngine::HeadlessEngine(HeadlessOptions options)
     : _backend(std::make_unique<HeadlessBackend>(std::move(options))),
       _engine(std::make_unique<Engine>(*_backend)) {}
@@ -24,3 +26,5 @@ void HeadlessEngine::StepFor(float seconds, float frameSeconds) {
     const double end = _backend->GetSystem().GetRealtime() + seconds;
     while (_backend->GetSystem().GetRealtime() < end - 1e-9) Step(frameSeconds);
 }
+
+}  // namespace platform

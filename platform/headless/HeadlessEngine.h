@@ -5,6 +5,8 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/headless/HeadlessBackend.h"
 
+namespace platform {
+
 // A headless backend with its engine, stepped by hand.
 class HeadlessEngine {
 public:
@@ -26,3 +28,5 @@ private:
     std::unique_ptr<HeadlessBackend> _backend;
     std::unique_ptr<Engine> _engine;
 };
+
+}  // namespace platform

@@ -3,6 +3,8 @@
 #include "platform/engine/resource/Texture.h"
 #include "platform/headless/MediaInfo.h"
 
+namespace platform {
+
 std::shared_ptr<Texture> HeadlessRenderer::LoadTexture(const std::string& name,
                                                        const std::vector<uint8_t>& bytes) {
     const auto size = MediaInfo::ReadImageSize(bytes);
@@ -13,3 +15,5 @@ std::shared_ptr<Texture> HeadlessRenderer::LoadTexture(const std::string& name,
 void HeadlessRenderer::RenderFrame(const Engine&) {
     ++_frames;
 }
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 
 #include "platform/engine/backend/PlatformBackend.h"
 
+namespace platform {
+
 // Draws nothing: counts frames and makes textures of the size their file
 // header gives.
 class HeadlessRenderer : public IRenderBackend {
@@ -19,3 +21,5 @@ private:
     int _vSyncCount = 0;
     int64_t _frames = 0;
 };
+
+}  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/headless/HeadlessSystem.h"
 
+namespace platform {
+
 bool HeadlessSystem::OpenUrl(const std::string& url) {
     if (url.empty()) return false;
     _openedUrls.push_back(url);
@@ -19,3 +21,5 @@ std::optional<int> HeadlessSystem::ReadSystemSetting(const std::string& name) {
 void HeadlessSystem::CallIos(const std::string& function, const std::vector<std::string>& args) {
     _nativeCalls.push_back({"ios", function, args});
 }
+
+}  // namespace platform

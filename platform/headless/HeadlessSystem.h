@@ -6,6 +6,8 @@
 
 #include "platform/engine/backend/PlatformBackend.h"
 
+namespace platform {
+
 // A manual clock, settable identity and directories, and recorded calls to
 // the operating system and the native bridges.
 class HeadlessSystem : public ISystemBackend {
@@ -62,3 +64,5 @@ private:
     std::map<std::string, int> _settings;
     std::vector<NativeCall> _nativeCalls;
 };
+
+}  // namespace platform

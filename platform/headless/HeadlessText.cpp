@@ -5,6 +5,8 @@
 #include "platform/engine/resource/Font.h"
 #include "platform/headless/MediaInfo.h"
 
+namespace platform {
+
 std::shared_ptr<Font> HeadlessText::LoadFont(const std::string& name, const std::vector<uint8_t>& bytes) {
     if (!MediaInfo::IsFont(bytes)) return nullptr;
     return std::make_shared<Font>(name);
@@ -25,3 +27,5 @@ Vector2 HeadlessText::MeasureText(const Font&, int pointSize, const std::string&
     }
     return {0.5f * static_cast<float>(pointSize * widest), 1.2f * static_cast<float>(pointSize) * lines};
 }
+
+}  // namespace platform

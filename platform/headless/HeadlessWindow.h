@@ -2,6 +2,8 @@
 
 #include "platform/engine/backend/PlatformBackend.h"
 
+namespace platform {
+
 // A screen of settable size; orientation requests are only remembered.
 class HeadlessWindow : public IWindowBackend {
 public:
@@ -24,3 +26,5 @@ private:
     float _dpi = 96.0f;
     ScreenOrientation _orientation = ScreenOrientation::LandscapeLeft;
 };
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+
 namespace {
 
 uint32_t ReadBigEndian32(const std::vector<uint8_t>& b, size_t at) {
@@ -120,3 +122,5 @@ bool MediaInfo::IsFont(const std::vector<uint8_t>& bytes) {
     return StartsWith(bytes, std::string_view("\x00\x01\x00\x00", 4)) || StartsWith(bytes, "OTTO") ||
            StartsWith(bytes, "true") || StartsWith(bytes, "ttcf");
 }
+
+}  // namespace platform

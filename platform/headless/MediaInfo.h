@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+namespace platform {
+
 // Reads what the headless backend needs to know about media files from their
 // headers alone, without decoding them.
 class MediaInfo {
@@ -21,3 +23,5 @@ public:
     // TrueType, OpenType and TrueType collections.
     static bool IsFont(const std::vector<uint8_t>& bytes);
 };
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 #include "framework/app/TeskMainThread.h"
 #include "framework/log/TeskLog.h"
 
+namespace platform {
+
 namespace {
 
 // curl_global_init once per process, before any handle.
@@ -284,3 +286,5 @@ size_t HttpClient::GetPendingCount() const {
     std::lock_guard guard(_worker->lock);
     return _worker->running;
 }
+
+}  // namespace platform

@@ -13,6 +13,8 @@
 #include "platform/http/HttpRequest.h"
 #include "platform/http/HttpResponse.h"
 
+namespace platform {
+
 // The HTTP client service (libcurl). One worker thread drives every transfer
 // through one multi handle; all requests share one in-memory cookie store.
 // Completions are handed to the thread that owns the caller's state through
@@ -63,3 +65,5 @@ private:
     std::unique_ptr<Worker> _worker;
     std::atomic<bool> _isIpv6First{false};
 };
+
+}  // namespace platform

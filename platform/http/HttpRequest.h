@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+namespace platform {
+
 // One request to a web address. A request with a body is sent as POST with
 // the body as given; without one it is a GET unless `method` says otherwise.
 struct HttpRequest {
@@ -32,3 +34,5 @@ struct HttpRequest {
         return request;
     }
 };
+
+}  // namespace platform

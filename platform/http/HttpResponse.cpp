@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+namespace platform {
+
 namespace {
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -29,3 +31,5 @@ void HttpResponse::AddHeader(std::string name, std::string value) {
     }
     headers.emplace_back(std::move(name), std::vector<std::string>{std::move(value)});
 }
+
+}  // namespace platform

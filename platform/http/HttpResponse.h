@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace platform {
+
 // What came back for a request that reached a server.
 struct HttpResponse {
     // The status line's code.
@@ -26,3 +28,5 @@ struct HttpResponse {
     std::string GetHeader(std::string_view name) const;
     void AddHeader(std::string name, std::string value);
 };
+
+}  // namespace platform

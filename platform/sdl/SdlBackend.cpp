@@ -8,6 +8,8 @@
 
 #include "platform/sdl/SdlUnavailableError.h"
 
+namespace platform {
+
 namespace {
 
 bool IsSet(const char* name) {
@@ -133,3 +135,5 @@ void SdlBackend::PollEvents(std::vector<PlatformEvent>& events) {
     while (SDL_PollEvent(&event)) _events->Translate(event, events);
     if (_events->TakeRedrawRequest()) _renderer->Invalidate();
 }
+
+}  // namespace platform

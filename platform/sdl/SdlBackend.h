@@ -15,6 +15,8 @@
 struct SDL_Renderer;
 struct SDL_Window;
 
+namespace platform {
+
 // The desktop backend: one SDL2 window with its renderer, SDL2_ttf text,
 // SDL2_image pictures, SDL2_mixer sound and SDL's input. One may exist at a
 // time. The constructor throws SdlUnavailableError when there is no display
@@ -59,3 +61,5 @@ private:
     std::unique_ptr<SdlEventTranslator> _events;
     bool _imageStarted = false;
 };
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 
 #include "framework/app/RuntimePlatform.h"
 
+namespace platform {
+
 enum class SdlRendererKind {
     // The GPU renderer when there is one, else the software renderer.
     Auto,
@@ -29,3 +31,5 @@ struct SdlOptions {
     // game runs silent.
     bool audio = true;
 };
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 #include "platform/sdl/render/FrameSignature.h"
 #include "platform/sdl/render/SdlTextureHandle.h"
 
+namespace platform {
+
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlWindow& window, SdlText& text)
     : _renderer(renderer),
       _window(&window),
@@ -163,3 +165,5 @@ std::string SdlRenderer::GetName() const {
     if (SDL_GetRendererInfo(_renderer, &info) != 0 || !info.name) return "";
     return info.name;
 }
+
+}  // namespace platform

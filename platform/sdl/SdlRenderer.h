@@ -12,6 +12,8 @@
 #include "platform/sdl/render/SdlLifeToken.h"
 #include "platform/sdl/render/UiDrawer.h"
 
+namespace platform {
+
 class SdlText;
 class SdlWindow;
 
@@ -83,3 +85,5 @@ private:
     double _refreshSeconds = 1.0 / 60.0;
     uint64_t _lastShown = 0;
 };
+
+}  // namespace platform

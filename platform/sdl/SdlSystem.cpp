@@ -9,6 +9,8 @@
 
 #include "framework/util/TeskHash.h"
 
+namespace platform {
+
 namespace {
 
 RuntimePlatform DetectPlatform() {
@@ -90,3 +92,5 @@ bool SdlSystem::OpenUrl(const std::string& url) {
     if (url.empty()) return false;
     return SDL_OpenURL(url.c_str()) == 0;
 }
+
+}  // namespace platform

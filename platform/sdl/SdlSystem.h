@@ -6,6 +6,8 @@
 #include "platform/engine/backend/PlatformBackend.h"
 #include "platform/sdl/SdlOptions.h"
 
+namespace platform {
+
 // Directories, clock, identity and the browser on a desktop.
 class SdlSystem : public ISystemBackend {
 public:
@@ -44,3 +46,5 @@ private:
     uint64_t _counterStart;
     double _counterFrequency;
 };
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+namespace platform {
+
 SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : _window(window), _renderer(renderer) {
     float dpi = 0.0f;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &dpi, nullptr, nullptr) == 0 && dpi > 0.0f) {
@@ -29,3 +31,5 @@ bool SdlWindow::RefreshSize() {
 bool SdlWindow::IsMinimized() const {
     return (SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED) != 0;
 }
+
+}  // namespace platform

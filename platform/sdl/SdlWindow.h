@@ -5,6 +5,8 @@
 struct SDL_Renderer;
 struct SDL_Window;
 
+namespace platform {
+
 // The game's window. Sizes are drawable pixels (more than the window's
 // points on high-density screens).
 class SdlWindow : public IWindowBackend {
@@ -36,3 +38,5 @@ private:
     float _scaleY = 1.0f;
     float _dpi = 96.0f;
 };
+
+}  // namespace platform

@@ -8,6 +8,8 @@
 
 #include "framework/log/TeskLog.h"
 
+namespace platform {
+
 std::optional<CredentialKey> KeyFileKeySource::LoadKey() {
     const int fd = ::open(_filePath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
@@ -48,3 +50,5 @@ bool KeyFileKeySource::StoreKey(const CredentialKey& key) {
     }
     return true;
 }
+
+}  // namespace platform

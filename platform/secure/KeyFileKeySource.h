@@ -4,6 +4,8 @@
 
 #include "platform/secure/SecretKeySource.h"
 
+namespace platform {
+
 // The key in a file only its owner may read or write (mode 0600, in a folder
 // of mode 0700). A key file that others could read is not trusted: it is
 // replaced by a new key, so credentials protected with the old one are
@@ -21,3 +23,5 @@ public:
 private:
     std::filesystem::path _filePath;
 };
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 #include "framework/log/TeskLog.h"
 #include "framework/util/TeskHash.h"
 
+namespace platform {
+
 namespace {
 
 constexpr int kNonceSize = 12;
@@ -114,3 +116,5 @@ std::optional<std::string> ProtectedStorage::Unprotect(std::string_view name, st
     if (!ok) return std::nullopt;
     return plain;
 }
+
+}  // namespace platform

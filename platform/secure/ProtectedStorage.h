@@ -9,6 +9,8 @@
 
 #include "platform/secure/SecretKeySource.h"
 
+namespace platform {
+
 // Protects short credentials (login token, access key) before they go into
 // an ordinary file: AES-256-GCM with a random 96-bit nonce per value and the
 // value's name as associated data, so a value copied under another name does
@@ -46,3 +48,5 @@ private:
     std::string _keySourceName;
     bool _isKeyTried = false;
 };
+
+}  // namespace platform

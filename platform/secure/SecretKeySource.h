@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace platform {
+
 // 32 bytes: the key of the protected credentials.
 using CredentialKey = std::array<uint8_t, 32>;
 
@@ -19,3 +21,5 @@ public:
     // False when the place cannot keep it.
     virtual bool StoreKey(const CredentialKey& key) = 0;
 };
+
+}  // namespace platform

@@ -9,6 +9,8 @@
 #include "framework/log/TeskLog.h"
 #include "framework/util/TeskHash.h"
 
+namespace platform {
+
 namespace {
 
 const SecretSchema* Schema() {
@@ -74,3 +76,5 @@ bool SecretServiceKeySource::StoreKey(const CredentialKey& key) {
     }
     return stored;
 }
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include "platform/secure/SecretKeySource.h"
 
+namespace platform {
+
 // The key in the desktop's secret service (libsecret: GNOME Keyring, KWallet
 // through its bridge, ...). Tried only when a session bus is announced, so
 // that a machine without one never waits on it.
@@ -14,3 +16,5 @@ public:
     // Whether a session bus is announced in the environment.
     static bool IsSessionBusAnnounced();
 };
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 #include "platform/engine/resource/ResourceLoader.h"
 #include "platform/ui/UiToolkit.h"
 
+namespace platform {
+
 UiAssets& UiAssets::Get(Engine& engine) {
     GameObject& system = UiToolkit::GetSystemObject(engine);
     if (UiAssets* assets = system.GetComponent<UiAssets>()) return *assets;
@@ -18,3 +20,5 @@ std::shared_ptr<Font> UiAssets::LoadFont(std::string_view path) {
     _fonts.emplace(std::string(path), font);
     return font;
 }
+
+}  // namespace platform

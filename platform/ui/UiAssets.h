@@ -8,6 +8,8 @@
 #include "platform/engine/object/Component.h"
 #include "platform/engine/resource/Font.h"
 
+namespace platform {
+
 class Engine;
 
 // The fonts that texts name by resource path, each loaded once and shared by
@@ -22,3 +24,5 @@ public:
 private:
     std::map<std::string, std::shared_ptr<Font>, std::less<>> _fonts;
 };
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 
 #include "platform/engine/resource/TemplateProps.h"
 
+namespace platform {
+
 // Reads an enumeration property written by its name ("Expand", "MiddleCenter").
 // An unknown name or a value that is not a string gives the default.
 template <typename E>
@@ -18,3 +20,5 @@ E GetEnumProp(const JsonNode& node, std::string_view key,
     }
     return defVal;
 }
+
+}  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/ui/UiRefs.h"
 
+namespace platform {
+
 GameObject* UiRefs::Resolve(GameObject& from, std::string_view path) {
     GameObject* current = &from;
     while (!path.empty()) {
@@ -18,3 +20,5 @@ GameObject* UiRefs::Resolve(GameObject& from, std::string_view path) {
     }
     return current;
 }
+
+}  // namespace platform

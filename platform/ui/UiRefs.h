@@ -2,7 +2,9 @@
 
 #include <string_view>
 
-class GameObject;
+#include "platform/engine/object/GameObject.h"
+
+namespace platform {
 
 // Object references inside a template, written as paths relative to the
 // object that holds the reference: "Viewport/Content" below it, ".." its
@@ -16,10 +18,10 @@ public:
     static T* ResolveComponent(GameObject& from, std::string_view path);
 };
 
-#include "platform/engine/object/GameObject.h"
-
 template <typename T>
 T* UiRefs::ResolveComponent(GameObject& from, std::string_view path) {
     GameObject* target = Resolve(from, path);
     return target ? target->GetComponent<T>() : nullptr;
 }
+
+}  // namespace platform

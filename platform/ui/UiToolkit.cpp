@@ -24,6 +24,8 @@
 #include "platform/ui/rect/RectMask2D.h"
 #include "platform/ui/rect/RectTransform.h"
 
+namespace platform {
+
 void UiToolkit::Install(Engine& engine) {
     RegisterComponents(engine.GetComponentRegistry());
     EventSystem::Get(engine);
@@ -67,3 +69,5 @@ GameObject& UiToolkit::GetSystemObject(Engine& engine) {
     engine.DontDestroyOnLoad(system);
     return system;
 }
+
+}  // namespace platform

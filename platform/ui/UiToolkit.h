@@ -1,5 +1,7 @@
 #pragma once
 
+namespace platform {
+
 class ComponentRegistry;
 class Engine;
 class GameObject;
@@ -24,3 +26,5 @@ public:
     static GameObject& GetSystemObject(Engine& engine);
     static GameObject* FindSystemObject(const Engine& engine);
 };
+
+}  // namespace platform

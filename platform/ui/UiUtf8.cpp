@@ -1,5 +1,7 @@
 #include "platform/ui/UiUtf8.h"
 
+namespace platform {
+
 size_t UiUtf8::SequenceLength(unsigned char lead) {
     if (lead < 0x80) return 1;
     if ((lead & 0xE0) == 0xC0) return 2;
@@ -74,3 +76,5 @@ bool UiUtf8::RemoveLast(std::string& text) {
     text.erase(pos);
     return true;
 }
+
+}  // namespace platform

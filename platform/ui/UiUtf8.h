@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+
 // Character-wise steps through UTF-8 text (texts are sanitised UTF-8; a
 // stray byte counts as one character).
 class UiUtf8 {
@@ -24,3 +26,5 @@ public:
     // Removes the last character; false when the text was empty.
     static bool RemoveLast(std::string& text);
 };
+
+}  // namespace platform

@@ -30,6 +30,8 @@
 #include "support/TestTempDir.h"
 #include "ui/helpers/TeskUuiLogText.h"
 
+using namespace platform;
+
 namespace {
 
 class TestSceneWindow : public ::testing::Test {

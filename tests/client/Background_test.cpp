@@ -4,6 +4,8 @@
 #include "platform/headless/HeadlessSystem.h"
 #include "ui/audio/AudioManager.h"
 
+using namespace platform;
+
 namespace {
 
 using namespace std::chrono_literals;

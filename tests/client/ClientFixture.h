@@ -53,10 +53,10 @@ protected:
     std::filesystem::path PrefPath() const { return PersistDir() / "_persist" / "pref.json"; }
     std::filesystem::path KeyPath() const { return PersistDir() / "_secure" / "credential.key"; }
 
-    std::shared_ptr<ProtectedStorage> MakeStorage() const {
-        std::vector<std::unique_ptr<ISecretKeySource>> sources;
-        sources.push_back(std::make_unique<KeyFileKeySource>(KeyPath()));
-        return std::make_shared<ProtectedStorage>(std::move(sources));
+    std::shared_ptr<platform::ProtectedStorage> MakeStorage() const {
+        std::vector<std::unique_ptr<platform::ISecretKeySource>> sources;
+        sources.push_back(std::make_unique<platform::KeyFileKeySource>(KeyPath()));
+        return std::make_shared<platform::ProtectedStorage>(std::move(sources));
     }
 
     // Writes the configuration (unless isWriteConfig is off) and starts the
@@ -64,12 +64,12 @@ protected:
     ClientManager& StartClient(bool isWriteConfig = true) {
         std::filesystem::create_directories(PersistDir());
         if (isWriteConfig) TestTempDir::WriteText(PersistDir() / "AppConfig.json", TeskJson::ToText(config));
-        HeadlessOptions headlessOptions;
+        platform::HeadlessOptions headlessOptions;
         headlessOptions.resourcesPath = THAICHESS_RESOURCES_DIR;
         headlessOptions.persistentDataPath = PersistDir().string();
         headlessOptions.platform = _platform;
-        _app = std::make_unique<HeadlessEngine>(headlessOptions);
-        Engine& engine = _app->GetEngine();
+        _app = std::make_unique<platform::HeadlessEngine>(headlessOptions);
+        platform::Engine& engine = _app->GetEngine();
         engine.SetErrorHandler([this](std::string_view message) { engineErrors.emplace_back(message); });
         for (const char* name : {"Login", "Home", "Play"})
             engine.GetSceneLoader().RegisterScene(name, std::string("Scene/") + name);
@@ -86,7 +86,7 @@ protected:
     void StopClient() { _app.reset(); }
 
     ClientManager& Manager() { return *ClientManager::Instance(); }
-    HeadlessEngine& App() { return *_app; }
+    platform::HeadlessEngine& App() { return *_app; }
 
     // Runs frames until `done` holds or `timeoutMs` of real time pass.
     bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
@@ -168,7 +168,7 @@ protected:
 
 private:
     RuntimePlatform _platform;
-    std::unique_ptr<HeadlessEngine> _app;
+    std::unique_ptr<platform::HeadlessEngine> _app;
 };
 
 // Waits (without running frames) for something other threads make true.

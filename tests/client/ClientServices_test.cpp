@@ -1,6 +1,8 @@
 #include "ClientFixture.h"
 #include "framework/util/TeskDateTime.h"
 
+using namespace platform;
+
 namespace {
 
 using ClientServicesTest = ClientFixture;

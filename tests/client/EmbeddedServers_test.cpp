@@ -3,6 +3,8 @@
 
 #include "ClientFixture.h"
 
+using namespace platform;
+
 namespace {
 
 // A port on 127.0.0.1 that nothing listens on right now.

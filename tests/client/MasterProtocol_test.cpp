@@ -2,6 +2,8 @@
 #include "client/master/ClientMasterMessages.h"
 #include "framework/util/TeskDateTime.h"
 
+using namespace platform;
+
 namespace {
 
 using MB = TeskByteList;

@@ -3,6 +3,8 @@
 #include "ClientFixture.h"
 #include "framework/lang/TeskPref.h"
 
+using namespace platform;
+
 namespace {
 
 std::shared_ptr<ProtectedStorage> StorageAt(const std::filesystem::path& keyPath) {

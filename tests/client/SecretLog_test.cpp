@@ -1,6 +1,8 @@
 #include "ClientFixture.h"
 #include "framework/log/TeskLog.h"
 
+using namespace platform;
+
 namespace {
 
 using SecretLogTest = ClientFixture;

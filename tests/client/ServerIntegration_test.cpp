@@ -10,6 +10,8 @@
 #include "server/app/ServerRuntime.h"
 #include "tools/embedded/ReferenceServers.h"
 
+using namespace platform;
+
 namespace {
 
 class ServerIntegrationTest : public ClientFixture {

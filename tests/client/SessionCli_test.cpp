@@ -4,6 +4,8 @@
 
 #include "ClientFixture.h"
 
+using namespace platform;
+
 namespace {
 
 struct CliRun {

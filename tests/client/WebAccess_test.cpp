@@ -1,6 +1,8 @@
 #include "ClientFixture.h"
 #include "framework/lang/TeskPref.h"
 
+using namespace platform;
+
 namespace {
 
 using WebAccessTest = ClientFixture;

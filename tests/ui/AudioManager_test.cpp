@@ -7,6 +7,8 @@
 #include "tests/platform/headless/MediaFixtures.h"
 #include "ui/audio/AudioManager.h"
 
+using namespace platform;
+
 namespace {
 
 using CallKind = HeadlessAudio::CallKind;

@@ -25,6 +25,8 @@
 #include "ui/popup/PopupManager.h"
 #include "ui/resource/ImageManager.h"
 
+using namespace platform;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -13,6 +13,8 @@
 #include "ui/pool/IPoolObject.h"
 #include "ui/pool/PoolManager.h"
 
+using namespace platform;
+
 namespace {
 
 class Pooled : public Component, public IPoolObject {

@@ -8,6 +8,8 @@
 #include "ui/resource/ImageManager.h"
 #include "ui/resource/TeskResource.h"
 
+using namespace platform;
+
 namespace {
 
 using media_fixtures::WriteFile;

@@ -7,6 +7,8 @@
 #include "ui/window/TeskCamera.h"
 #include "ui/window/WindowManager.h"
 
+using namespace platform;
+
 namespace {
 
 TEST(TeskCameraTest, FrustumFormulasAreInverseToEachOther) {

@@ -21,6 +21,8 @@
 #include "tools/cli/Commands.h"
 #include "tools/embedded/ReferenceServers.h"
 
+using namespace platform;
+
 namespace {
 
 using Steady = std::chrono::steady_clock;

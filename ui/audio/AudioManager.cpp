@@ -4,6 +4,8 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/resource/ResourceLoader.h"
 
+using namespace platform;
+
 void AudioManager::Init(SettingsData& settingsData) {
     _settingsData = &settingsData;
     const ResourceLoader& resources = GetEngine().GetResources();

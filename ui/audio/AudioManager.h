@@ -11,7 +11,7 @@
 // Background music and sound effects, following the user's settings. The
 // settings record belongs to the caller of Init (the client manager) and
 // must outlive this manager; before Init every call does nothing.
-class AudioManager : public PersistentSingleton<AudioManager> {
+class AudioManager : public platform::PersistentSingleton<AudioManager> {
 public:
     static constexpr const char* kBgmClipPath = "Audio/White_wowa";
     static constexpr const char* kMenuClickClipPath = "Audio/SFX_Button_Click";
@@ -40,20 +40,20 @@ public:
     // when effects are on and above 0, else 0.
     float GetSoundVolume() const;
 
-    AudioSource* GetBgmAudioSource() const { return _bgmAudioSrc.Get(); }
-    AudioSource* GetSfxAudioSource() const { return _sfxAudioSrc.Get(); }
-    AudioListener* GetAudioListener() const { return _adoListener.Get(); }
+    platform::AudioSource* GetBgmAudioSource() const { return _bgmAudioSrc.Get(); }
+    platform::AudioSource* GetSfxAudioSource() const { return _sfxAudioSrc.Get(); }
+    platform::AudioListener* GetAudioListener() const { return _adoListener.Get(); }
 
 private:
     void ApplyBgmVolume();
     void ApplySfxVolume();
-    AudioSource& CreateSource(const char* name);
+    platform::AudioSource& CreateSource(const char* name);
 
-    std::shared_ptr<AudioClip> _bgmAdo;
-    std::shared_ptr<AudioClip> _menuClickAdo;
-    ObjectRef<AudioSource> _bgmAudioSrc;
-    ObjectRef<AudioSource> _sfxAudioSrc;
-    ObjectRef<AudioListener> _adoListener;
+    std::shared_ptr<platform::AudioClip> _bgmAdo;
+    std::shared_ptr<platform::AudioClip> _menuClickAdo;
+    platform::ObjectRef<platform::AudioSource> _bgmAudioSrc;
+    platform::ObjectRef<platform::AudioSource> _sfxAudioSrc;
+    platform::ObjectRef<platform::AudioListener> _adoListener;
     SettingsData* _settingsData = nullptr;
     bool _isMute = false;
     float _muteVol = 0.0f;

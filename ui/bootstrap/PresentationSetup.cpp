@@ -13,6 +13,8 @@
 #include "ui/window/TeskAutoScaleBg.h"
 #include "ui/window/WindowManager.h"
 
+using namespace platform;
+
 void PresentationSetup::Install(Engine& engine) {
     UiToolkit::Install(engine);
     RegisterComponents(engine.GetComponentRegistry());

@@ -1,7 +1,9 @@
 #pragma once
 
+namespace platform {
 class ComponentRegistry;
 class Engine;
+}  // namespace platform
 
 // Sets an engine up for the game's presentation: the UI toolkit (its
 // component types and event system) and the component types of this
@@ -10,9 +12,9 @@ class Engine;
 // no harm.
 class PresentationSetup {
 public:
-    static void Install(Engine& engine);
+    static void Install(platform::Engine& engine);
     // "TeskUuiBtHighlight", "TeskUuiBtImage", "TeskUuiSelectEvent",
     // "ButtonClose", "PingPongColorText", "ScreenChangeNotifier",
     // "TeskAutoScaleBg", "WindowManager", "ThaiChessOption".
-    static void RegisterComponents(ComponentRegistry& registry);
+    static void RegisterComponents(platform::ComponentRegistry& registry);
 };

@@ -4,6 +4,8 @@
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Engine.h"
 
+using namespace platform;
+
 namespace {
 
 Engine* AndroidEngine() {

@@ -3,6 +3,8 @@
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Engine.h"
 
+using namespace platform;
+
 void TeskAppInitBehaviour::OnSingletonAwake() {
     if (TeskAppInit::Instance()) return;
     _appInit = std::make_unique<TeskAppInit>(GetEngine().GetApplication());

@@ -8,7 +8,7 @@
 // Carries TeskAppInit in the scene: creates it (its start-up step runs then)
 // from the engine's application identity and runs its quit step when the
 // application quits.
-class TeskAppInitBehaviour : public PersistentSingleton<TeskAppInitBehaviour> {
+class TeskAppInitBehaviour : public platform::PersistentSingleton<TeskAppInitBehaviour> {
 public:
     TeskAppInit* GetAppInit() const { return _appInit.get(); }
 

@@ -4,6 +4,8 @@
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Engine.h"
 
+using namespace platform;
+
 void TeskIos::Call(const std::string& function, const std::vector<std::string>& args) {
     Engine* engine = Engine::TryCurrent();
     if (!engine || engine->GetApplication().GetPlatform() != RuntimePlatform::IPhonePlayer) return;

@@ -1,5 +1,7 @@
 #include "ui/bootstrap/TeskMainThreadBehaviour.h"
 
+using namespace platform;
+
 void TeskMainThreadBehaviour::OnSingletonAwake() {
     if (TeskMainThread::Instance()) return;
     _dispatcher = std::make_unique<TeskMainThread>();

@@ -7,7 +7,7 @@
 
 // Carries the TeskMainThread dispatcher in the scene: created on the main
 // thread (which it records) and stepped every frame.
-class TeskMainThreadBehaviour : public PersistentSingleton<TeskMainThreadBehaviour> {
+class TeskMainThreadBehaviour : public platform::PersistentSingleton<TeskMainThreadBehaviour> {
 public:
     TeskMainThread* GetDispatcher() const { return _dispatcher.get(); }
 

@@ -2,6 +2,8 @@
 
 #include "platform/engine/render/Material.h"
 
+using namespace platform;
+
 void TeskUShader::Init() {
     _mainTexId = Material::PropertyToID("_MainTex");
     _detailTexId = Material::PropertyToID("_DetailTex");

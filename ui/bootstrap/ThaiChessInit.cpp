@@ -10,6 +10,8 @@
 #include "ui/popup/PopupManager.h"
 #include "ui/resource/ImageManager.h"
 
+using namespace platform;
+
 void ThaiChessInit::EnsureCreated(Engine& engine) {
     if (!Instance()) engine.CreateObject("ThaiChessInit").AddComponent<ThaiChessInit>();
 }

@@ -10,10 +10,10 @@
 // AudioManager, ImageManager, PopupManager, PoolManager; then resolves the
 // material property ids (TeskUShader::Init). The UI toolkit is installed
 // first (PresentationSetup), since the popups need it.
-class ThaiChessInit : public PersistentSingleton<ThaiChessInit> {
+class ThaiChessInit : public platform::PersistentSingleton<ThaiChessInit> {
 public:
     // Creates ThaiChessInit (and so the whole bootstrap) when it is missing.
-    static void EnsureCreated(Engine& engine);
+    static void EnsureCreated(platform::Engine& engine);
 
 protected:
     void OnSingletonAwake() override;

@@ -3,4 +3,4 @@
 #include "platform/engine/object/PersistentSingleton.h"
 
 // An empty persistent holder that a scene may carry; nothing creates it.
-class ThaiChessOption : public PersistentSingleton<ThaiChessOption> {};
+class ThaiChessOption : public platform::PersistentSingleton<ThaiChessOption> {};

@@ -5,6 +5,8 @@
 #include "platform/ui/UiRefs.h"
 #include "platform/ui/control/Button.h"
 
+using namespace platform;
+
 void ButtonClose::Click() {
     if (GameObject* target = TargetClose.Get()) target->SetActive(false);
 }

@@ -5,13 +5,15 @@
 #include "platform/engine/object/Component.h"
 #include "platform/engine/object/TrackedObject.h"
 
+namespace platform {
 class GameObject;
+}  // namespace platform
 
 // A close button: a click on the Button of its object deactivates
 // TargetClose.
-class ButtonClose : public Component {
+class ButtonClose : public platform::Component {
 public:
-    ObjectRef<GameObject> TargetClose;
+    platform::ObjectRef<platform::GameObject> TargetClose;
 
     void Click();
 

@@ -4,6 +4,8 @@
 #include "platform/engine/object/GameObject.h"
 #include "ui/helpers/TeskUui.h"
 
+using namespace platform;
+
 void DlgBase::Show(bool isShow) {
     GameObject* object = _gobj.Get();
     if (!object) return;

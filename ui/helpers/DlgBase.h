@@ -2,7 +2,9 @@
 
 #include "platform/engine/object/TrackedObject.h"
 
+namespace platform {
 class GameObject;
+}  // namespace platform
 
 // Base of the dialogs that wrap a part of a scene's canvas (`_gobj`), shown
 // and hidden as a whole.
@@ -15,9 +17,9 @@ public:
     // Hides the dialog.
     virtual void OnClose();
 
-    GameObject* GetGameObject() const { return _gobj.Get(); }
+    platform::GameObject* GetGameObject() const { return _gobj.Get(); }
     bool IsShown() const;
 
 protected:
-    ObjectRef<GameObject> _gobj;
+    platform::ObjectRef<platform::GameObject> _gobj;
 };

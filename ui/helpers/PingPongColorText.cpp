@@ -7,6 +7,8 @@
 #include "platform/engine/time/GameTime.h"
 #include "platform/ui/graphic/Text.h"
 
+using namespace platform;
+
 float PingPongColorText::PingPong(double seconds) {
     const double folded = std::fmod(std::fabs(seconds), 2.0);
     return static_cast<float>(folded <= 1.0 ? folded : 2.0 - folded);

@@ -10,6 +10,8 @@
 #include "platform/ui/rect/CanvasScaler.h"
 #include "platform/ui/rect/RectTransform.h"
 
+using namespace platform;
+
 TeskFpsCounter& TeskFpsCounter::Create(Engine& engine) {
     GameObject& canvasObject = engine.CreateObject("FpsCanvas");
     EnsureRectTransform(canvasObject);

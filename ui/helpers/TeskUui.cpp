@@ -17,6 +17,8 @@
 #include "platform/ui/rect/RectTransform.h"
 #include "ui/helpers/TeskUnitConst.h"
 
+using namespace platform;
+
 namespace {
 
 template <typename T>

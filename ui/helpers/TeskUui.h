@@ -3,6 +3,7 @@
 #include <functional>
 #include <string_view>
 
+namespace platform {
 class Button;
 class Dropdown;
 class Engine;
@@ -11,6 +12,7 @@ class RectTransform;
 class Text;
 class Toggle;
 class Transform;
+}  // namespace platform
 
 // Wires the controls of a scene's UI tree: each finds the control at a
 // slash-separated path below `tf` and returns it, or nullptr (and does
@@ -22,22 +24,24 @@ public:
 
     // The button; with a non-empty sid its child "Text" shows the
     // translation; the action (if any) joins its click handlers.
-    static Button* InitButton(Transform& tf, std::string_view uiPath, std::function<void()> action,
-                              std::string_view sid);
+    static platform::Button* InitButton(platform::Transform& tf, std::string_view uiPath,
+                                        std::function<void()> action, std::string_view sid);
     // The text, showing the translation of a non-empty sid.
-    static Text* InitText(Transform& tf, std::string_view uiPath, std::string_view sid);
+    static platform::Text* InitText(platform::Transform& tf, std::string_view uiPath, std::string_view sid);
     // The input field; its child "Placeholder" shows the translation of sid
     // followed by "...".
-    static InputField* InitInputField(Transform& tf, std::string_view uiPath, std::string_view sid);
+    static platform::InputField* InitInputField(platform::Transform& tf, std::string_view uiPath,
+                                                std::string_view sid);
     // The drop-down; on desktop platforms its list "Template" scrolls with
     // the mouse wheel's sensitivity (TeskUnitConst::WIN_SCROLL_SENSITIVE).
-    static Dropdown* InitDropdown(Transform& tf, std::string_view uiPath);
+    static platform::Dropdown* InitDropdown(platform::Transform& tf, std::string_view uiPath);
     // The toggle, with the action added to its value-changed handlers.
-    static Toggle* InitToggle(Transform& tf, std::string_view uiPath, std::function<void(bool)> action);
+    static platform::Toggle* InitToggle(platform::Transform& tf, std::string_view uiPath,
+                                        std::function<void(bool)> action);
     // Moves a UI rectangle's local position by (x, y); nullptr when tf has
     // no rectangle.
-    static RectTransform* MoveUiRect(Transform& tf, float x, float y);
+    static platform::RectTransform* MoveUiRect(platform::Transform& tf, float x, float y);
 
     // Clears the UI focus (the event system's current selection).
-    static void ClearUiFocus(Engine& engine);
+    static void ClearUiFocus(platform::Engine& engine);
 };

@@ -5,6 +5,8 @@
 #include "platform/ui/control/Button.h"
 #include "platform/ui/graphic/Graphic.h"
 
+using namespace platform;
+
 namespace {
 
 Graphic* ChildGraphic(GameObject& object, const char* name) {

@@ -4,8 +4,10 @@
 #include "platform/engine/object/TrackedObject.h"
 #include "ui/helpers/TeskUuiHoverSelect.h"
 
+namespace platform {
 class Button;
 class Graphic;
+}  // namespace platform
 
 // Colours a button's children "Text", "Image" and "Border" (each optional)
 // by its state. While the button is interactable the text and the image
@@ -15,11 +17,11 @@ class Graphic;
 // normal colour is taken at start from the text, or else from the image.
 class TeskUuiBtHighlight : public TeskUuiHoverSelect {
 public:
-    const Color& GetTxtHlClr() const { return _txtHlClr; }
-    void SetTxtHlClr(const Color& color) { _txtHlClr = color; }
-    const Color& GetDisableClr() const { return _disableClr; }
-    void SetDisableClr(const Color& color) { _disableClr = color; }
-    const Color& GetNormalClr() const { return _clr; }
+    const platform::Color& GetTxtHlClr() const { return _txtHlClr; }
+    void SetTxtHlClr(const platform::Color& color) { _txtHlClr = color; }
+    const platform::Color& GetDisableClr() const { return _disableClr; }
+    void SetDisableClr(const platform::Color& color) { _disableClr = color; }
+    const platform::Color& GetNormalClr() const { return _clr; }
 
     // Makes the button usable or not and shows it.
     void SetInteractable(bool isInteractable);
@@ -36,13 +38,13 @@ protected:
 private:
     void TakeNormalColor();
 
-    Color _txtHlClr = Color::Black();
-    Color _disableClr = Color::Gray();
-    ObjectRef<Graphic> _text;
-    ObjectRef<Graphic> _img;
-    ObjectRef<Graphic> _border;
-    Color _clr = Color::White();
-    ObjectRef<Button> _bt;
+    platform::Color _txtHlClr = platform::Color::Black();
+    platform::Color _disableClr = platform::Color::Gray();
+    platform::ObjectRef<platform::Graphic> _text;
+    platform::ObjectRef<platform::Graphic> _img;
+    platform::ObjectRef<platform::Graphic> _border;
+    platform::Color _clr = platform::Color::White();
+    platform::ObjectRef<platform::Button> _bt;
     // What the colours were last drawn for, to follow the button's
     // interactable flag when other code changes it.
     bool _shownInteractable = true;

@@ -4,6 +4,8 @@
 #include "platform/engine/resource/TemplateProps.h"
 #include "platform/ui/graphic/Graphic.h"
 
+using namespace platform;
+
 void TeskUuiBtImage::Awake() {
     if (GameObject* child = GetGameObject().Find("Image")) _img = child->GetComponent<Graphic>();
     if (const Graphic* img = _img.Get()) _clr = img->GetColor();

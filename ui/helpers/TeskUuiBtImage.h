@@ -4,14 +4,16 @@
 #include "platform/engine/object/TrackedObject.h"
 #include "ui/helpers/TeskUuiHoverSelect.h"
 
+namespace platform {
 class Graphic;
+}  // namespace platform
 
 // Shows the highlight colour on its object's child "Image" while the control
 // is hovered or selected, and the image's own colour otherwise.
 class TeskUuiBtImage : public TeskUuiHoverSelect {
 public:
-    const Color& GetHighlightClr() const { return _highlightClr; }
-    void SetHighlightClr(const Color& color) { _highlightClr = color; }
+    const platform::Color& GetHighlightClr() const { return _highlightClr; }
+    void SetHighlightClr(const platform::Color& color) { _highlightClr = color; }
 
     // "highlightClr": a colour.
     void ApplyProperties(const JsonNode& properties) override;
@@ -21,7 +23,7 @@ protected:
     void ShowState() override;
 
 private:
-    Color _highlightClr = Color::Black();
-    ObjectRef<Graphic> _img;
-    Color _clr = Color::White();
+    platform::Color _highlightClr = platform::Color::Black();
+    platform::ObjectRef<platform::Graphic> _img;
+    platform::Color _clr = platform::Color::White();
 };

@@ -6,20 +6,20 @@
 // Base of the button decorations that light up while their control is
 // hovered (_isHighlight) or selected (_isSelect). Being disabled clears
 // both. Subclasses show the state in ShowState.
-class TeskUuiHoverSelect : public Component,
-                           public IPointerEnterHandler,
-                           public IPointerExitHandler,
-                           public ISelectHandler,
-                           public IDeselectHandler {
+class TeskUuiHoverSelect : public platform::Component,
+                           public platform::IPointerEnterHandler,
+                           public platform::IPointerExitHandler,
+                           public platform::ISelectHandler,
+                           public platform::IDeselectHandler {
 public:
     bool IsSelect() const { return _isSelect; }
     bool IsHighlight() const { return _isHighlight; }
     bool IsLit() const { return _isSelect || _isHighlight; }
 
-    void OnPointerEnter(PointerEventData&) override { Set(_isHighlight, true); }
-    void OnPointerExit(PointerEventData&) override { Set(_isHighlight, false); }
-    void OnSelect(BaseEventData&) override { Set(_isSelect, true); }
-    void OnDeselect(BaseEventData&) override { Set(_isSelect, false); }
+    void OnPointerEnter(platform::PointerEventData&) override { Set(_isHighlight, true); }
+    void OnPointerExit(platform::PointerEventData&) override { Set(_isHighlight, false); }
+    void OnSelect(platform::BaseEventData&) override { Set(_isSelect, true); }
+    void OnDeselect(platform::BaseEventData&) override { Set(_isSelect, false); }
 
 protected:
     virtual void ShowState() = 0;

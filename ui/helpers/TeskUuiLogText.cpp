@@ -7,6 +7,8 @@
 #include "platform/ui/graphic/Text.h"
 #include "platform/ui/rect/RectTransform.h"
 
+using namespace platform;
+
 void TeskUuiLogText::Create(GameObject& canvas) {
     GameObject& object = canvas.GetEngine().CreateObject("LogText", &canvas);
     auto& rect = object.AddComponent<RectTransform>();

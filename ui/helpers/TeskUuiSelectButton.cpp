@@ -6,6 +6,8 @@
 #include "platform/ui/graphic/Text.h"
 #include "ui/helpers/TeskUui.h"
 
+using namespace platform;
+
 bool TeskUuiSelectButton::Init(Transform& tf, std::string_view uiPath, std::function<void()> action,
                                std::string_view sid) {
     Button* button = TeskUui::InitButton(tf, uiPath, std::move(action), sid);

@@ -5,10 +5,12 @@
 
 #include "platform/engine/object/TrackedObject.h"
 
+namespace platform {
 class Button;
 class Graphic;
 class Text;
 class Transform;
+}  // namespace platform
 
 // A button that shows whether it is the chosen one of a set (tabs): its
 // image turns white when selected and black otherwise (keeping its alpha),
@@ -19,14 +21,15 @@ public:
 
     // Finds the button (TeskUui::InitButton), its image and its child "Text";
     // false when there is no button at the path.
-    bool Init(Transform& tf, std::string_view uiPath, std::function<void()> action, std::string_view sid);
+    bool Init(platform::Transform& tf, std::string_view uiPath, std::function<void()> action,
+              std::string_view sid);
     void SetSelect(bool isSel);
     void Show(bool isShow);
 
-    Button* GetButton() const { return _bt.Get(); }
+    platform::Button* GetButton() const { return _bt.Get(); }
 
 private:
-    ObjectRef<Button> _bt;
-    ObjectRef<Graphic> _img;
-    ObjectRef<Text> _text;
+    platform::ObjectRef<platform::Button> _bt;
+    platform::ObjectRef<platform::Graphic> _img;
+    platform::ObjectRef<platform::Text> _text;
 };

@@ -6,10 +6,12 @@
 
 // Raises _onSelect(true) when its control gains the UI focus and
 // _onSelect(false) when it loses it.
-class TeskUuiSelectEvent : public Component, public ISelectHandler, public IDeselectHandler {
+class TeskUuiSelectEvent : public platform::Component,
+                           public platform::ISelectHandler,
+                           public platform::IDeselectHandler {
 public:
-    EngineEvent<bool> _onSelect;
+    platform::EngineEvent<bool> _onSelect;
 
-    void OnSelect(BaseEventData&) override { _onSelect.Invoke(true); }
-    void OnDeselect(BaseEventData&) override { _onSelect.Invoke(false); }
+    void OnSelect(platform::BaseEventData&) override { _onSelect.Invoke(true); }
+    void OnDeselect(platform::BaseEventData&) override { _onSelect.Invoke(false); }
 };

@@ -4,6 +4,8 @@
 #include "platform/engine/object/GameObject.h"
 #include "ui/helpers/TeskUui.h"
 
+using namespace platform;
+
 std::string UIBase::GetName() const {
     return GetGameObject().GetName();
 }

@@ -6,7 +6,7 @@
 
 // Base of the lobby's panels: a panel is its object, shown and hidden as a
 // whole.
-class UIBase : public Component {
+class UIBase : public platform::Component {
 public:
     // The object's name.
     virtual std::string GetName() const;

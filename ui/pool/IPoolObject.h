@@ -9,5 +9,5 @@
 class IPoolObject {
 public:
     virtual ~IPoolObject() = default;
-    virtual void SetPoolTemplate(const std::shared_ptr<const Template>& tpl) = 0;
+    virtual void SetPoolTemplate(const std::shared_ptr<const platform::Template>& tpl) = 0;
 };

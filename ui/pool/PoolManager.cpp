@@ -8,6 +8,8 @@
 #include "platform/engine/core/EngineRandom.h"
 #include "platform/engine/time/GameTime.h"
 
+using namespace platform;
+
 void PoolManager::OnSingletonAwake() {
     _audioSrcPf = std::make_shared<Template>(
         "AudioSrc", TeskJson::Parse(R"({"name": "AudioSrc", "components": [{"type": "AudioSource"}]})"));

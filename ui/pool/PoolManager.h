@@ -12,32 +12,34 @@
 
 // Pools of spawned objects by template, delayed returns, and pooled
 // positional sound players.
-class PoolManager : public PersistentSingleton<PoolManager> {
+class PoolManager : public platform::PersistentSingleton<PoolManager> {
 public:
     struct DeSpawnInfo {
         double time;  // game time, seconds
-        ObjectRef<GameObject> obj;
-        std::shared_ptr<const Template> tpl;
+        platform::ObjectRef<platform::GameObject> obj;
+        std::shared_ptr<const platform::Template> tpl;
     };
 
     // An object from the template's pool (created on first use); nullptr
     // for no template.
-    GameObject* SpawnObject(const std::shared_ptr<const Template>& tpl);
-    TemplatePool& CreateObjectPool(const std::shared_ptr<const Template>& tpl);
+    platform::GameObject* SpawnObject(const std::shared_ptr<const platform::Template>& tpl);
+    TemplatePool& CreateObjectPool(const std::shared_ptr<const platform::Template>& tpl);
     // nullptr when the template has no pool.
-    TemplatePool* GetObjectPool(const std::shared_ptr<const Template>& tpl) const;
+    TemplatePool* GetObjectPool(const std::shared_ptr<const platform::Template>& tpl) const;
     // Returns `obj` to the template's pool now; ignored without a pool.
-    void DeSpawnObject(const std::shared_ptr<const Template>& tpl, GameObject& obj);
+    void DeSpawnObject(const std::shared_ptr<const platform::Template>& tpl, platform::GameObject& obj);
     // Returns it once the game time reaches now + delayTime seconds.
-    void DeSpawnObject(const std::shared_ptr<const Template>& tpl, GameObject& obj, float delayTime);
+    void DeSpawnObject(const std::shared_ptr<const platform::Template>& tpl, platform::GameObject& obj,
+                       float delayTime);
 
     // A pooled sound player at `position` playing `clip` (pitch in [0.9, 1],
     // volume in [0.8, 1], minimum distance 8); a non-looping one goes back to
     // the pool after the clip's length. nullptr for no clip.
-    GameObject* PlayAudio(const std::shared_ptr<AudioClip>& clip, const Vector3& position, bool isLoop);
-    void StopAudio(GameObject& obj);
+    platform::GameObject* PlayAudio(const std::shared_ptr<platform::AudioClip>& clip,
+                                    const platform::Vector3& position, bool isLoop);
+    void StopAudio(platform::GameObject& obj);
 
-    const std::shared_ptr<const Template>& GetAudioSrcTemplate() const { return _audioSrcPf; }
+    const std::shared_ptr<const platform::Template>& GetAudioSrcTemplate() const { return _audioSrcPf; }
     size_t GetPendingDeSpawnCount() const { return _pendingDeSpawnInfos.size(); }
 
 protected:
@@ -45,7 +47,7 @@ protected:
     void Update() override;
 
 private:
-    std::shared_ptr<const Template> _audioSrcPf;
-    std::map<std::shared_ptr<const Template>, std::unique_ptr<TemplatePool>> _objPools;
+    std::shared_ptr<const platform::Template> _audioSrcPf;
+    std::map<std::shared_ptr<const platform::Template>, std::unique_ptr<TemplatePool>> _objPools;
     std::vector<DeSpawnInfo> _pendingDeSpawnInfos;
 };

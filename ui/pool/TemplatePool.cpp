@@ -5,6 +5,8 @@
 #include "platform/engine/core/Engine.h"
 #include "ui/pool/IPoolObject.h"
 
+using namespace platform;
+
 TemplatePool::TemplatePool(Engine& engine, std::shared_ptr<const Template> tpl)
     : _engine(&engine), _template(std::move(tpl)) {}
 

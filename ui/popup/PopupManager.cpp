@@ -9,6 +9,8 @@
 #include "ui/popup/TeskScreenClrFade.h"
 #include "ui/resource/TeskResource.h"
 
+using namespace platform;
+
 void PopupManager::OnSingletonAwake() {
     _garudaFont = TeskResource::GetAsset<Font>(kFontPath, false);
     if (!_garudaFont)

@@ -15,7 +15,9 @@
 #include "ui/popup/TeskUuiPopup.h"
 #include "ui/popup/TeskUuiPopupParam.h"
 
+namespace platform {
 class Scene;
+}  // namespace platform
 class TeskScreenClrFade;
 
 // The modal popups, block screens and the black fade of every scene. The
@@ -24,7 +26,7 @@ class TeskScreenClrFade;
 // Without a canvas in the scene nothing can be shown: the calls return
 // nullptr (the fade runs its finish action at once so the caller's flow
 // goes on).
-class PopupManager : public PersistentSingleton<PopupManager> {
+class PopupManager : public platform::PersistentSingleton<PopupManager> {
 public:
     static constexpr const char* kFontPath = "Font/Garuda";
     static constexpr const char* kPopupWaitPath = "UI/PopupWait";
@@ -45,7 +47,7 @@ public:
                                 TeskUuiPopupCallback cb = {}, std::any cbObj = {});
     TeskUuiPopup* ShowWaitPopup(TeskUuiPopupParam param);
     // Destroys the popup, if any, without an answer and clears the reference.
-    static void DestroyPopup(ObjectRef<TeskUuiPopup>& popup);
+    static void DestroyPopup(platform::ObjectRef<TeskUuiPopup>& popup);
 
     // Sets up and shows the scene's block screen and clears the UI focus;
     // nothing when the scene has none.
@@ -54,36 +56,37 @@ public:
     // An extra block screen, shown at once on the translucent backdrop.
     TeskUuiBlockScreen* CreateBlockScreen(const std::string& text);
     // Removes it from the extra block screens, destroys it, clears the reference.
-    void DestroyBlockScreen(ObjectRef<TeskUuiBlockScreen>& blockScr);
+    void DestroyBlockScreen(platform::ObjectRef<TeskUuiBlockScreen>& blockScr);
     // Creates the scene's hidden block screen (done on every scene load).
     void InitBlockScreen();
     // Opaque black over the scene canvas, fading out over one second.
     TeskScreenClrFade* ShowBlackFade(std::function<void()> finCb);
 
     TeskUuiBlockScreen* GetBlockScreen() const { return _blockScr.Get(); }
-    GameObject* GetCanvas() const { return _canvas.Get(); }
+    platform::GameObject* GetCanvas() const { return _canvas.Get(); }
     size_t GetExtraBlockScreenCount() const;
-    const std::shared_ptr<Font>& GetFont() const { return _garudaFont; }
+    const std::shared_ptr<platform::Font>& GetFont() const { return _garudaFont; }
 
 protected:
     void OnSingletonAwake() override;
     void OnSingletonDestroy() override;
 
 private:
-    TeskUuiPopup* CreatePopup(const std::shared_ptr<Template>& pf, const char* path, TeskUuiPopupParam param);
+    TeskUuiPopup* CreatePopup(const std::shared_ptr<platform::Template>& pf, const char* path,
+                              TeskUuiPopupParam param);
     // The current scene's canvas, looked up (and its block screen made) when
     // it is not known yet.
-    GameObject* SceneCanvas();
-    void OnSceneLoaded(Scene& scene);
-    void OnSceneUnloaded(Scene& scene);
+    platform::GameObject* SceneCanvas();
+    void OnSceneLoaded(platform::Scene& scene);
+    void OnSceneUnloaded(platform::Scene& scene);
 
-    std::shared_ptr<Font> _garudaFont;
-    std::shared_ptr<Template> _popupWaitPf;
-    std::shared_ptr<Template> _popupOkPf;
-    std::shared_ptr<Template> _popupYesNoPf;
-    ObjectRef<TeskUuiBlockScreen> _blockScr;
-    ObjectRef<GameObject> _canvas;
-    std::vector<ObjectRef<TeskUuiBlockScreen>> _blockScrSet;
-    EngineEvent<Scene&>::Id _sceneLoadedId = 0;
-    EngineEvent<Scene&>::Id _sceneUnloadedId = 0;
+    std::shared_ptr<platform::Font> _garudaFont;
+    std::shared_ptr<platform::Template> _popupWaitPf;
+    std::shared_ptr<platform::Template> _popupOkPf;
+    std::shared_ptr<platform::Template> _popupYesNoPf;
+    platform::ObjectRef<TeskUuiBlockScreen> _blockScr;
+    platform::ObjectRef<platform::GameObject> _canvas;
+    std::vector<platform::ObjectRef<TeskUuiBlockScreen>> _blockScrSet;
+    platform::EngineEvent<platform::Scene&>::Id _sceneLoadedId = 0;
+    platform::EngineEvent<platform::Scene&>::Id _sceneUnloadedId = 0;
 };

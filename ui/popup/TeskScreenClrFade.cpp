@@ -6,6 +6,8 @@
 #include "platform/ui/graphic/Image.h"
 #include "platform/ui/rect/RectTransform.h"
 
+using namespace platform;
+
 TeskScreenClrFade& TeskScreenClrFade::Create(GameObject& canvas, const Color& color, float duration,
                                              std::function<void()> finCb) {
     GameObject& object = canvas.GetEngine().CreateObject(kObjectName, &canvas);

@@ -7,6 +7,8 @@
 #include "platform/ui/rect/RectTransform.h"
 #include "ui/helpers/PingPongColorText.h"
 
+using namespace platform;
+
 TeskUuiBlockScreen& TeskUuiBlockScreen::Create(GameObject& canvas, const std::shared_ptr<Font>& font) {
     Engine& engine = canvas.GetEngine();
     GameObject& root = engine.CreateObject(kObjectName, &canvas);

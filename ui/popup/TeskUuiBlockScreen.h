@@ -8,13 +8,15 @@
 #include "platform/engine/object/TrackedObject.h"
 #include "platform/engine/resource/Font.h"
 
+namespace platform {
 class GameObject;
 class Image;
+}  // namespace platform
 class PingPongColorText;
 
 // A full-screen cover that keeps the player's taps off the scene while it
 // loads or waits, with a blinking text in the middle.
-class TeskUuiBlockScreen : public Component {
+class TeskUuiBlockScreen : public platform::Component {
 public:
     static constexpr const char* kObjectName = "BlockScreen";
     static constexpr float kTranslucentAlpha = 100.0f / 255.0f;
@@ -24,7 +26,8 @@ public:
     // over the whole canvas, and a full-screen child "Text" in `font` (the
     // default font when none), size 30, bold, white, centred, overflowing in
     // both directions and blinking.
-    static TeskUuiBlockScreen& Create(GameObject& canvas, const std::shared_ptr<Font>& font);
+    static TeskUuiBlockScreen& Create(platform::GameObject& canvas,
+                                      const std::shared_ptr<platform::Font>& font);
 
     // The text becomes `text` followed by "...", fully opaque; the backdrop
     // is opaque black with isHideBg, else black at alpha 100/255.
@@ -32,11 +35,11 @@ public:
     void Show(bool isShow);
     void Destroy();
 
-    GameObject* GetObject() const { return _gobj.Get(); }
+    platform::GameObject* GetObject() const { return _gobj.Get(); }
     bool IsShown() const;
 
 private:
-    ObjectRef<GameObject> _gobj;
-    ObjectRef<PingPongColorText> _pingPongTxt;
-    ObjectRef<Image> _backdrop;
+    platform::ObjectRef<platform::GameObject> _gobj;
+    platform::ObjectRef<PingPongColorText> _pingPongTxt;
+    platform::ObjectRef<platform::Image> _backdrop;
 };

@@ -11,6 +11,8 @@
 #include "ui/helpers/PingPongColorText.h"
 #include "ui/helpers/TeskUui.h"
 
+using namespace platform;
+
 void TeskUuiPopup::Init(Transform& tf, TeskUuiPopupParam param) {
     _gobj = &tf.GetGameObject();
     _param = std::move(param);

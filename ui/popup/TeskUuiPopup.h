@@ -4,10 +4,12 @@
 #include "platform/engine/object/TrackedObject.h"
 #include "ui/popup/TeskUuiPopupParam.h"
 
+namespace platform {
 class Button;
 class GameObject;
 class Text;
 class Transform;
+}  // namespace platform
 
 // A modal popup built from a template (its root carries this component):
 // a title at "Dialog/TitlePanel/Title/Text" and, below "Dialog/ContentPanel",
@@ -16,13 +18,13 @@ class Transform;
 // and Yes with Yes, No with No, Cancel with Cancel, each with the caller's
 // object) and the popup removes itself; DestroyPopup removes it without an
 // answer.
-class TeskUuiPopup : public Component {
+class TeskUuiPopup : public platform::Component {
 public:
     static constexpr const char* kTitlePath = "Dialog/TitlePanel/Title/Text";
     static constexpr const char* kContentPath = "Dialog/ContentPanel";
 
     // Wires the tree below `tf` (the popup's root) to `param` and shows it.
-    void Init(Transform& tf, TeskUuiPopupParam param);
+    void Init(platform::Transform& tf, TeskUuiPopupParam param);
 
     void OnOk();
     void OnYes();
@@ -30,7 +32,7 @@ public:
     void OnCancel();
     void DestroyPopup();
     // The cancel button (nullptr when the template has none).
-    Button* GetCancelBt() const { return _cancelBt.Get(); }
+    platform::Button* GetCancelBt() const { return _cancelBt.Get(); }
 
     const TeskUuiPopupParam& GetParam() const { return _param; }
     bool IsAnswered() const { return _isAnswered; }
@@ -38,10 +40,10 @@ public:
 private:
     void Answer(TeskSelect select);
 
-    ObjectRef<GameObject> _gobj;
-    ObjectRef<Text> _titleTxt;
-    ObjectRef<Text> _descTxt;
-    ObjectRef<Button> _cancelBt;
+    platform::ObjectRef<platform::GameObject> _gobj;
+    platform::ObjectRef<platform::Text> _titleTxt;
+    platform::ObjectRef<platform::Text> _descTxt;
+    platform::ObjectRef<platform::Button> _cancelBt;
     TeskUuiPopupParam _param;
     bool _isAnswered = false;
 };

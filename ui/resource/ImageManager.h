@@ -9,14 +9,14 @@
 #include "platform/engine/resource/Sprite.h"
 
 // Sprites by image name, made from the textures under "Image/".
-class ImageManager : public PersistentSingleton<ImageManager> {
+class ImageManager : public platform::PersistentSingleton<ImageManager> {
 public:
-    static constexpr Vector2 V2_CENTER{0.5f, 0.5f};
+    static constexpr platform::Vector2 V2_CENTER{0.5f, 0.5f};
 
     // The cached sprite, or a new one covering the whole texture
     // "Image/" + name with its pivot at the centre; nullptr (and nothing
     // cached) when there is no such texture.
-    std::shared_ptr<Sprite> GetSprite(const std::string& name);
+    std::shared_ptr<platform::Sprite> GetSprite(const std::string& name);
     // Drops every cached sprite.
     void Cleanup() { _spriteDic.clear(); }
     size_t GetSpriteCount() const { return _spriteDic.size(); }
@@ -25,5 +25,5 @@ protected:
     void OnSingletonDestroy() override { Cleanup(); }
 
 private:
-    std::map<std::string, std::shared_ptr<Sprite>> _spriteDic;
+    std::map<std::string, std::shared_ptr<platform::Sprite>> _spriteDic;
 };

@@ -1,5 +1,7 @@
 #include "ui/resource/TeskResource.h"
 
+using namespace platform;
+
 void TeskResource::WatchEngine(Engine& engine) {
     if (_watchedEngine == &engine) return;
     _assets.clear();

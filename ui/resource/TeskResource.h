@@ -23,7 +23,7 @@ public:
                 if (auto typed = std::dynamic_pointer_cast<T>(it->second)) return typed;
             }
         }
-        Engine* engine = Engine::TryCurrent();
+        platform::Engine* engine = platform::Engine::TryCurrent();
         if (!engine) return nullptr;
         std::shared_ptr<T> asset = engine->GetResources().Load<T>(path);
         if (asset && isCache) {
@@ -38,8 +38,8 @@ public:
 
 private:
     // Empties the cache when the engine that filled it shuts down.
-    static void WatchEngine(Engine& engine);
+    static void WatchEngine(platform::Engine& engine);
 
-    static inline std::map<std::string, std::shared_ptr<Asset>> _assets;
-    static inline Engine* _watchedEngine = nullptr;
+    static inline std::map<std::string, std::shared_ptr<platform::Asset>> _assets;
+    static inline platform::Engine* _watchedEngine = nullptr;
 };

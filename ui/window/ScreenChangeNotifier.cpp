@@ -5,6 +5,8 @@
 #include "platform/engine/object/GameObject.h"
 #include "platform/ui/rect/RectTransform.h"
 
+using namespace platform;
+
 ScreenChangeNotifier* ScreenChangeNotifier::Create(Engine& engine, GameObject* canvas) {
     GameObject& object = engine.CreateObject(kObjectName, canvas);
     object.AddComponent<ScreenChangeNotifier>();

@@ -7,6 +7,8 @@
 #include "ui/window/ScreenChangeNotifier.h"
 #include "ui/window/TeskCamera.h"
 
+using namespace platform;
+
 void TeskAutoScaleBg::Start() {
     ScreenChangeNotifier* notifier = ScreenChangeNotifier::Instance();
     if (!notifier) {

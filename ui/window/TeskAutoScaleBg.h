@@ -4,15 +4,19 @@
 #include "platform/engine/object/EngineEvent.h"
 #include "platform/engine/object/TrackedObject.h"
 
+namespace platform {
 class Camera;
+}  // namespace platform
 class ScreenChangeNotifier;
+namespace platform {
 class Transform;
+}  // namespace platform
 
 // Keeps a background quad covering the main camera's view: at start and on
 // every resize of the screen notifier (one is made when there is none) it
 // scales the quad to the camera's frustum at the quad's distance, keeping
 // the quad's own aspect (its scale x / scale y at start).
-class TeskAutoScaleBg : public Component {
+class TeskAutoScaleBg : public platform::Component {
 public:
     static constexpr float kDefaultAspectRatio = 1.777f;
 
@@ -21,7 +25,8 @@ public:
     // aspect is narrower than the camera's, the scale becomes (h × camera
     // aspect, h × camera aspect / aspectRatio), otherwise (h × aspectRatio, h);
     // z stays.
-    static void ScaleToFrustum(const Camera& camera, Transform& tf, float distance, float aspectRatio);
+    static void ScaleToFrustum(const platform::Camera& camera, platform::Transform& tf, float distance,
+                               float aspectRatio);
 
     float GetAspectRatio() const { return _aspectRatio; }
 
@@ -30,7 +35,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    ObjectRef<ScreenChangeNotifier> _scrChgNoti;
+    platform::ObjectRef<ScreenChangeNotifier> _scrChgNoti;
     float _aspectRatio = kDefaultAspectRatio;
-    EngineEvent<>::Id _resizeId = 0;
+    platform::EngineEvent<>::Id _resizeId = 0;
 };

@@ -7,6 +7,8 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Screen.h"
 
+using namespace platform;
+
 namespace {
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;

@@ -6,6 +6,8 @@
 #include "platform/engine/scene/SceneLoader.h"
 #include "ui/window/ScreenChangeNotifier.h"
 
+using namespace platform;
+
 Rect WindowManager::CalcViewportRect(float screenWidth, float screenHeight, float aspectRatio) {
     if (screenWidth <= 0.0f || screenHeight <= 0.0f || aspectRatio <= 0.0f) return {0, 0, 1, 1};
     const float s = (screenWidth / screenHeight) / aspectRatio;

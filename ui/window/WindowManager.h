@@ -5,8 +5,10 @@
 #include "platform/engine/object/PersistentSingleton.h"
 #include "platform/engine/object/TrackedObject.h"
 
+namespace platform {
 class GameObject;
 class Scene;
+}  // namespace platform
 class ScreenChangeNotifier;
 
 // Fits the main camera's viewport to a fixed aspect ratio, with bars above
@@ -15,7 +17,7 @@ class ScreenChangeNotifier;
 // screen change notifier under it (once per scene; at the root when the
 // scene has no canvas) and refits whenever that notifier reports a resize.
 // On scene unload it lets go of the canvas and the notifier.
-class WindowManager : public PersistentSingleton<WindowManager> {
+class WindowManager : public platform::PersistentSingleton<WindowManager> {
 public:
     static constexpr float kDefaultAspectRatio = 1.7777778f;
 
@@ -24,12 +26,12 @@ public:
 
     // With s = (screenWidth / screenHeight) / aspectRatio: s < 1 gives
     // (0, (1 - s) / 2, 1, s), otherwise ((1 - 1 / s) / 2, 0, 1 / s, 1).
-    static Rect CalcViewportRect(float screenWidth, float screenHeight, float aspectRatio);
+    static platform::Rect CalcViewportRect(float screenWidth, float screenHeight, float aspectRatio);
     // Fits the main camera to the current screen; the viewport is assigned
     // only when it differs from the camera's.
     void OnWindowResize();
 
-    GameObject* GetCanvas() const { return _canvas.Get(); }
+    platform::GameObject* GetCanvas() const { return _canvas.Get(); }
     ScreenChangeNotifier* GetScreenChangeNotifier() const { return _scrChgNoti.Get(); }
 
 protected:
@@ -40,14 +42,14 @@ protected:
 private:
     void InitScrChgNoti();
     void ReleaseScrChgNoti();
-    void OnSceneLoaded(Scene& scene);
-    void OnSceneUnloaded(Scene& scene);
+    void OnSceneLoaded(platform::Scene& scene);
+    void OnSceneUnloaded(platform::Scene& scene);
 
     bool _isInitScrChgNoti = false;
     float _aspectRatio = kDefaultAspectRatio;
-    ObjectRef<GameObject> _canvas;
-    ObjectRef<ScreenChangeNotifier> _scrChgNoti;
-    EngineEvent<Scene&>::Id _sceneLoadedId = 0;
-    EngineEvent<Scene&>::Id _sceneUnloadedId = 0;
-    EngineEvent<>::Id _resizeId = 0;
+    platform::ObjectRef<platform::GameObject> _canvas;
+    platform::ObjectRef<ScreenChangeNotifier> _scrChgNoti;
+    platform::EngineEvent<platform::Scene&>::Id _sceneLoadedId = 0;
+    platform::EngineEvent<platform::Scene&>::Id _sceneUnloadedId = 0;
+    platform::EngineEvent<>::Id _resizeId = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/engine/object/Component.h"
 
+namespace platform {
+
 // The ears of the scene: positional sounds are heard from its object. The
 // master volume belongs to the engine's audio system; these are shortcuts.
 class AudioListener : public Component {
@@ -13,3 +15,5 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
 };
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 #include "platform/engine/object/Component.h"
 #include "platform/engine/resource/AudioClip.h"
 
+namespace platform {
+
 enum class AudioRolloffMode { Logarithmic, Linear };
 
 // Plays clips at its object's position. With a spatial blend above 0 the
@@ -69,3 +71,5 @@ private:
     float _spatialBlend = 0.0f;
     int _voice = -1;
 };
+
+}  // namespace platform

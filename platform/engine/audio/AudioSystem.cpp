@@ -11,6 +11,8 @@
 #include "platform/engine/resource/ResourceLoader.h"
 #include "platform/engine/resource/TemplateProps.h"
 
+namespace platform {
+
 AudioSystem::AudioSystem(IAudioBackend& backend) : _backend(&backend) {
     _backend->SetMasterVolume(_masterVolume);
 }
@@ -154,3 +156,5 @@ void AudioSource::ApplyProperties(const JsonNode& properties) {
     if (rolloff == "Linear") _rolloff = AudioRolloffMode::Linear;
     if (rolloff == "Logarithmic") _rolloff = AudioRolloffMode::Logarithmic;
 }
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace platform {
+
 class AudioListener;
 class AudioSource;
 class IAudioBackend;
@@ -34,3 +36,5 @@ private:
     std::vector<AudioListener*> _listeners;
     std::vector<AudioSource*> _sources;
 };
+
+}  // namespace platform

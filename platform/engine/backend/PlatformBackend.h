@@ -11,6 +11,8 @@
 #include "platform/engine/backend/PlatformEvent.h"
 #include "platform/engine/math/Vector2.h"
 
+namespace platform {
+
 class AudioClip;
 class Engine;
 class Font;
@@ -121,3 +123,5 @@ public:
     // Appends what happened since the last call, oldest first.
     virtual void PollEvents(std::vector<PlatformEvent>& events) = 0;
 };
+
+}  // namespace platform

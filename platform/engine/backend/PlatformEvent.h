@@ -5,6 +5,8 @@
 #include "platform/engine/input/KeyCode.h"
 #include "platform/engine/math/Vector2.h"
 
+namespace platform {
+
 enum class PointerDevice { Touch, Mouse };
 
 // Something the backend observed since the last frame. Screen positions are
@@ -35,3 +37,5 @@ struct PlatformEvent {
     int width = 0;        // Resize
     int height = 0;
 };
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 #include "framework/app/TeskAppEnvironment.h"
 #include "platform/engine/backend/PlatformBackend.h"
 
+namespace platform {
+
 // Identity of the running application and the services it asks of the
 // operating system.
 class Application : public TeskAppEnvironment {
@@ -42,3 +44,5 @@ private:
     bool _quitRequested = false;
     bool _paused = false;
 };
+
+}  // namespace platform

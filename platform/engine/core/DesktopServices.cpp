@@ -9,6 +9,8 @@
 
 extern char** environ;
 
+namespace platform {
+
 std::string DesktopServices::ComposeXdgDataDirectory(const char* xdgDataHome, const char* home,
                                                      std::string_view applicationFolder) {
     std::string base;
@@ -58,3 +60,5 @@ bool DesktopServices::OpenUrl(const std::string& url) {
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+}  // namespace platform

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+
 // Operating-system services of the Linux desktop, for desktop backends.
 class DesktopServices {
 public:
@@ -25,3 +27,5 @@ public:
     // shell). False when refused or when xdg-open could not be started.
     static bool OpenUrl(const std::string& url);
 };
+
+}  // namespace platform

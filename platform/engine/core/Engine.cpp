@@ -35,6 +35,8 @@
 #include "platform/engine/time/Scheduler.h"
 #include "platform/engine/tween/TweenManager.h"
 
+namespace platform {
+
 namespace {
 
 Engine* gCurrentEngine = nullptr;
@@ -492,6 +494,9 @@ void Engine::Step() {
     _services->input.BeginFrame();
     _events.clear();
     _backend->PollEvents(_events);
+    _events.insert(_events.end(), std::make_move_iterator(_queuedEvents.begin()),
+                   std::make_move_iterator(_queuedEvents.end()));
+    _queuedEvents.clear();
     for (const PlatformEvent& event : _events) HandleEvent(event);
 
     _services->sceneLoader.ProcessPending();
@@ -541,3 +546,5 @@ void Engine::Run() {
         }
     }
 }
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 #include "platform/engine/object/EngineEvent.h"
 #include "platform/engine/object/TrackedObject.h"
 
+namespace platform {
+
 class Application;
 class AudioSystem;
 class Camera;
@@ -68,6 +70,9 @@ public:
 
     // Runs one frame.
     void Step();
+    // Input made by the program itself (a script or a test driver): handled
+    // at the next frame right after the backend's own events, the same way.
+    void QueueEvent(PlatformEvent event) { _queuedEvents.push_back(std::move(event)); }
     // Runs frames until the application quits, pacing them by the vertical
     // sync and target frame rate settings.
     void Run();
@@ -168,6 +173,9 @@ private:
     int _awakeSuspended = 0;
     std::vector<ObjectRef<GameObject>> _awaitingAwake;
     std::vector<PlatformEvent> _events;
+    std::vector<PlatformEvent> _queuedEvents;
     bool _hasQuit = false;
     bool _shuttingDown = false;
 };
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <random>
 
+namespace platform {
+
 // The engine's random source; tests seed it.
 class EngineRandom {
 public:
@@ -19,3 +21,5 @@ public:
 private:
     std::mt19937 _generator;
 };
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 
 #include "platform/engine/backend/PlatformBackend.h"
 
+namespace platform {
+
 QualitySettings::QualitySettings(IRenderBackend& renderer) : _renderer(&renderer) {
     _renderer->SetVSyncCount(_vSyncCount);
 }
@@ -16,3 +18,5 @@ void QualitySettings::SetVSyncCount(int count) {
     _vSyncCount = std::clamp(count, 0, 4);
     _renderer->SetVSyncCount(_vSyncCount);
 }
+
+}  // namespace platform

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+namespace platform {
+
 class IRenderBackend;
 
 // Renderer quality level (0 lowest .. 4 highest) and vertical sync.
@@ -27,3 +29,5 @@ private:
     int _level = 3;
     int _vSyncCount = 1;
 };
+
+}  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/engine/core/Screen.h"
 
+namespace platform {
+
 void Screen::SetOrientation(ScreenOrientation orientation) {
     _orientation = orientation;
     _window->SetOrientation(orientation);
@@ -13,3 +15,5 @@ void Screen::SetAutoRotation(bool landscapeLeft, bool landscapeRight, bool portr
     _autoPortraitUpsideDown = portraitUpsideDown;
     _window->SetAutoRotation(landscapeLeft, landscapeRight, portrait, portraitUpsideDown);
 }
+
+}  // namespace platform

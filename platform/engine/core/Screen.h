@@ -2,6 +2,8 @@
 
 #include "platform/engine/backend/PlatformBackend.h"
 
+namespace platform {
+
 // The drawable area in pixels and the screen orientation settings.
 class Screen {
 public:
@@ -27,3 +29,5 @@ private:
     bool _autoPortrait = false;
     bool _autoPortraitUpsideDown = false;
 };
+
+}  // namespace platform

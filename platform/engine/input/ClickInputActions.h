@@ -2,6 +2,8 @@
 
 #include "platform/engine/input/InputActionMap.h"
 
+namespace platform {
+
 // The action map "Click": "TouchPress", "TouchPosition", "MouseLeftPress"
 // and "MousePosition". A tap is the release of a press, read at the matching
 // position.
@@ -25,3 +27,5 @@ private:
     InputAction* _mouseLeftPress;
     InputAction* _mousePosition;
 };
+
+}  // namespace platform

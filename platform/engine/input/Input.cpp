@@ -7,6 +7,8 @@
 #include "platform/engine/input/ClickInputActions.h"
 #include "platform/engine/input/InputActionMap.h"
 
+namespace platform {
+
 void Input::BeginFrame() {
     _keyDown.fill(false);
     _keyUp.fill(false);
@@ -169,3 +171,5 @@ ClickInputActions::ClickInputActions(Input& input) : _click(input, "Click") {
     _mouseLeftPress = &_click.AddAction("MouseLeftPress", {InputControl::MouseLeftPress});
     _mousePosition = &_click.AddAction("MousePosition", {InputControl::MousePosition});
 }
+
+}  // namespace platform

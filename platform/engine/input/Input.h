@@ -10,6 +10,8 @@
 #include "platform/engine/input/KeyCode.h"
 #include "platform/engine/math/Vector2.h"
 
+namespace platform {
+
 class InputActionMap;
 
 // Keyboard, first touch and mouse state, updated from the backend's events
@@ -67,3 +69,5 @@ private:
     std::vector<PlatformEvent> _pointerEvents;
     std::vector<InputActionMap*> _maps;
 };
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/object/EngineEvent.h"
 
+namespace platform {
+
 // Device controls an action can be bound to.
 enum class InputControl {
     TouchPress,      // the first touch: pressed while a finger is down
@@ -49,3 +51,5 @@ private:
     EngineEvent<InputAction&> _onPressed;
     EngineEvent<InputAction&> _onReleased;
 };
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 
 #include "platform/engine/input/InputAction.h"
 
+namespace platform {
+
 class Input;
 
 // A named group of actions that is enabled and disabled together. It joins
@@ -39,3 +41,5 @@ private:
     std::vector<std::unique_ptr<InputAction>> _actions;
     bool _enabled = false;
 };
+
+}  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace platform {
+
 // Keyboard keys. Escape is also the Android back key.
 enum class KeyCode {
     None,
@@ -80,3 +82,5 @@ constexpr KeyCode LetterKey(char letter) {
                ? static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (letter - 'A'))
                : KeyCode::None;
 }
+
+}  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace platform {
+
 // A colour with alpha, each channel in [0, 1].
 struct Color {
     float r = 1.0f;
@@ -17,3 +19,5 @@ struct Color {
     static constexpr Color Gray() { return {0.5f, 0.5f, 0.5f, 1}; }
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
 };
+
+}  // namespace platform

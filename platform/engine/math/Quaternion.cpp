@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace platform {
+
 namespace {
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
@@ -107,3 +109,5 @@ Vector3 Quaternion::operator*(const Vector3& v) const {
     const Vector3 t = Vector3::Cross(u, v) * 2.0f;
     return v + t * w + Vector3::Cross(u, t);
 }
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include "platform/engine/math/Vector3.h"
 
+namespace platform {
+
 // A rotation. Euler angles are in degrees and applied as z, then x, then y
 // (roll, pitch, yaw), so Euler(90, 0, 0) turns the forward axis straight down.
 struct Quaternion {
@@ -36,3 +38,5 @@ struct Quaternion {
     Vector3 operator*(const Vector3& v) const;
     constexpr bool operator==(const Quaternion&) const = default;
 };
+
+}  // namespace platform

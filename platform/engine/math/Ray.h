@@ -2,6 +2,8 @@
 
 #include "platform/engine/math/Vector3.h"
 
+namespace platform {
+
 // A half-line from `origin` along the unit vector `direction`.
 struct Ray {
     Vector3 origin;
@@ -9,3 +11,5 @@ struct Ray {
 
     Vector3 GetPoint(float distance) const { return origin + direction * distance; }
 };
+
+}  // namespace platform

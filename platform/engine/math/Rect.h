@@ -4,6 +4,8 @@
 
 #include "platform/engine/math/Vector2.h"
 
+namespace platform {
+
 // An axis-aligned rectangle: origin (x, y) and size. Camera viewports use
 // screen fractions with the origin at the bottom-left.
 struct Rect {
@@ -25,3 +27,5 @@ struct Rect {
                std::fabs(height - o.height) <= eps;
     }
 };
+
+}  // namespace platform

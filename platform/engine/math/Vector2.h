@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace platform {
+
 // A 2D vector: screen points, sizes, pivots.
 struct Vector2 {
     float x = 0.0f;
@@ -20,3 +22,5 @@ struct Vector2 {
     static float Distance(const Vector2& a, const Vector2& b) { return (a - b).Magnitude(); }
     static constexpr Vector2 Lerp(const Vector2& a, const Vector2& b, float t) { return a + (b - a) * t; }
 };
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace platform {
+
 // A 3D vector in the engine's left-handed world: x right, y up, z forward.
 struct Vector3 {
     float x = 0.0f;
@@ -46,3 +48,5 @@ struct Vector3 {
     static constexpr Vector3 Right() { return {1, 0, 0}; }
     static constexpr Vector3 Forward() { return {0, 0, 1}; }
 };
+
+}  // namespace platform

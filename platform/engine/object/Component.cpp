@@ -4,6 +4,8 @@
 #include "platform/engine/object/GameObject.h"
 #include "platform/engine/time/Scheduler.h"
 
+namespace platform {
+
 Transform& Component::GetTransform() const {
     return _gameObject->GetTransform();
 }
@@ -37,3 +39,5 @@ void Component::StopAllRoutines() {
 }
 
 void Component::ApplyProperties(const JsonNode&) {}
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 #include "framework/json/TeskJsonFwd.h"
 #include "platform/engine/object/TrackedObject.h"
 
+namespace platform {
+
 class Engine;
 class GameObject;
 class Routine;
@@ -82,3 +84,5 @@ private:
     bool _started = false;
     bool _destroyed = false;
 };
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+namespace platform {
+
 // A list of subscribers. Add returns an id for Remove. Handlers may add or
 // remove subscribers while the event runs: removed ones are not called,
 // added ones wait for the next Invoke.
@@ -55,3 +57,5 @@ private:
     std::vector<Entry> _handlers;
     Id _lastId = 0;
 };
+
+}  // namespace platform

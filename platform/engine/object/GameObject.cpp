@@ -3,6 +3,8 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/scene/Scene.h"
 
+namespace platform {
+
 GameObject::GameObject(Engine& engine, Scene& scene, std::string name)
     : _engine(&engine), _scene(&scene), _name(std::move(name)) {}
 
@@ -130,3 +132,5 @@ void GameObject::SetScene(Scene& scene) {
     _scene = &scene;
     for (const auto& child : _children) child->SetScene(scene);
 }
+
+}  // namespace platform

@@ -12,6 +12,8 @@
 #include "platform/engine/object/TrackedObject.h"
 #include "platform/engine/object/Transform.h"
 
+namespace platform {
+
 class Engine;
 class Scene;
 
@@ -140,3 +142,5 @@ template <typename T>
 T* Component::GetComponent() const {
     return _gameObject->GetComponent<T>();
 }
+
+}  // namespace platform

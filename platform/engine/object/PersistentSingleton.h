@@ -3,6 +3,8 @@
 #include "platform/engine/object/Component.h"
 #include "platform/engine/object/GameObject.h"
 
+namespace platform {
+
 // The persistent singleton pattern: the first component of type T becomes
 // the instance and its object survives scene loads; a later one, while the
 // instance lives, destroys its own object at once and does nothing else.
@@ -37,3 +39,5 @@ protected:
 private:
     static inline T* _instance = nullptr;
 };
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+namespace platform {
+
 // Base of engine objects that others may point at without owning them
 // (game objects, components). The owner holds the object itself; anyone else
 // keeps an ObjectRef, which reads as empty once the object is gone.
@@ -42,3 +44,5 @@ private:
     T* _object = nullptr;
     std::weak_ptr<const void> _life;
 };
+
+}  // namespace platform

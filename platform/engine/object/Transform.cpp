@@ -2,6 +2,8 @@
 
 #include "platform/engine/object/GameObject.h"
 
+namespace platform {
+
 namespace {
 
 Vector3 DivideSafe(const Vector3& v, const Vector3& by) {
@@ -69,3 +71,5 @@ Transform* Transform::Find(std::string_view path) const {
     GameObject* found = _owner->Find(path);
     return found ? &found->GetTransform() : nullptr;
 }
+
+}  // namespace platform

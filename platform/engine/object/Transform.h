@@ -6,6 +6,8 @@
 #include "platform/engine/math/Quaternion.h"
 #include "platform/engine/math/Vector3.h"
 
+namespace platform {
+
 class GameObject;
 
 // Position, rotation and scale of a GameObject relative to its parent, and
@@ -60,3 +62,5 @@ private:
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::One();
 };
+
+}  // namespace platform

@@ -3,6 +3,8 @@
 #include "platform/engine/math/Vector3.h"
 #include "platform/engine/physics/Collider.h"
 
+namespace platform {
+
 // A box in the object's local space (so it turns and scales with it).
 class BoxCollider : public Collider {
 public:
@@ -19,3 +21,5 @@ private:
     Vector3 _center;
     Vector3 _size = Vector3::One();
 };
+
+}  // namespace platform

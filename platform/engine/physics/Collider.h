@@ -5,6 +5,8 @@
 #include "platform/engine/math/Ray.h"
 #include "platform/engine/object/Component.h"
 
+namespace platform {
+
 // A shape that ray casts can hit while it is active and enabled.
 class Collider : public Component {
 public:
@@ -16,3 +18,5 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
 };
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/resource/TemplateProps.h"
 
+namespace platform {
+
 void Physics::Register(Collider& collider) {
     if (std::find(_colliders.begin(), _colliders.end(), &collider) == _colliders.end()) {
         _colliders.push_back(&collider);
@@ -86,3 +88,5 @@ void BoxCollider::ApplyProperties(const JsonNode& properties) {
     _center = TemplateProps::GetVector3(properties, "center", _center);
     _size = TemplateProps::GetVector3(properties, "size", _size);
 }
+
+}  // namespace platform

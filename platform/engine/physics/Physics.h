@@ -7,6 +7,8 @@
 #include "platform/engine/math/Ray.h"
 #include "platform/engine/physics/RaycastHit.h"
 
+namespace platform {
+
 class Collider;
 
 // Ray casts against the colliders that are active and enabled.
@@ -27,3 +29,5 @@ private:
 
     std::vector<Collider*> _colliders;
 };
+
+}  // namespace platform

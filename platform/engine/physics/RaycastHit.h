@@ -2,6 +2,8 @@
 
 #include "platform/engine/math/Vector3.h"
 
+namespace platform {
+
 class Collider;
 
 struct RaycastHit {
@@ -9,3 +11,5 @@ struct RaycastHit {
     Vector3 point;
     float distance = 0.0f;
 };
+
+}  // namespace platform

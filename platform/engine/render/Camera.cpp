@@ -10,6 +10,8 @@
 #include "platform/engine/render/CameraList.h"
 #include "platform/engine/resource/TemplateProps.h"
 
+namespace platform {
+
 namespace {
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
@@ -85,3 +87,5 @@ void CameraList::Register(Camera& camera) {
 void CameraList::Unregister(Camera& camera) {
     std::erase(_cameras, &camera);
 }
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 #include "platform/engine/math/Vector3.h"
 #include "platform/engine/object/Component.h"
 
+namespace platform {
+
 // A perspective view from its object's position and rotation, looking along
 // the object's forward axis. The viewport is a fraction of the screen with
 // its origin at the bottom-left; screen points are pixels, same origin.
@@ -53,3 +55,5 @@ private:
     Color _background = Color(0.19f, 0.30f, 0.47f, 1.0f);
     int _depth = 0;
 };
+
+}  // namespace platform

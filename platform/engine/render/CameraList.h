@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace platform {
+
 class Camera;
 
 // The cameras that are active and enabled, in the order they became so.
@@ -18,3 +20,5 @@ private:
 
     std::vector<Camera*> _cameras;
 };
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 int Material::PropertyToID(std::string_view name) {
     // 32-bit FNV-1a.
     uint32_t hash = 2166136261u;
@@ -26,3 +28,5 @@ Color Material::GetColor(int id) const {
     const auto it = _colors.find(id);
     return it == _colors.end() ? Color::White() : it->second;
 }
+
+}  // namespace platform

@@ -8,6 +8,8 @@
 #include "platform/engine/math/Color.h"
 #include "platform/engine/resource/Texture.h"
 
+namespace platform {
+
 // Shader inputs of a model: textures, numbers and colours by property id.
 // Ids come from PropertyToID, a pure function of the name, so every part of
 // the program agrees on them without a shared table.
@@ -52,3 +54,5 @@ private:
     std::unordered_map<int, float> _floats;
     std::unordered_map<int, Color> _colors;
 };
+
+}  // namespace platform

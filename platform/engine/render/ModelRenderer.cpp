@@ -5,6 +5,8 @@
 #include "platform/engine/resource/ResourceLoader.h"
 #include "platform/engine/resource/TemplateProps.h"
 
+namespace platform {
+
 void ModelRenderer::ApplyProperties(const JsonNode& properties) {
     _mesh = TemplateProps::GetString(properties, "mesh", _mesh);
     const JsonNode* material = TeskJson::Find(properties, "material");
@@ -21,3 +23,5 @@ void ModelRenderer::ApplyProperties(const JsonNode& properties) {
         }
     }
 }
+
+}  // namespace platform

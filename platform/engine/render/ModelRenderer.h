@@ -5,6 +5,8 @@
 #include "platform/engine/object/Component.h"
 #include "platform/engine/render/Material.h"
 
+namespace platform {
+
 // Draws a mesh with its own material at its object's placement. The mesh is
 // a name the renderer resolves ("Cube", "Quad", or a mesh resource path).
 class ModelRenderer : public Component {
@@ -23,3 +25,5 @@ private:
     std::string _mesh = "Cube";
     Material _material;
 };
+
+}  // namespace platform

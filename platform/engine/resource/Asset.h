@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+namespace platform {
+
 // Something loaded from the packaged resources (or made at run time), shared
 // by whoever uses it; it is freed when the last holder lets go.
 class Asset {
@@ -18,3 +20,5 @@ public:
 private:
     std::string _name;
 };
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 
 #include "platform/engine/resource/Asset.h"
 
+namespace platform {
+
 // A decoded sound. The backend that loaded it keeps its samples in `native`.
 class AudioClip : public Asset {
 public:
@@ -19,3 +21,5 @@ private:
     float _length;
     std::shared_ptr<void> _native;
 };
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 
 #include "platform/engine/resource/Asset.h"
 
+namespace platform {
+
 // A typeface file; the text backend keeps its loaded form in `native`.
 class Font : public Asset {
 public:
@@ -16,3 +18,5 @@ public:
 private:
     std::shared_ptr<void> _native;
 };
+
+}  // namespace platform

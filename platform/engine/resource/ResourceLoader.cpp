@@ -7,6 +7,8 @@
 #include "framework/json/TeskJson.h"
 #include "platform/engine/backend/PlatformBackend.h"
 
+namespace platform {
+
 namespace {
 
 constexpr std::array<std::string_view, 4> kTextExtensions{".json", ".txt", ".bytes", ""};
@@ -101,3 +103,5 @@ std::shared_ptr<Template> ResourceLoader::LoadTemplate(std::string_view path) co
     }
     return std::make_shared<Template>(std::string(path), std::move(*root));
 }
+
+}  // namespace platform

@@ -15,6 +15,8 @@
 #include "platform/engine/resource/TextAsset.h"
 #include "platform/engine/resource/Texture.h"
 
+namespace platform {
+
 class PlatformBackend;
 
 // Loads packaged resources by path below the resources root, without the file
@@ -76,3 +78,5 @@ template <>
 inline std::shared_ptr<Template> ResourceLoader::Load<Template>(std::string_view path) const {
     return LoadTemplate(path);
 }
+
+}  // namespace platform

@@ -9,6 +9,8 @@
 #include "platform/engine/resource/Asset.h"
 #include "platform/engine/resource/Texture.h"
 
+namespace platform {
+
 // A rectangle of a texture (in texture pixels) with a pivot given as a
 // fraction of that rectangle.
 class Sprite : public Asset {
@@ -32,3 +34,5 @@ private:
     Rect _rect;
     Vector2 _pivot;
 };
+
+}  // namespace platform

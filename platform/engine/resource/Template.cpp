@@ -4,7 +4,11 @@
 
 #include "framework/json/TeskJson.h"
 
+namespace platform {
+
 Template::Template(std::string name, JsonNode root)
     : Asset(std::move(name)), _root(std::make_unique<const JsonNode>(std::move(root))) {}
 
 Template::~Template() = default;
+
+}  // namespace platform

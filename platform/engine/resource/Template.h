@@ -6,6 +6,8 @@
 #include "framework/json/TeskJsonFwd.h"
 #include "platform/engine/resource/Asset.h"
 
+namespace platform {
+
 // A description of an object tree that Engine::Instantiate builds (the node
 // format is documented in TemplateBuilder.h).
 class Template : public Asset {
@@ -17,3 +19,5 @@ public:
 private:
     std::unique_ptr<const JsonNode> _root;
 };
+
+}  // namespace platform

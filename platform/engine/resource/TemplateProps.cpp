@@ -2,6 +2,8 @@
 
 #include "framework/json/TeskJson.h"
 
+namespace platform {
+
 namespace {
 
 const JsonNode* Member(const JsonNode& node, std::string_view key) {
@@ -69,3 +71,5 @@ Rect TemplateProps::GetRect(const JsonNode& node, std::string_view key, const Re
     size_t count = 0;
     return GetNumbers(node, key, 4, 4, v, count) ? Rect(v[0], v[1], v[2], v[3]) : defVal;
 }
+
+}  // namespace platform

@@ -10,6 +10,8 @@
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/math/Vector3.h"
 
+namespace platform {
+
 // Readers of template properties. Vectors, colours and rectangles are JSON
 // arrays of numbers ([x, y, z], [r, g, b, a], [x, y, width, height]); a
 // missing member, a value of the wrong shape or a non-number element gives
@@ -31,3 +33,5 @@ private:
     static bool GetNumbers(const JsonNode& node, std::string_view key, size_t minCount, size_t maxCount,
                            float* out, size_t& count);
 };
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 
 #include "platform/engine/resource/Asset.h"
 
+namespace platform {
+
 // The content of a text or data file.
 class TextAsset : public Asset {
 public:
@@ -14,3 +16,5 @@ public:
 private:
     std::string _text;
 };
+
+}  // namespace platform

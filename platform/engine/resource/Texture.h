@@ -6,6 +6,8 @@
 
 #include "platform/engine/resource/Asset.h"
 
+namespace platform {
+
 // An image. The backend that loaded it keeps its own data in `native`.
 class Texture : public Asset {
 public:
@@ -21,3 +23,5 @@ private:
     int _height;
     std::shared_ptr<void> _native;
 };
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 
 #include "platform/engine/object/GameObject.h"
 
+namespace platform {
+
 // Component types that templates can name, by type name. The engine
 // registers its own ("Camera", "BoxCollider", "ModelRenderer", "AudioSource",
 // "AudioListener"); other modules add theirs when the engine is set up.
@@ -32,3 +34,5 @@ public:
 private:
     std::map<std::string, Factory, std::less<>> _factories;
 };
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include "platform/engine/object/GameObject.h"
 
+namespace platform {
+
 Scene::Scene(std::string name, int handle) : _name(std::move(name)), _handle(handle) {}
 
 Scene::~Scene() = default;
@@ -23,3 +25,5 @@ GameObject* Scene::Find(std::string_view path) const {
     }
     return nullptr;
 }
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+
 class GameObject;
 
 // A set of root objects loaded together. The engine always has an active
@@ -41,3 +43,5 @@ private:
     bool _unloading = false;
     std::vector<std::unique_ptr<GameObject>> _roots;
 };
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 #include "platform/engine/scene/Scene.h"
 #include "platform/engine/scene/TemplateBuilder.h"
 
+namespace platform {
+
 void SceneLoader::RegisterScene(std::string name, std::string layoutPath, ControllerFactory controller,
                                 std::string controllerName) {
     if (controllerName.empty()) controllerName = name + "Scene";
@@ -69,3 +71,5 @@ void SceneLoader::Switch(const std::string& name, const Definition& definition) 
     scene._loaded = true;
     _onSceneLoaded.Invoke(scene);
 }
+
+}  // namespace platform

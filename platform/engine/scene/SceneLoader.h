@@ -9,6 +9,8 @@
 
 #include "platform/engine/object/EngineEvent.h"
 
+namespace platform {
+
 class Engine;
 class GameObject;
 class Scene;
@@ -58,3 +60,5 @@ private:
     EngineEvent<Scene&> _onSceneLoaded;
     EngineEvent<Scene&> _onSceneUnloaded;
 };
+
+}  // namespace platform

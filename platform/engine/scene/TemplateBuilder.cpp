@@ -11,6 +11,8 @@
 #include "platform/engine/resource/TemplateProps.h"
 #include "platform/engine/scene/ComponentRegistry.h"
 
+namespace platform {
+
 GameObject* TemplateBuilder::Build(const JsonNode& node, GameObject* parent, int depth) {
     if (!node.is_object()) {
         _engine->ReportError("template node is not an object");
@@ -73,3 +75,5 @@ void TemplateBuilder::ApplyNode(GameObject& object, const JsonNode& node, int de
     }
     object.SetActive(TemplateProps::GetBool(node, "active", object.IsActiveSelf()));
 }
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include "framework/json/TeskJsonFwd.h"
 
+namespace platform {
+
 class Engine;
 class GameObject;
 
@@ -32,3 +34,5 @@ private:
 
     Engine* _engine;
 };
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 
 #include "platform/engine/backend/PlatformBackend.h"
 
+namespace platform {
+
 GameTime::GameTime(const ISystemBackend& system)
     : _system(&system), _startRealtime(system.GetRealtime()), _lastRealtime(_startRealtime) {}
 
@@ -21,3 +23,5 @@ void GameTime::BeginFrame() {
     _time += _deltaTime;
     ++_frameCount;
 }
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 class ISystemBackend;
 
 // Time as the frame loop sees it, updated once at the start of every frame.
@@ -40,3 +42,5 @@ private:
     int64_t _frameCount = 0;
     float _timeScale = 1.0f;
 };
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 #include <functional>
 #include <utility>
 
+namespace platform {
+
 // A resumable routine of the frame loop: a coroutine that waits with
 //   co_await WaitForSeconds{0.3f};         game time
 //   co_await WaitForSecondsRealtime{1.0f}; real time
@@ -93,3 +95,5 @@ private:
 
     Handle _handle;
 };
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 #include "platform/engine/object/GameObject.h"
 #include "platform/engine/time/GameTime.h"
 
+namespace platform {
+
 Scheduler::Scheduler(const GameTime& time, ErrorReporter reportError)
     : _time(&time), _reportError(std::move(reportError)) {}
 
@@ -135,3 +137,5 @@ void Scheduler::Step() {
         it = keep ? std::next(it) : _entries.erase(it);
     }
 }
+
+}  // namespace platform

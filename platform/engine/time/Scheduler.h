@@ -9,6 +9,8 @@
 #include "platform/engine/object/TrackedObject.h"
 #include "platform/engine/time/Routine.h"
 
+namespace platform {
+
 class GameTime;
 
 // Delayed actions and resumable routines, each owned by a component: they
@@ -54,3 +56,5 @@ private:
     ErrorReporter _reportError;
     std::list<Entry> _entries;
 };
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace platform {
+
 Tween::Tween(GameObject& target, float duration, Apply apply)
     : _target(&target), _duration(std::max(0.0f, duration)), _apply(std::move(apply)) {}
 
@@ -64,3 +66,5 @@ bool Tween::Advance(float deltaTime) {
     _apply(Evaluate(_ease, _elapsed / _duration));
     return true;
 }
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 #include "platform/engine/object/GameObject.h"
 #include "platform/engine/object/TrackedObject.h"
 
+namespace platform {
+
 enum class Ease { Linear, OutQuad, InOutQuad };
 
 // One running animation of a game object, advanced by game time. A tween
@@ -54,3 +56,5 @@ private:
 };
 
 using TweenHandle = std::shared_ptr<Tween>;
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 
 #include "platform/engine/object/Transform.h"
 
+namespace platform {
+
 TweenHandle TweenManager::Add(TweenHandle tween) {
     _tweens.push_back(tween);
     return tween;
@@ -103,3 +105,5 @@ void TweenManager::Step(float deltaTime) {
     }
     std::erase_if(_tweens, [](const TweenHandle& tween) { return !tween->IsActive(); });
 }
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 #include "platform/engine/math/Vector3.h"
 #include "platform/engine/tween/Tween.h"
 
+namespace platform {
+
 class Transform;
 
 // Starts and advances the tweens. Every tween begins from the target's
@@ -45,3 +47,5 @@ private:
     ErrorReporter _reportError;
     std::vector<TweenHandle> _tweens;
 };
+
+}  // namespace platform

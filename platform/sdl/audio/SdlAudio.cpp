@@ -12,6 +12,8 @@
 #include "platform/sdl/audio/SdlClip.h"
 #include "platform/sdl/audio/SdlResample.h"
 
+namespace platform {
+
 namespace {
 
 constexpr int kChannelCount = 32;
@@ -208,3 +210,5 @@ void SdlAudio::SetMasterVolume(float volume) {
         if (_channelUse[channel].voice >= 0 && Mix_Playing(channel)) ApplyVolume(channel);
     }
 }
+
+}  // namespace platform

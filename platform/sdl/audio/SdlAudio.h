@@ -10,6 +10,8 @@
 
 struct Mix_Chunk;
 
+namespace platform {
+
 // Sound through SDL2_mixer. Each voice plays its clip on a mixer channel and
 // its one-shots on further channels; channel volumes carry the voice's gain
 // times the master volume. Pitch is applied by resampling the clip when a
@@ -68,3 +70,5 @@ private:
     std::map<int, Voice> _voices;
     std::vector<ChannelUse> _channelUse;
 };
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 
 #include "platform/sdl/render/SdlLifeToken.h"
 
+namespace platform {
+
 // The mixer's form of a clip, and its resampled copies for other pitches
 // (keyed by the pitch in hundredths).
 struct SdlClip {
@@ -22,3 +24,5 @@ struct SdlClip {
         if (chunk) Mix_FreeChunk(chunk);
     }
 };
+
+}  // namespace platform

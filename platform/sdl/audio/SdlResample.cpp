@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace platform {
+
 std::vector<uint8_t> ResampleFrames(const uint8_t* data, size_t bytes, float pitch, uint16_t format,
                                     int channels) {
     const int sampleBytes = SDL_AUDIO_BITSIZE(format) / 8;
@@ -43,3 +45,5 @@ std::vector<uint8_t> ResampleFrames(const uint8_t* data, size_t bytes, float pit
     }
     return out;
 }
+
+}  // namespace platform

@@ -3,6 +3,8 @@
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/input/SdlKeyMap.h"
 
+namespace platform {
+
 namespace {
 
 int MouseButtonIndex(Uint8 button) {
@@ -172,3 +174,5 @@ void SdlEventTranslator::Translate(const SDL_Event& event, std::vector<PlatformE
             break;
     }
 }
+
+}  // namespace platform

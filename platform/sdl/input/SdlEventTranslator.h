@@ -6,6 +6,8 @@
 
 #include "platform/engine/backend/PlatformEvent.h"
 
+namespace platform {
+
 class SdlWindow;
 
 // Turns SDL's events into the engine's: positions in drawable pixels from
@@ -38,3 +40,5 @@ private:
     bool _paused = false;
     bool _redraw = false;
 };
+
+}  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/sdl/input/SdlKeyMap.h"
 
+namespace platform {
+
 KeyCode SdlKeyToKeyCode(SDL_Keycode key) {
     if (key >= SDLK_0 && key <= SDLK_9) return DigitKey(static_cast<int>(key - SDLK_0));
     if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return DigitKey(static_cast<int>(key - SDLK_KP_1) + 1);
@@ -44,3 +46,5 @@ KeyCode SdlKeyToKeyCode(SDL_Keycode key) {
             return KeyCode::None;
     }
 }
+
+}  // namespace platform

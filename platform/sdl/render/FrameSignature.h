@@ -5,6 +5,8 @@
 #include <string>
 #include <type_traits>
 
+namespace platform {
+
 // A 64-bit digest (FNV-1a) of everything that decides a frame's pixels.
 // Two frames with the same signature look the same, so the second need not
 // be drawn.
@@ -32,3 +34,5 @@ private:
     static constexpr uint64_t kPrime = 1099511628211ull;
     uint64_t _hash = 14695981039346656037ull;
 };
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/math/Vector3.h"
 
+namespace platform {
+
 // A triangle in the mesh's own space, wound clockwise as seen from its front
 // side. Texture coordinates have v = 0 at the bottom of the picture.
 struct MeshTriangle {
@@ -19,3 +21,5 @@ struct Mesh {
     // SceneDrawer); its triangles describe the quad facing -Z.
     bool billboard = false;
 };
+
+}  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/sdl/render/MeshLibrary.h"
 
+namespace platform {
+
 namespace {
 
 // A square face split into cells x cells, spanned by `right` and `up` from
@@ -53,3 +55,5 @@ const Mesh* MeshLibrary::Find(std::string_view name) const {
     const auto it = _meshes.find(name);
     return it == _meshes.end() ? nullptr : &it->second;
 }
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 
 #include "platform/sdl/render/Mesh.h"
 
+namespace platform {
+
 // The meshes models name, built once:
 //   "Quad"       a 1 x 1 square in the XY plane facing -Z (turn it 90 degrees
 //                about X to lay it face up), split into 8 x 8 cells so that
@@ -23,3 +25,5 @@ public:
 private:
     std::map<std::string, Mesh, std::less<>> _meshes;
 };
+
+}  // namespace platform

@@ -12,6 +12,8 @@
 #include "platform/sdl/render/SdlTextureHandle.h"
 #include "platform/sdl/render/ViewProjection.h"
 
+namespace platform {
+
 namespace {
 
 // Towards the light: from above, a little to the left and towards Player1.
@@ -318,3 +320,5 @@ void SceneDrawer::Batch(SceneLayer& layer) {
         layer.batches.back().count += item.count;
     }
 }
+
+}  // namespace platform

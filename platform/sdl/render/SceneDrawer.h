@@ -8,6 +8,8 @@
 #include "platform/engine/math/Color.h"
 #include "platform/sdl/render/MeshLibrary.h"
 
+namespace platform {
+
 class Camera;
 class Engine;
 class FrameSignature;
@@ -103,3 +105,5 @@ private:
     Item _current;
     size_t _models = 0;
 };
+
+}  // namespace platform

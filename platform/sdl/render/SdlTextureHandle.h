@@ -7,6 +7,8 @@
 #include "platform/engine/resource/Texture.h"
 #include "platform/sdl/render/SdlLifeToken.h"
 
+namespace platform {
+
 // The native side of a Texture made by the SDL renderer.
 struct SdlTextureHandle {
     SDL_Texture* texture = nullptr;
@@ -36,3 +38,5 @@ struct SdlTextureHandle {
                                 opaqueTexture && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
 };
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 
 #include "platform/sdl/text/FontFace.h"
 
+namespace platform {
+
 TextTextureCache::~TextTextureCache() {
     for (auto& [key, entry] : _lines) {
         if (entry.line.texture) SDL_DestroyTexture(entry.line.texture);
@@ -53,3 +55,5 @@ void TextTextureCache::EndFrame() {
         }
     }
 }
+
+}  // namespace platform

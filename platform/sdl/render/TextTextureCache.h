@@ -8,6 +8,8 @@
 
 #include "platform/ui/graphic/Text.h"
 
+namespace platform {
+
 class FontFace;
 
 // Lines of text rendered once by SDL2_ttf into white textures, tinted when
@@ -44,3 +46,5 @@ private:
     std::unordered_map<std::string, Entry> _lines;
     uint64_t _frame = 0;
 };
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 #include "platform/sdl/render/SdlTextureHandle.h"
 #include "platform/sdl/text/SdlText.h"
 
+namespace platform {
+
 namespace {
 
 Uint8 ToByte(float value) {
@@ -188,3 +190,5 @@ void UiDrawer::DrawText(const UiDrawItem& item, const SDL_FRect& rect) {
         top += lineHeight;
     }
 }
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 #include "platform/sdl/render/TextTextureCache.h"
 #include "platform/ui/draw/UiDrawList.h"
 
+namespace platform {
+
 class FrameSignature;
 class SdlText;
 
@@ -34,3 +36,5 @@ private:
     TextTextureCache _lines;
     float _screenHeight = 0.0f;
 };
+
+}  // namespace platform

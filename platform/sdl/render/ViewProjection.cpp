@@ -6,6 +6,8 @@
 #include "platform/engine/object/Transform.h"
 #include "platform/engine/render/Camera.h"
 
+namespace platform {
+
 ViewProjection::ViewProjection(const Camera& camera, int screenWidth, int screenHeight)
     : _screenHeight(static_cast<float>(screenHeight)) {
     const Transform& tf = camera.GetTransform();
@@ -47,3 +49,5 @@ SDL_Rect ViewProjection::GetSdlViewport() const {
     const int top = static_cast<int>(std::lround(_pixels.y + _pixels.height));
     return {left, static_cast<int>(_screenHeight) - top, right - left, top - bottom};
 }
+
+}  // namespace platform

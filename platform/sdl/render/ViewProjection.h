@@ -7,6 +7,8 @@
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/math/Vector3.h"
 
+namespace platform {
+
 class Camera;
 
 // A camera's perspective as the renderer applies it. It is the projection
@@ -47,3 +49,5 @@ private:
     float _near;
     float _far;
 };
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace platform {
+
 FontFace::FontFace(std::vector<uint8_t> bytes, std::vector<uint8_t> boldBytes, SdlLifeWatch ttfAlive)
     : _bytes(std::make_shared<const std::vector<uint8_t>>(std::move(bytes))),
       _boldBytes(boldBytes.empty() ? nullptr
@@ -61,3 +63,5 @@ bool ContainsThai(const std::string& text) {
     }
     return false;
 }
+
+}  // namespace platform

@@ -12,6 +12,8 @@
 #include "platform/sdl/render/SdlLifeToken.h"
 #include "platform/ui/graphic/Text.h"
 
+namespace platform {
+
 // One typeface, opened by SDL2_ttf once per pixel size and style. The file's
 // bytes stay in memory for as long as any size is open (SDL2_ttf reads
 // glyphs from them lazily).
@@ -41,3 +43,5 @@ private:
 
 // True when the UTF-8 text holds a character of the Thai block.
 bool ContainsThai(const std::string& text);
+
+}  // namespace platform

@@ -10,6 +10,8 @@
 #include "platform/engine/resource/Font.h"
 #include "platform/sdl/SdlUnavailableError.h"
 
+namespace platform {
+
 namespace {
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
@@ -97,3 +99,5 @@ float SdlText::LineHeight(TTF_Font* font, int pixelSize) {
     const auto fontHeight = static_cast<float>(TTF_FontHeight(font));
     return std::min(fontHeight, std::ceil(kMaxLineHeightFactor * static_cast<float>(pixelSize)));
 }
+
+}  // namespace platform

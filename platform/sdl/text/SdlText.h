@@ -8,6 +8,8 @@
 #include "platform/sdl/render/SdlLifeToken.h"
 #include "platform/sdl/text/FontFace.h"
 
+namespace platform {
+
 // Fonts through SDL2_ttf with HarfBuzz shaping. Texts without a font of
 // their own use the default face: Garuda (the Thai system font, which also
 // covers Latin), or the file named by $THAICHESS_FONT.
@@ -44,3 +46,5 @@ private:
     std::unique_ptr<FontFace> _defaultFace;
     std::string _defaultPath;
 };
+
+}  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/ui/control/Button.h"
 
+namespace platform {
+
 bool Button::Press() {
     if (!IsInteractableNow()) return false;
     _onClick.Invoke();
@@ -9,3 +11,5 @@ bool Button::Press() {
 void Button::OnPointerClick(PointerEventData&) {
     Press();
 }
+
+}  // namespace platform

@@ -3,6 +3,8 @@
 #include "platform/engine/object/EngineEvent.h"
 #include "platform/ui/control/Selectable.h"
 
+namespace platform {
+
 // A control that runs its click handlers when clicked.
 class Button : public Selectable, public IPointerClickHandler {
 public:
@@ -17,3 +19,5 @@ public:
 private:
     EngineEvent<> _onClick;
 };
+
+}  // namespace platform

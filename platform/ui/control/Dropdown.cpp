@@ -14,6 +14,8 @@
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/RectTransform.h"
 
+namespace platform {
+
 namespace {
 
 // The path from `ancestor` down to `object` ("" for the ancestor itself),
@@ -280,3 +282,5 @@ void Dropdown::ApplyProperties(const JsonNode& properties) {
     _value = std::clamp(TemplateProps::GetInt(properties, "value", _value), 0,
                         std::max(0, static_cast<int>(_options.size()) - 1));
 }
+
+}  // namespace platform

@@ -8,6 +8,8 @@
 #include "platform/engine/resource/Sprite.h"
 #include "platform/ui/control/Selectable.h"
 
+namespace platform {
+
 class Text;
 
 // A choice among options. The caption shows the chosen option; a click
@@ -82,3 +84,5 @@ private:
     ObjectRef<GameObject> _blocker;
     EngineEvent<int> _onValueChanged;
 };
+
+}  // namespace platform

@@ -9,6 +9,8 @@
 #include "platform/ui/event/EventSystem.h"
 #include "platform/ui/graphic/Text.h"
 
+namespace platform {
+
 namespace {
 
 bool IsDigit(char32_t c) {
@@ -220,3 +222,5 @@ void InputField::ApplyProperties(const JsonNode& properties) {
     _placeholderPath = TemplateProps::GetString(properties, "placeholder", _placeholderPath);
     Set(TemplateProps::GetString(properties, "text", _text), false);
 }
+
+}  // namespace platform

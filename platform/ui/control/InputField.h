@@ -5,6 +5,8 @@
 #include "platform/engine/object/EngineEvent.h"
 #include "platform/ui/control/Selectable.h"
 
+namespace platform {
+
 class Text;
 
 // An editable text. Pressing it gives it the UI focus, and while it has the
@@ -99,3 +101,5 @@ private:
     EngineEvent<const std::string&> _onEndEdit;
     EngineEvent<const std::string&> _onSubmit;
 };
+
+}  // namespace platform

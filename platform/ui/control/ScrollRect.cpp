@@ -8,6 +8,8 @@
 #include "platform/ui/UiRefs.h"
 #include "platform/ui/rect/RectTransform.h"
 
+namespace platform {
+
 void ScrollRect::SetContent(RectTransform* content) {
     _content = content;
     _contentPath.clear();
@@ -151,3 +153,5 @@ void ScrollRect::ApplyProperties(const JsonNode& properties) {
         {{"Unrestricted", MovementType::Unrestricted}, {"Clamped", MovementType::Clamped}}, _movementType);
     _scrollSensitivity = TemplateProps::GetFloat(properties, "scrollSensitivity", _scrollSensitivity);
 }
+
+}  // namespace platform

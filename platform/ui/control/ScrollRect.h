@@ -8,6 +8,8 @@
 #include "platform/engine/object/TrackedObject.h"
 #include "platform/ui/event/EventHandlers.h"
 
+namespace platform {
+
 class RectTransform;
 
 // A content rectangle moved inside a viewport by dragging or scrolling.
@@ -78,3 +80,5 @@ private:
     bool _dragging = false;
     EngineEvent<Vector2> _onValueChanged;
 };
+
+}  // namespace platform

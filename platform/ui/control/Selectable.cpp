@@ -9,6 +9,8 @@
 #include "platform/ui/graphic/Graphic.h"
 #include "platform/ui/rect/RectTransform.h"
 
+namespace platform {
+
 void Selectable::SetInteractable(bool interactable) {
     if (_interactable == interactable) return;
     _interactable = interactable;
@@ -147,3 +149,5 @@ void Selectable::ApplyProperties(const JsonNode& properties) {
             TemplateProps::GetFloat(*colors, "colorMultiplier", _colors.colorMultiplier);
     }
 }
+
+}  // namespace platform

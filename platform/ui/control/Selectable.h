@@ -7,6 +7,8 @@
 #include "platform/engine/object/TrackedObject.h"
 #include "platform/ui/event/EventHandlers.h"
 
+namespace platform {
+
 class Graphic;
 
 // The tints of a control's target graphic in each state.
@@ -88,3 +90,5 @@ private:
     bool _pointerDown = false;
     bool _hasSelection = false;
 };
+
+}  // namespace platform

@@ -8,6 +8,8 @@
 #include "platform/ui/UiRefs.h"
 #include "platform/ui/rect/RectTransform.h"
 
+namespace platform {
+
 void Slider::SetMinValue(float value) {
     _minValue = value;
     Set(_value, true);
@@ -113,3 +115,5 @@ void Slider::ApplyProperties(const JsonNode& properties) {
     _handlePath = TemplateProps::GetString(properties, "handleRect", _handlePath);
     SetValueWithoutNotify(TemplateProps::GetFloat(properties, "value", _value));
 }
+
+}  // namespace platform

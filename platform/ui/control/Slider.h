@@ -5,6 +5,8 @@
 #include "platform/engine/object/EngineEvent.h"
 #include "platform/ui/control/Selectable.h"
 
+namespace platform {
+
 class RectTransform;
 
 // A value between a minimum and a maximum, set by pressing or dragging
@@ -62,3 +64,5 @@ private:
     std::string _handlePath = "Handle Slide Area/Handle";
     EngineEvent<float> _onValueChanged;
 };
+
+}  // namespace platform

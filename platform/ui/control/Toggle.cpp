@@ -6,6 +6,8 @@
 #include "platform/ui/control/ToggleGroup.h"
 #include "platform/ui/graphic/Graphic.h"
 
+namespace platform {
+
 void Toggle::SetGroup(ToggleGroup* group) {
     if (ToggleGroup* old = _group.Get()) old->Unregister(*this);
     _group = group;
@@ -72,3 +74,5 @@ void Toggle::ApplyProperties(const JsonNode& properties) {
     _groupPath = TemplateProps::GetString(properties, "group", _groupPath);
     _graphicPath = TemplateProps::GetString(properties, "graphic", _graphicPath);
 }
+
+}  // namespace platform

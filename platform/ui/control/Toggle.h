@@ -5,6 +5,8 @@
 #include "platform/engine/object/EngineEvent.h"
 #include "platform/ui/control/Selectable.h"
 
+namespace platform {
+
 class ToggleGroup;
 
 // An on/off control. A click flips it; its graphic (the check mark) is
@@ -48,3 +50,5 @@ private:
     std::string _graphicPath = "Background/Checkmark";
     EngineEvent<bool> _onValueChanged;
 };
+
+}  // namespace platform

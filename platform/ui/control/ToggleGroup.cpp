@@ -5,6 +5,8 @@
 #include "platform/engine/resource/TemplateProps.h"
 #include "platform/ui/control/Toggle.h"
 
+namespace platform {
+
 std::vector<Toggle*> ToggleGroup::Members() const {
     std::vector<Toggle*> members;
     for (const auto& ref : _toggles) {
@@ -61,3 +63,5 @@ void ToggleGroup::NotifyToggleOn(Toggle& toggle, bool notify) {
 void ToggleGroup::ApplyProperties(const JsonNode& properties) {
     _allowSwitchOff = TemplateProps::GetBool(properties, "allowSwitchOff", _allowSwitchOff);
 }
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 #include "platform/engine/object/Component.h"
 #include "platform/engine/object/TrackedObject.h"
 
+namespace platform {
+
 class Toggle;
 
 // Keeps at most one of its toggles on.
@@ -32,3 +34,5 @@ private:
     bool _allowSwitchOff = false;
     std::vector<ObjectRef<Toggle>> _toggles;
 };
+
+}  // namespace platform

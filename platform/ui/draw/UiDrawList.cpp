@@ -11,6 +11,8 @@
 #include "platform/ui/rect/RectMask2D.h"
 #include "platform/ui/rect/RectTransform.h"
 
+namespace platform {
+
 namespace {
 
 Rect Intersect(const Rect& a, const Rect& b) {
@@ -156,3 +158,5 @@ std::vector<UiDrawItem> UiDrawList::CollectHitTargets(const Engine& engine) {
     for (Canvas* layer : CollectLayers(engine)) LayerWalker(*layer, items, true).Walk();
     return items;
 }
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 #include "platform/engine/resource/Sprite.h"
 #include "platform/ui/graphic/Text.h"
 
+namespace platform {
+
 class Canvas;
 class Engine;
 class GameObject;
@@ -65,3 +67,5 @@ public:
     // The canvases drawn as layers, in drawing order.
     static std::vector<Canvas*> CollectLayers(const Engine& engine);
 };
+
+}  // namespace platform

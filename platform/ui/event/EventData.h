@@ -4,6 +4,8 @@
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/object/TrackedObject.h"
 
+namespace platform {
+
 class EventSystem;
 class GameObject;
 
@@ -33,3 +35,5 @@ struct PointerEventData : BaseEventData {
     // Cleared once the pointer has dragged: the release is then no click.
     bool eligibleForClick = false;
 };
+
+}  // namespace platform

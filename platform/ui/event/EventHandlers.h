@@ -2,6 +2,8 @@
 
 #include "platform/ui/event/EventData.h"
 
+namespace platform {
+
 // Interfaces a component implements to receive UI events on its object.
 // The event system calls them only while the component is active and
 // enabled.
@@ -81,3 +83,5 @@ public:
     virtual ~IUpdateSelectedHandler() = default;
     virtual void OnUpdateSelected(BaseEventData& eventData) = 0;
 };
+
+}  // namespace platform

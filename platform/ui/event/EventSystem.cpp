@@ -10,6 +10,8 @@
 #include "platform/ui/event/ExecuteEvents.h"
 #include "platform/ui/layout/LayoutRebuilder.h"
 
+namespace platform {
+
 EventSystem* EventSystem::Find(const Engine& engine) {
     const GameObject* system = UiToolkit::FindSystemObject(engine);
     return system ? system->GetComponent<EventSystem>() : nullptr;
@@ -195,3 +197,5 @@ void EventSystem::Update() {
 void EventSystem::LateUpdate() {
     LayoutRebuilder::RebuildAll(GetEngine());
 }
+
+}  // namespace platform

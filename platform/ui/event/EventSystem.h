@@ -7,6 +7,8 @@
 #include "platform/engine/object/Component.h"
 #include "platform/ui/event/EventData.h"
 
+namespace platform {
+
 class Engine;
 class GameObject;
 
@@ -83,3 +85,5 @@ private:
     bool _selectionChanging = false;
     float _dragThreshold = kDefaultDragThreshold;
 };
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 
 #include "platform/engine/object/GameObject.h"
 
+namespace platform {
+
 // Delivers an event to the handlers of type H on an object, or on the first
 // object upward that has one.
 class ExecuteEvents {
@@ -58,3 +60,5 @@ public:
         return target;
     }
 };
+
+}  // namespace platform

@@ -3,6 +3,8 @@
 #include "platform/engine/math/Color.h"
 #include "platform/engine/object/Component.h"
 
+namespace platform {
+
 class RectTransform;
 
 // Something drawn in its object's rectangle: an image or a text. It is drawn
@@ -38,3 +40,5 @@ private:
     Color _tint = Color::White();
     bool _raycastTarget = true;
 };
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 #include "platform/engine/resource/ResourceLoader.h"
 #include "platform/engine/resource/TemplateProps.h"
 
+namespace platform {
+
 void Image::ApplyProperties(const JsonNode& properties) {
     Graphic::ApplyProperties(properties);
     _preserveAspect = TemplateProps::GetBool(properties, "preserveAspect", _preserveAspect);
@@ -16,3 +18,5 @@ void Image::ApplyProperties(const JsonNode& properties) {
         GetEngine().ReportError("missing sprite " + spritePath + " in " + GetGameObject().GetName());
     }
 }
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 #include "platform/engine/resource/Sprite.h"
 #include "platform/ui/graphic/Graphic.h"
 
+namespace platform {
+
 // A sprite stretched over the rectangle, or a plain colour without one
 // (full-screen backdrops). preserveAspect fits the sprite inside instead.
 class Image : public Graphic {
@@ -23,3 +25,5 @@ private:
     std::shared_ptr<Sprite> _sprite;
     bool _preserveAspect = false;
 };
+
+}  // namespace platform

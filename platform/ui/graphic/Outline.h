@@ -4,6 +4,8 @@
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/object/Component.h"
 
+namespace platform {
+
 // Draws the text or image of its object once more behind it, shifted by the
 // effect distance in each diagonal direction, in the effect colour.
 class Outline : public Component {
@@ -20,3 +22,5 @@ private:
     Color _effectColor{0, 0, 0, 0.5f};
     Vector2 _effectDistance{1, -1};
 };
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 #include "platform/ui/graphic/TextLayout.h"
 #include "platform/ui/rect/RectTransform.h"
 
+namespace platform {
+
 TextAnchor GetTextAnchorProp(const JsonNode& node, std::string_view key, TextAnchor defVal) {
     return GetEnumProp(node, key,
                        {{"UpperLeft", TextAnchor::UpperLeft},
@@ -103,3 +105,5 @@ void Text::ApplyProperties(const JsonNode& properties) {
                     _verticalOverflow);
     _lineSpacing = TemplateProps::GetFloat(properties, "lineSpacing", _lineSpacing);
 }
+
+}  // namespace platform

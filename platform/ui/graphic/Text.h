@@ -10,6 +10,8 @@
 #include "platform/engine/resource/Font.h"
 #include "platform/ui/graphic/Graphic.h"
 
+namespace platform {
+
 enum class TextAnchor {
     UpperLeft,
     UpperCenter,
@@ -84,3 +86,5 @@ private:
     VerticalWrapMode _verticalOverflow = VerticalWrapMode::Truncate;
     float _lineSpacing = 1.0f;
 };
+
+}  // namespace platform

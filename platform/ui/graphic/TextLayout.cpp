@@ -4,6 +4,8 @@
 #include "platform/engine/resource/Font.h"
 #include "platform/ui/UiUtf8.h"
 
+namespace platform {
+
 float TextLayout::GetLineHeight() const {
     return _backend->MeasureText(*_font, _fontSize, "Ag").y;
 }
@@ -71,3 +73,5 @@ void TextLayout::WrapParagraph(std::string_view paragraph, float maxWidth,
     }
     if (!line.empty()) lines.push_back(line);
 }
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+
 class Font;
 class ITextBackend;
 
@@ -28,3 +30,5 @@ private:
     const Font* _font;
     int _fontSize;
 };
+
+}  // namespace platform

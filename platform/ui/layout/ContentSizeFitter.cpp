@@ -2,6 +2,8 @@
 
 #include "platform/ui/UiProps.h"
 
+namespace platform {
+
 void ContentSizeFitter::ApplyProperties(const JsonNode& properties) {
     const auto read = [&](const char* key, FitMode defVal) {
         return GetEnumProp(
@@ -11,3 +13,5 @@ void ContentSizeFitter::ApplyProperties(const JsonNode& properties) {
     _horizontalFit = read("horizontalFit", _horizontalFit);
     _verticalFit = read("verticalFit", _verticalFit);
 }
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include "platform/engine/object/Component.h"
 
+namespace platform {
+
 // Sizes its own object to what its content asks for (its layout group or
 // text), along the axes set to PreferredSize.
 class ContentSizeFitter : public Component {
@@ -20,3 +22,5 @@ private:
     FitMode _horizontalFit = FitMode::Unconstrained;
     FitMode _verticalFit = FitMode::Unconstrained;
 };
+
+}  // namespace platform

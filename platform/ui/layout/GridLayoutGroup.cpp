@@ -6,6 +6,8 @@
 #include "platform/engine/resource/TemplateProps.h"
 #include "platform/ui/UiProps.h"
 
+namespace platform {
+
 int GridLayoutGroup::ColumnCount(size_t childCount, float width) const {
     const auto count = static_cast<int>(childCount);
     switch (_constraint) {
@@ -78,3 +80,5 @@ void GridLayoutGroup::ApplyProperties(const JsonNode& properties) {
                               _constraint);
     SetConstraintCount(TemplateProps::GetInt(properties, "constraintCount", _constraintCount));
 }
+
+}  // namespace platform

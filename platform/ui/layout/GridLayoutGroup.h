@@ -2,6 +2,8 @@
 
 #include "platform/ui/layout/LayoutGroup.h"
 
+namespace platform {
+
 // Children in cells of one size, left to right, then top to bottom. The
 // number of columns is fixed, follows from a fixed number of rows, or (when
 // flexible) is as many as fit the width.
@@ -36,3 +38,5 @@ private:
     Constraint _constraint = Constraint::Flexible;
     int _constraintCount = 2;
 };
+
+}  // namespace platform

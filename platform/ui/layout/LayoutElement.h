@@ -2,6 +2,8 @@
 
 #include "platform/engine/object/Component.h"
 
+namespace platform {
+
 // Overrides the size a layout group gives its object (a negative value:
 // no override), or keeps the object out of the layout.
 class LayoutElement : public Component {
@@ -21,3 +23,5 @@ private:
     float _preferredHeight = -1.0f;
     bool _ignoreLayout = false;
 };
+
+}  // namespace platform

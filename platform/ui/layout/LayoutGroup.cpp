@@ -7,6 +7,8 @@
 #include "platform/engine/resource/TemplateProps.h"
 #include "platform/ui/layout/LayoutElement.h"
 
+namespace platform {
+
 namespace {
 
 float Along(const Rect& rect, RectAxis axis) {
@@ -153,3 +155,5 @@ void HorizontalOrVerticalLayoutGroup::ApplyProperties(const JsonNode& properties
     _childForceExpandHeight =
         TemplateProps::GetBool(properties, "childForceExpandHeight", _childForceExpandHeight);
 }
+
+}  // namespace platform

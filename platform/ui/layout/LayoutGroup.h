@@ -6,6 +6,8 @@
 #include "platform/ui/graphic/Text.h"
 #include "platform/ui/rect/RectTransform.h"
 
+namespace platform {
+
 struct RectPadding {
     float left = 0.0f;
     float right = 0.0f;
@@ -107,3 +109,5 @@ class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 public:
     HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
 };
+
+}  // namespace platform

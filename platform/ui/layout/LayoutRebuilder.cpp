@@ -7,6 +7,8 @@
 #include "platform/ui/layout/LayoutGroup.h"
 #include "platform/ui/rect/Canvas.h"
 
+namespace platform {
+
 namespace {
 
 void Fit(RectTransform& rect, RectAxis axis) {
@@ -44,3 +46,5 @@ void LayoutRebuilder::RebuildAll(Engine& engine) {
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
     Rebuild(rect);
 }
+
+}  // namespace platform

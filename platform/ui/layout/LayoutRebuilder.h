@@ -1,5 +1,7 @@
 #pragma once
 
+namespace platform {
+
 class Engine;
 class RectTransform;
 
@@ -13,3 +15,5 @@ public:
     // The tree below `rect`, now.
     static void ForceRebuildLayoutImmediate(RectTransform& rect);
 };
+
+}  // namespace platform

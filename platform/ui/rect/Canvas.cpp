@@ -6,6 +6,8 @@
 #include "platform/engine/resource/TemplateProps.h"
 #include "platform/ui/rect/CanvasScaler.h"
 
+namespace platform {
+
 bool Canvas::IsRootCanvas() const {
     for (GameObject* object = GetGameObject().GetParent(); object; object = object->GetParent()) {
         if (object->GetComponent<Canvas>()) return false;
@@ -40,3 +42,5 @@ void Canvas::ApplyProperties(const JsonNode& properties) {
     _sortingOrder = TemplateProps::GetInt(properties, "sortingOrder", _sortingOrder);
     _overrideSorting = TemplateProps::GetBool(properties, "overrideSorting", _overrideSorting);
 }
+
+}  // namespace platform

@@ -3,6 +3,8 @@
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/object/Component.h"
 
+namespace platform {
+
 // The root of a UI tree drawn over the whole screen (screen-space overlay).
 // A root canvas (no canvas above it) covers the screen; its size in canvas
 // units is the screen size divided by its scale factor, which its
@@ -38,3 +40,5 @@ private:
 // Lets pointers hit the graphics of the canvas (layer) it is on. A canvas
 // without one is only drawn: pointers go through it.
 class GraphicRaycaster : public Component {};
+
+}  // namespace platform

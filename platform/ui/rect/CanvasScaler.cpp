@@ -6,6 +6,8 @@
 #include "platform/engine/resource/TemplateProps.h"
 #include "platform/ui/UiProps.h"
 
+namespace platform {
+
 float CanvasScaler::ComputeScaleFactor(float screenWidth, float screenHeight) const {
     float factor = _constantScaleFactor;
     if (_scaleMode == CanvasScaleMode::ScaleWithScreenSize && _referenceResolution.x > 0 &&
@@ -48,3 +50,5 @@ void CanvasScaler::ApplyProperties(const JsonNode& properties) {
         TemplateProps::GetFloat(properties, "referencePixelsPerUnit", _referencePixelsPerUnit);
     _constantScaleFactor = TemplateProps::GetFloat(properties, "scaleFactor", _constantScaleFactor);
 }
+
+}  // namespace platform

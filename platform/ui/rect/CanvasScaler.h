@@ -3,6 +3,8 @@
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/object/Component.h"
 
+namespace platform {
+
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 // How a screen of another shape than the reference resolution is met:
 // Expand keeps the whole reference area visible (the smaller of the two
@@ -44,3 +46,5 @@ private:
     float _referencePixelsPerUnit = 100.0f;
     float _constantScaleFactor = 1.0f;
 };
+
+}  // namespace platform

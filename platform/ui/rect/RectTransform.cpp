@@ -4,6 +4,8 @@
 #include "platform/engine/resource/TemplateProps.h"
 #include "platform/ui/rect/Canvas.h"
 
+namespace platform {
+
 Vector2 RectTransform::GetOffsetMin() const {
     return {_anchoredPosition.x - _sizeDelta.x * _pivot.x, _anchoredPosition.y - _sizeDelta.y * _pivot.y};
 }
@@ -124,3 +126,5 @@ RectTransform& EnsureRectTransform(GameObject& object) {
     if (RectTransform* rect = object.GetComponent<RectTransform>()) return *rect;
     return object.AddComponent<RectTransform>();
 }
+
+}  // namespace platform

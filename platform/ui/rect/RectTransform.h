@@ -4,6 +4,8 @@
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/object/Component.h"
 
+namespace platform {
+
 class Canvas;
 
 enum class RectAxis { Horizontal, Vertical };
@@ -82,3 +84,5 @@ private:
 
 // The RectTransform of `object`, added when it has none.
 RectTransform& EnsureRectTransform(GameObject& object);
+
+}  // namespace platform

@@ -14,6 +14,8 @@
 #include "platform/engine/object/Transform.h"
 #include "tests/platform/headless/EngineFixture.h"
 
+using namespace platform;
+
 namespace {
 
 using Call = HeadlessAudio::Call;

@@ -18,29 +18,29 @@ protected:
     // Before the derived fixtures' members go: components may write into them.
     void TearDown() override { _app.reset(); }
 
-    void MakeEngine(HeadlessOptions options = {}) {
+    void MakeEngine(platform::HeadlessOptions options = {}) {
         _app.reset();
         if (options.resourcesPath.empty()) options.resourcesPath = _resources.Path().string();
         if (options.persistentDataPath.empty())
             options.persistentDataPath = (_resources.Path() / "persist").string();
-        _app = std::make_unique<HeadlessEngine>(options);
+        _app = std::make_unique<platform::HeadlessEngine>(options);
         GetEngine().SetErrorHandler([this](std::string_view message) { _errors.emplace_back(message); });
     }
 
-    Engine& GetEngine() { return _app->GetEngine(); }
-    HeadlessBackend& Backend() { return _app->GetBackend(); }
-    void Step(float seconds = HeadlessEngine::kFrameSeconds) { _app->Step(seconds); }
+    platform::Engine& GetEngine() { return _app->GetEngine(); }
+    platform::HeadlessBackend& Backend() { return _app->GetBackend(); }
+    void Step(float seconds = platform::HeadlessEngine::kFrameSeconds) { _app->Step(seconds); }
     std::filesystem::path ResourcePath(const std::string& relative) const {
         return _resources.Path() / relative;
     }
 
     TestTempDir _resources;
-    std::unique_ptr<HeadlessEngine> _app;
+    std::unique_ptr<platform::HeadlessEngine> _app;
     std::vector<std::string> _errors;
 };
 
 // Writes what happens to it into a shared journal as "name:Event".
-class JournalComponent : public Component {
+class JournalComponent : public platform::Component {
 public:
     explicit JournalComponent(std::vector<std::string>& journal, std::string name = "c")
         : _journal(&journal), _name(std::move(name)) {}

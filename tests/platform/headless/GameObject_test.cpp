@@ -12,6 +12,8 @@
 #include "platform/engine/object/GameObject.h"
 #include "tests/platform/headless/EngineFixture.h"
 
+using namespace platform;
+
 namespace {
 
 using Journal = std::vector<std::string>;

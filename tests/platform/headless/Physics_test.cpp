@@ -9,6 +9,8 @@
 #include "platform/engine/render/Camera.h"
 #include "tests/platform/headless/EngineFixture.h"
 
+using namespace platform;
+
 namespace {
 
 class PhysicsTest : public EngineFixture {

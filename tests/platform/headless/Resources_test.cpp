@@ -14,6 +14,8 @@
 #include "tests/platform/headless/EngineFixture.h"
 #include "tests/platform/headless/MediaFixtures.h"
 
+using namespace platform;
+
 namespace {
 
 using media_fixtures::WriteFile;

@@ -6,6 +6,8 @@
 #include "platform/engine/scene/SceneLoader.h"
 #include "tests/platform/headless/EngineFixture.h"
 
+using namespace platform;
+
 namespace {
 
 // The packaged scene layouts build without a complaint and hold what every

@@ -13,6 +13,8 @@
 #include "tests/platform/headless/EngineFixture.h"
 #include "tests/platform/headless/MediaFixtures.h"
 
+using namespace platform;
+
 namespace {
 
 using Journal = std::vector<std::string>;

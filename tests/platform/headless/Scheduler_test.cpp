@@ -11,6 +11,8 @@
 #include "platform/engine/time/Scheduler.h"
 #include "tests/platform/headless/EngineFixture.h"
 
+using namespace platform;
+
 namespace {
 
 class Waiter : public Component {

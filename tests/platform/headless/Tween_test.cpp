@@ -9,6 +9,8 @@
 #include "platform/engine/tween/TweenManager.h"
 #include "tests/platform/headless/EngineFixture.h"
 
+using namespace platform;
+
 namespace {
 
 class TweenTest : public EngineFixture {

@@ -8,6 +8,8 @@
 
 #include "platform/http/HttpClient.h"
 
+using namespace platform;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace platform;
+
 namespace {
 
 void ExpectNear(const Vector3& actual, const Vector3& expected, float eps = 1e-4f) {

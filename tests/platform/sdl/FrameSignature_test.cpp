@@ -4,6 +4,8 @@
 
 #include "platform/sdl/render/FrameSignature.h"
 
+using namespace platform;
+
 namespace {
 
 uint64_t Sign(const std::string& a, int b) {

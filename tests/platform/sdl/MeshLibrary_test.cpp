@@ -4,6 +4,8 @@
 
 #include "platform/sdl/render/MeshLibrary.h"
 
+using namespace platform;
+
 namespace {
 
 // The drawer keeps a triangle when it is wound clockwise as seen from the

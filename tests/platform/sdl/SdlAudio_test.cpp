@@ -12,6 +12,8 @@
 #include "platform/sdl/audio/SdlAudio.h"
 #include "platform/sdl/audio/SdlResample.h"
 
+using namespace platform;
+
 namespace {
 
 std::vector<uint8_t> ReadResource(const std::string& path) {

@@ -3,6 +3,8 @@
 
 #include "platform/sdl/input/SdlKeyMap.h"
 
+using namespace platform;
+
 namespace {
 
 TEST(SdlKeyMapTest, GameKeysMapAndOthersAreIgnored) {

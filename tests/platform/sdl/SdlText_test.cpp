@@ -9,6 +9,8 @@
 #include "platform/engine/resource/Font.h"
 #include "platform/sdl/text/SdlText.h"
 
+using namespace platform;
+
 namespace {
 
 std::vector<uint8_t> ReadFile(const std::string& path) {

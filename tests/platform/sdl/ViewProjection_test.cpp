@@ -11,6 +11,8 @@
 #include "platform/headless/HeadlessEngine.h"
 #include "platform/sdl/render/ViewProjection.h"
 
+using namespace platform;
+
 namespace {
 
 struct CameraCase {

@@ -13,6 +13,8 @@
 #include "platform/ui/event/EventSystem.h"
 #include "platform/ui/graphic/Image.h"
 
+using namespace platform;
+
 namespace {
 
 class ControlsTest : public UiTestFixture {

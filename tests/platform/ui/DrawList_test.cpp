@@ -7,6 +7,8 @@
 #include "platform/ui/event/EventSystem.h"
 #include "platform/ui/graphic/Image.h"
 
+using namespace platform;
+
 namespace {
 
 class DrawListTest : public UiTestFixture {

@@ -9,6 +9,8 @@
 #include "platform/ui/graphic/Image.h"
 #include "platform/ui/rect/Canvas.h"
 
+using namespace platform;
+
 namespace {
 
 // Writes down the focus and hover events its object gets.

@@ -9,6 +9,8 @@
 #include "platform/ui/layout/LayoutGroup.h"
 #include "platform/ui/layout/LayoutRebuilder.h"
 
+using namespace platform;
+
 namespace {
 
 class LayoutTest : public UiTestFixture {

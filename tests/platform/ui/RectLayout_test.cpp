@@ -3,6 +3,8 @@
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/CanvasScaler.h"
 
+using namespace platform;
+
 namespace {
 
 struct RectCase {

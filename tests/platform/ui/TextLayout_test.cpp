@@ -8,6 +8,8 @@
 #include "platform/headless/HeadlessText.h"
 #include "platform/ui/graphic/TextLayout.h"
 
+using namespace platform;
+
 namespace {
 
 // The headless backend measures every character as half the font size wide,

@@ -11,17 +11,17 @@
 // The headless engine with the UI toolkit installed.
 class UiTestFixture : public HeadlessUiFixture {
 protected:
-    UiTestFixture() { UiToolkit::Install(engine); }
+    UiTestFixture() { platform::UiToolkit::Install(engine); }
 
-    RectTransform& RectOf(const std::string& path) {
-        GameObject* object = engine.FindObject(path);
+    platform::RectTransform& RectOf(const std::string& path) {
+        platform::GameObject* object = engine.FindObject(path);
         EXPECT_NE(object, nullptr) << path;
         return EnsureRectTransform(*object);
     }
 };
 
 // Rectangles compare with a little slack for float sums.
-inline void ExpectRectNear(const Rect& actual, const Rect& expected, float eps = 0.01f) {
+inline void ExpectRectNear(const platform::Rect& actual, const platform::Rect& expected, float eps = 0.01f) {
     EXPECT_NEAR(actual.x, expected.x, eps);
     EXPECT_NEAR(actual.y, expected.y, eps);
     EXPECT_NEAR(actual.width, expected.width, eps);

@@ -10,6 +10,8 @@
 #include "platform/ui/rect/RectTransform.h"
 #include "ui/helpers/TeskUuiLogText.h"
 
+using namespace platform;
+
 namespace {
 
 class TeskUuiLogTextTest : public ::testing::Test {

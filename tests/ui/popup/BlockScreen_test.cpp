@@ -9,6 +9,8 @@
 #include "ui/helpers/PingPongColorText.h"
 #include "ui/popup/TeskScreenClrFade.h"
 
+using namespace platform;
+
 namespace {
 
 class BlockScreenTest : public PopupFixture {

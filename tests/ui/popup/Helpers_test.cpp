@@ -19,6 +19,8 @@
 #include "ui/helpers/TeskUuiSelectEvent.h"
 #include "ui/helpers/UIBase.h"
 
+using namespace platform;
+
 namespace {
 
 // A 200 x 80 button in the middle with a text, an image and a border, whose

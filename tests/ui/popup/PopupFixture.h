@@ -23,5 +23,5 @@ protected:
         return engine.CreateObject("PopupManager").AddComponent<PopupManager>();
     }
 
-    EventSystem& Events() { return EventSystem::Get(engine); }
+    platform::EventSystem& Events() { return platform::EventSystem::Get(engine); }
 };

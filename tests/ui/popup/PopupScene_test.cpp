@@ -8,6 +8,8 @@
 #include "ui/bootstrap/ThaiChessInit.h"
 #include "ui/popup/TeskScreenClrFade.h"
 
+using namespace platform;
+
 namespace {
 
 // A scene controller as the game's scenes have: it makes sure the bootstrap

@@ -14,6 +14,8 @@
 #include "ui/helpers/TeskUuiBtHighlight.h"
 #include "ui/popup/TeskUuiPopup.h"
 
+using namespace platform;
+
 namespace {
 
 TeskUuiPopup* ShowOk(PopupManager& popups, TeskUuiPopupCallback cb, std::any object) {

@@ -9,7 +9,7 @@
 #include "platform/engine/resource/Template.h"
 #include "platform/engine/scene/SceneLoader.h"
 #include "platform/headless/HeadlessEngine.h"
-#include "platform/headless/UiDriver.h"
+#include "platform/testing/UiDriver.h"
 #include "platform/ui/event/EventSystem.h"
 #include "platform/ui/graphic/Image.h"
 #include "platform/ui/graphic/Outline.h"
@@ -24,6 +24,8 @@
 #include "ui/window/TeskAutoScaleBg.h"
 #include "ui/window/TeskCamera.h"
 #include "ui/window/WindowManager.h"
+
+using namespace platform;
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,18 +10,30 @@
 #include "platform/engine/math/Rect.h"
 #include "platform/engine/math/Vector2.h"
 
+namespace platform {
+
+class Engine;
 class GameObject;
 class HeadlessEngine;
 
-// Plays a headless engine's UI the way a player would: finds controls by
-// path, taps them through the backend's input and the event system (a tap
-// and one frame), types into fields and reads what is shown. Each action
-// returns false and keeps the reason in GetLastError() when it cannot be
-// done: a missing or hidden control, or one that something else covers.
+// Plays an engine's UI the way a player would: finds controls by path, taps
+// them through the engine's input path and the event system (a tap and one
+// frame), types into fields and reads what is shown. Each action returns
+// false and keeps the reason in GetLastError() when it cannot be done: a
+// missing or hidden control, or one that something else covers. It works on
+// any backend: the input it makes is queued on the engine (Engine::QueueEvent)
+// and the frame is run by the function it is given.
 class UiDriver {
 public:
-    explicit UiDriver(HeadlessEngine& headless, PointerDevice device = PointerDevice::Touch)
-        : _headless(&headless), _device(device) {}
+    // Runs one frame of the engine (with whatever pacing the backend needs).
+    using StepFrame = std::function<void()>;
+
+    UiDriver(Engine& engine, StepFrame stepFrame, PointerDevice device = PointerDevice::Touch)
+        : _engine(&engine), _stepFrame(std::move(stepFrame)), _device(device) {}
+    // A headless engine, one frame of its fixed length per step.
+    explicit UiDriver(HeadlessEngine& headless, PointerDevice device = PointerDevice::Touch);
+
+    Engine& GetEngine() const { return *_engine; }
 
     // The active object at a path from a root ("Canvas/Popup/Dialog") or,
     // without a slash, by name anywhere.
@@ -54,7 +67,12 @@ private:
     bool Fail(std::string reason);
     std::optional<Vector2> TargetPoint(std::string_view path);
 
-    HeadlessEngine* _headless;
+    void Queue(PlatformEvent::Kind kind, const Vector2& position, PointerDevice device);
+
+    Engine* _engine;
+    StepFrame _stepFrame;
     PointerDevice _device;
     std::string _lastError;
 };
+
+}  // namespace platform

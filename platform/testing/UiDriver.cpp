@@ -1,8 +1,9 @@
-#include "platform/headless/UiDriver.h"
+#include "platform/testing/UiDriver.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "platform/engine/core/Engine.h"
 #include "platform/engine/object/GameObject.h"
 #include "platform/headless/HeadlessEngine.h"
 #include "platform/ui/control/InputField.h"
@@ -10,6 +11,8 @@
 #include "platform/ui/event/EventSystem.h"
 #include "platform/ui/layout/LayoutRebuilder.h"
 #include "platform/ui/rect/RectTransform.h"
+
+namespace platform {
 
 namespace {
 
@@ -26,8 +29,20 @@ Vector2 Middle(const Rect& rect) {
 
 }  // namespace
 
+UiDriver::UiDriver(HeadlessEngine& headless, PointerDevice device)
+    : UiDriver(
+          headless.GetEngine(), [&headless] { headless.Step(); }, device) {}
+
+void UiDriver::Queue(PlatformEvent::Kind kind, const Vector2& position, PointerDevice device) {
+    PlatformEvent event;
+    event.kind = kind;
+    event.device = device;
+    event.position = position;
+    _engine->QueueEvent(std::move(event));
+}
+
 GameObject* UiDriver::Find(std::string_view path) const {
-    return _headless->GetEngine().FindObject(path);
+    return _engine->FindObject(path);
 }
 
 bool UiDriver::Fail(std::string reason) {
@@ -38,8 +53,8 @@ bool UiDriver::Fail(std::string reason) {
 std::optional<Rect> UiDriver::GetScreenRect(std::string_view path) const {
     GameObject* object = Find(path);
     if (!object) return std::nullopt;
-    LayoutRebuilder::RebuildAll(_headless->GetEngine());
-    for (const UiDrawItem& item : UiDrawList::Collect(_headless->GetEngine())) {
+    LayoutRebuilder::RebuildAll(*_engine);
+    for (const UiDrawItem& item : UiDrawList::Collect(*_engine)) {
         if (item.object == object) return item.VisibleRect();
     }
     if (const RectTransform* rect = object->GetComponent<RectTransform>()) return rect->GetScreenRect();
@@ -58,7 +73,7 @@ std::optional<Vector2> UiDriver::TargetPoint(std::string_view path) {
         return std::nullopt;
     }
     const Vector2 point = Middle(*rect);
-    GameObject* hit = EventSystem::Get(_headless->GetEngine()).RaycastTop(point);
+    GameObject* hit = EventSystem::Get(*_engine).RaycastTop(point);
     if (!IsAtOrBelow(hit, *object)) {
         Fail(std::string(path) + " is covered by " +
              (hit ? hit->GetName() : std::string("nothing that catches taps")));
@@ -75,11 +90,10 @@ bool UiDriver::Click(std::string_view path) {
 }
 
 void UiDriver::TapAt(const Vector2& screenPoint) {
-    EventSystem::Get(_headless->GetEngine());
-    HeadlessBackend& backend = _headless->GetBackend();
-    backend.PointerDown(screenPoint, _device);
-    backend.PointerUp(screenPoint, _device);
-    _headless->Step();
+    EventSystem::Get(*_engine);
+    Queue(PlatformEvent::Kind::PointerDown, screenPoint, _device);
+    Queue(PlatformEvent::Kind::PointerUp, screenPoint, _device);
+    _stepFrame();
 }
 
 bool UiDriver::Type(std::string_view path, const std::string& text) {
@@ -88,14 +102,22 @@ bool UiDriver::Type(std::string_view path, const std::string& text) {
     if (!field) return Fail(std::string(path) + " is no input field");
     if (!field->IsFocused() && !Click(path)) return false;
     if (!field->IsFocused()) return Fail(std::string(path) + " did not take the focus");
-    _headless->GetBackend().TypeText(text);
-    _headless->Step();
+    PlatformEvent event;
+    event.kind = PlatformEvent::Kind::TextInput;
+    event.text = text;
+    _engine->QueueEvent(std::move(event));
+    _stepFrame();
     return true;
 }
 
 void UiDriver::PressKey(KeyCode key) {
-    _headless->GetBackend().PressKey(key);
-    _headless->Step();
+    for (const PlatformEvent::Kind kind : {PlatformEvent::Kind::KeyDown, PlatformEvent::Kind::KeyUp}) {
+        PlatformEvent event;
+        event.kind = kind;
+        event.key = key;
+        _engine->QueueEvent(std::move(event));
+    }
+    _stepFrame();
 }
 
 bool UiDriver::Hover(std::string_view path) {
@@ -108,9 +130,9 @@ bool UiDriver::Hover(std::string_view path) {
 }
 
 void UiDriver::HoverAt(const Vector2& screenPoint) {
-    EventSystem::Get(_headless->GetEngine());
-    _headless->GetBackend().PointerMove(screenPoint, PointerDevice::Mouse);
-    _headless->Step();
+    EventSystem::Get(*_engine);
+    Queue(PlatformEvent::Kind::PointerMove, screenPoint, PointerDevice::Mouse);
+    _stepFrame();
 }
 
 std::optional<std::string> UiDriver::GetText(std::string_view path) const {
@@ -124,8 +146,8 @@ std::optional<std::string> UiDriver::GetText(std::string_view path) const {
 bool UiDriver::IsShown(std::string_view path) const {
     GameObject* object = Find(path);
     if (!object) return false;
-    LayoutRebuilder::RebuildAll(_headless->GetEngine());
-    for (const UiDrawItem& item : UiDrawList::Collect(_headless->GetEngine())) {
+    LayoutRebuilder::RebuildAll(*_engine);
+    for (const UiDrawItem& item : UiDrawList::Collect(*_engine)) {
         if (!IsAtOrBelow(item.object, *object) || item.color.a <= 0.0f) continue;
         if (item.kind == UiDrawItem::Kind::Text &&
             std::all_of(item.lines.begin(), item.lines.end(),
@@ -137,3 +159,5 @@ bool UiDriver::IsShown(std::string_view path) const {
     }
     return false;
 }
+
+}  // namespace platform
