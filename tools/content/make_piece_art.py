@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Draws the piece, board and marker art of the default chess sets as SVG.
+"""Draws the piece pictures of every chess set as SVG.
 
 Run from anywhere:  python3 tools/content/make_piece_art.py
-It rewrites resources/Image/Piece/*.svg, resources/Image/Board/*.svg and the
-piece models resources/Momat/Piece_*.json that show them.
+(or tools/content/make_art.py, which rewrites all of the game's pictures).
+It rewrites resources/Image/Piece/*.svg and the piece models
+resources/Momat/Piece_*.json of the two default sets. The other sets (Jade,
+Gold) are textures only: their items re-texture the default models, so each
+of their pictures has exactly the size of the default picture it replaces.
 
 The pieces are side views of turned makruk pieces. Most are solids of
 revolution, so each is described by its left half profile and mirrored; the
@@ -13,18 +16,21 @@ pixels wide (one board square) and exactly as tall as the piece, so the model
 that shows it can stand it on its square and turn it over in place.
 """
 
+import math
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 PIECE_DIR = ROOT / "resources" / "Image" / "Piece"
-BOARD_DIR = ROOT / "resources" / "Image" / "Board"
 MODEL_DIR = ROOT / "resources" / "Momat"
 
 WIDTH = 256
 CX = WIDTH / 2
 
-# Two sides: ivory pieces with brown ink, and lacquered dark red pieces with
-# gold ink. (light, mid, dark) body colours, outline, ring colour, highlight.
+# Ivory pieces with brown ink and lacquered dark red pieces with gold ink are
+# the two default sides; carved green jade with pale celadon rings and
+# polished gold with ruby insets are sold in the store. (light, mid, dark)
+# body colours, outline, ring colour, highlight, eye; "style" adds the
+# material's own surface (veins of jade, the mirror bands of metal).
 SETS = {
     "Ivory": {
         "light": "#fffaf0", "mid": "#efe0bf", "dark": "#b99a66",
@@ -34,7 +40,20 @@ SETS = {
         "light": "#8a3b32", "mid": "#5a1f1c", "dark": "#240c0b",
         "outline": "#0d0404", "ring": "#d9a441", "shine": "#ffcf9a", "eye": "#f2c35a",
     },
+    "Jade": {
+        "light": "#b8f0c8", "mid": "#3fae6a", "dark": "#0e4a2a",
+        "outline": "#06281a", "ring": "#e4f7d8", "shine": "#f2fff4", "eye": "#f4ffe8",
+        "style": "jade", "vein": "#d6ffe0", "deep": "#0b3d22",
+    },
+    "Gold": {
+        "light": "#fff3b8", "mid": "#e2ad2e", "dark": "#7a4e0a",
+        "outline": "#3d2303", "ring": "#8a1c1c", "shine": "#fffbe8", "eye": "#b3122a",
+        "style": "gold", "gem": "#d3183a", "gem_light": "#ff8a9a",
+    },
 }
+
+# The sets that have models of their own; the others re-texture these.
+MODEL_SETS = ("Ivory", "Ebony")
 
 # --- profiles ---------------------------------------------------------------
 # A profile walks up the left side of a turned piece from the floor to the
@@ -214,14 +233,108 @@ def ring_width(steps, y):
 
 
 def gradient(gid, c):
+    if c.get("style") == "gold":
+        # Polished metal mirrors its surroundings: sharp light and dark bands.
+        stops = [(0, c["dark"]), (12, c["mid"]), (26, c["light"]), (34, c["shine"]), (44, c["mid"]),
+                 (58, c["dark"]), (72, c["mid"]), (86, c["light"]), (100, c["dark"])]
+    else:
+        stops = [(0, c["mid"]), (28, c["light"]), (62, c["mid"]), (100, c["dark"])]
     return (
         f'<linearGradient id="{gid}" x1="0%" y1="0%" x2="100%" y2="0%">'
-        f'<stop offset="0%" stop-color="{c["mid"]}"/>'
-        f'<stop offset="28%" stop-color="{c["light"]}"/>'
-        f'<stop offset="62%" stop-color="{c["mid"]}"/>'
-        f'<stop offset="100%" stop-color="{c["dark"]}"/>'
-        "</linearGradient>"
+        + "".join(f'<stop offset="{o}%" stop-color="{col}"/>' for o, col in stops)
+        + "</linearGradient>"
     )
+
+
+# --- material surfaces --------------------------------------------------------
+# The game's SVG rasteriser has no clipping, so every surface mark is built
+# inside the piece's outline from the profile itself.
+
+
+def profile_samples(steps, per_curve=10):
+    """(half_width, y) points along the profile, curves sampled."""
+    pts = [(steps[0][1], 0.0)]
+    for step in steps:
+        x0, y0 = pts[-1]
+        if step[0] == "L":
+            pts.append((step[1], step[2]))
+            continue
+        _, cx, cy, x1, y1 = step
+        for i in range(1, per_curve + 1):
+            t = i / per_curve
+            a, b, d = (1 - t) ** 2, 2 * (1 - t) * t, t * t
+            pts.append((a * x0 + b * cx + d * x1, a * y0 + b * cy + d * y1))
+    return pts
+
+
+def band_path(steps, floor, centre, half):
+    """A vertical band inside the piece: at every height it spans
+    centre +- half of the half width there (fractions, -1 is the left edge)."""
+    pts = [(hw, y) for hw, y in profile_samples(steps) if hw > 2]
+    if len(pts) < 2:
+        return ""
+    left = [f"{CX + (centre - half) * hw:.1f} {floor + y:.1f}" for hw, y in pts]
+    right = [f"{CX + (centre + half) * hw:.1f} {floor + y:.1f}" for hw, y in reversed(pts)]
+    return "M " + " L ".join(left + right) + " Z"
+
+
+def vein_path(steps, floor, seed, top, bottom):
+    """A wandering jade vein between two heights, kept inside the outline."""
+    pts = []
+    phase = seed * 1.7
+    n = 9
+    for i in range(n + 1):
+        y = bottom + (top - bottom) * i / n
+        hw = ring_width(steps, y)
+        wobble = 0.55 * math.sin(phase + i * 0.9) + 0.25 * math.sin(phase * 2.3 + i * 2.1)
+        pts.append(f"{CX + wobble * hw * 0.8:.1f} {floor + y:.1f}")
+    return "M " + " L ".join(pts)
+
+
+def surface(steps, floor, c, uid):
+    """Material marks over a turned body (or the knight's base)."""
+    style = c.get("style")
+    parts = []
+    if style == "jade":
+        # A lighter, translucent heart and darker clouds in the stone.
+        parts.append(f'<path d="{band_path(steps, floor, -0.12, 0.55)}" fill="{c["light"]}" '
+                     'fill-opacity="0.28"/>')
+        parts.append(f'<path d="{band_path(steps, floor, 0.62, 0.26)}" fill="{c["deep"]}" '
+                     'fill-opacity="0.35"/>')
+        height = -min(y for _, y in profile_samples(steps))
+        lo, hi = -8, -(height - 10)
+        for seed in range(3):
+            v_top = lo + (hi - lo) * (0.55 + 0.15 * seed)
+            v_bot = lo + (hi - lo) * (0.05 + 0.1 * seed)
+            parts.append(f'<path d="{vein_path(steps, floor, seed + uid_seed(uid), v_top, v_bot)}" fill="none" '
+                         f'stroke="{c["vein"]}" stroke-width="{2.2 - 0.5 * seed:.1f}" stroke-opacity="0.55" '
+                         'stroke-linecap="round" stroke-linejoin="round"/>')
+    elif style == "gold":
+        # A bright mirror streak on the lit side.
+        parts.append(f'<path d="{band_path(steps, floor, -0.42, 0.07)}" fill="{c["shine"]}" '
+                     'fill-opacity="0.75"/>')
+    return parts
+
+
+def uid_seed(uid):
+    return sum(ord(ch) for ch in uid) % 7
+
+
+def gem_insets(steps, floor, rings, c):
+    """Small rubies set into the widest turned ring of a gold piece."""
+    if c.get("style") != "gold" or not rings:
+        return []
+    # The first ring above the foot (the pawn has only its foot ring).
+    y = rings[2] if len(rings) > 2 else rings[-1]
+    hw = ring_width(steps, y) - 3
+    parts = []
+    for frac in (-0.55, 0.0, 0.55):
+        x = CX + frac * hw
+        r = 5.0 if frac == 0 else 4.0
+        parts.append(f'<circle cx="{x:.1f}" cy="{floor + y - 5:.1f}" r="{r}" fill="{c["gem"]}" '
+                     f'stroke="{c["outline"]}" stroke-width="1.5"/>')
+        parts.append(f'<circle cx="{x - 1.5:.1f}" cy="{floor + y - 6.5:.1f}" r="1.6" fill="{c["gem_light"]}"/>')
+    return parts
 
 
 def svg(height, body):
@@ -231,13 +344,14 @@ def svg(height, body):
     )
 
 
-def turned_piece(steps, floor, rings, c):
+def turned_piece(steps, floor, rings, c, uid="body"):
     outline = profile_path(steps, floor)
     parts = [
-        f"<defs>{gradient('body', c)}</defs>",
-        f'<path d="{outline}" fill="url(#body)" stroke="{c["outline"]}" stroke-width="5" '
+        f"<defs>{gradient(uid, c)}</defs>",
+        f'<path d="{outline}" fill="url(#{uid})" stroke="{c["outline"]}" stroke-width="5" '
         'stroke-linejoin="round"/>',
     ]
+    parts += surface(steps, floor, c, uid)
     for y in rings:
         hw = ring_width(steps, y) - 3
         if hw <= 4:
@@ -246,18 +360,48 @@ def turned_piece(steps, floor, rings, c):
             f'<path d="M {CX - hw:.1f} {floor + y:.1f} Q {CX} {floor + y + 5:.1f} {CX + hw:.1f} {floor + y:.1f}" '
             f'fill="none" stroke="{c["ring"]}" stroke-width="4" stroke-linecap="round"/>'
         )
+    parts += gem_insets(steps, floor, rings, c)
     return "\n".join(parts)
 
 
-def knight(c):
+def knight_surface(floor, c):
+    """Material marks on the horse's neck, drawn well inside its outline."""
+    f = floor
+    style = c.get("style")
+    if style == "jade":
+        return [
+            f'<path d="M {CX - 40} {f - 170} C {CX - 20} {f - 196} {CX + 14} {f - 200} {CX + 30} {f - 176} '
+            f'C {CX + 44} {f - 150} {CX + 40} {f - 110} {CX + 24} {f - 80} L {CX - 20} {f - 80} '
+            f'C {CX - 10} {f - 110} {CX - 20} {f - 130} {CX - 40} {f - 170} Z" '
+            f'fill="{c["light"]}" fill-opacity="0.25"/>',
+            f'<path d="M {CX - 30} {f - 176} C {CX - 8} {f - 160} {CX + 2} {f - 140} {CX + 16} {f - 118} '
+            f'S {CX + 24} {f - 92} {CX + 34} {f - 80}" fill="none" stroke="{c["vein"]}" stroke-width="2" '
+            'stroke-opacity="0.55" stroke-linecap="round"/>',
+            f'<path d="M {CX - 56} {f - 150} C {CX - 44} {f - 140} {CX - 40} {f - 132} {CX - 30} {f - 128}" '
+            f'fill="none" stroke="{c["vein"]}" stroke-width="1.6" stroke-opacity="0.5" stroke-linecap="round"/>',
+        ]
+    if style == "gold":
+        return [
+            f'<path d="M {CX - 48} {f - 176} C {CX - 34} {f - 192} {CX - 20} {f - 200} {CX - 8} {f - 204} '
+            f'C {CX - 22} {f - 194} {CX - 34} {f - 182} {CX - 42} {f - 168} Z" fill="{c["shine"]}" '
+            'fill-opacity="0.8"/>',
+            f'<path d="M {CX + 4} {f - 170} C {CX + 8} {f - 140} {CX + 4} {f - 110} {CX - 8} {f - 84}" '
+            f'fill="none" stroke="{c["shine"]}" stroke-width="5" stroke-opacity="0.6" stroke-linecap="round"/>',
+        ]
+    return []
+
+
+def knight(c, uid="body"):
     floor = KNIGHT_HEIGHT - 4
     steps = knight_base()
     parts = [
-        f"<defs>{gradient('body', c)}</defs>",
-        f'<path d="{knight_head(floor)}" fill="url(#body)" stroke="{c["outline"]}" stroke-width="5" '
+        f"<defs>{gradient(uid, c)}</defs>",
+        f'<path d="{knight_head(floor)}" fill="url(#{uid})" stroke="{c["outline"]}" stroke-width="5" '
         'stroke-linejoin="round"/>',
-        f'<path d="{profile_path(steps, floor)}" fill="url(#body)" stroke="{c["outline"]}" '
+        *knight_surface(floor, c),
+        f'<path d="{profile_path(steps, floor)}" fill="url(#{uid})" stroke="{c["outline"]}" '
         'stroke-width="5" stroke-linejoin="round"/>',
+        *surface(steps, floor, c, uid),
     ]
     for y in (-22, -38):
         hw = ring_width(steps, y) - 3
@@ -266,7 +410,10 @@ def knight(c):
             f'fill="none" stroke="{c["ring"]}" stroke-width="4" stroke-linecap="round"/>'
         )
     parts.append(knight_details(floor, c))
-    return svg(KNIGHT_HEIGHT, "\n".join(parts))
+    if c.get("style") == "gold":
+        parts.append(f'<circle cx="{CX - 2}" cy="{floor - 206}" r="4.5" fill="{c["gem"]}" '
+                     f'stroke="{c["outline"]}" stroke-width="1.5"/>')
+    return "\n".join(parts)
 
 
 PIECES = {
@@ -282,12 +429,16 @@ def piece_height(kind):
     return KNIGHT_HEIGHT if kind == "Knight" else PIECES[kind]()[1]
 
 
-def piece_svg(kind, colours):
+def piece_body(kind, colours, uid="body"):
+    """The SVG elements of one piece, drawn in its own picture's frame."""
     if kind == "Knight":
-        return knight(colours)
+        return knight(colours, uid)
     steps, height, rings = PIECES[kind]()
-    floor = height - 4
-    return svg(height, turned_piece(steps, floor, rings, colours))
+    return turned_piece(steps, height - 4, rings, colours, uid)
+
+
+def piece_svg(kind, colours):
+    return svg(piece_height(kind), piece_body(kind, colours))
 
 
 # A piece model is a picture standing on its square and facing the camera:
@@ -318,82 +469,17 @@ def piece_model(set_name, kind):
     )
 
 
-# --- board and markers -------------------------------------------------------
-
-
-def board_svg():
-    """The 8x8 board with its frame: 100 px per square, a 40 px frame."""
-    size = 880
-    parts = [
-        "<defs>",
-        '<linearGradient id="frame" x1="0%" y1="0%" x2="100%" y2="100%">'
-        '<stop offset="0%" stop-color="#8a5a2b"/><stop offset="50%" stop-color="#6e4420"/>'
-        '<stop offset="100%" stop-color="#5a3518"/></linearGradient>',
-        '<linearGradient id="field" x1="0%" y1="0%" x2="0%" y2="100%">'
-        '<stop offset="0%" stop-color="#e2b873"/><stop offset="50%" stop-color="#d9ab62"/>'
-        '<stop offset="100%" stop-color="#cf9f55"/></linearGradient>',
-        "</defs>",
-        f'<rect x="0" y="0" width="{size}" height="{size}" fill="url(#frame)"/>',
-        f'<rect x="8" y="8" width="{size - 16}" height="{size - 16}" rx="12" fill="none" '
-        'stroke="#b07a40" stroke-width="3" opacity="0.8"/>',
-        '<rect x="40" y="40" width="800" height="800" fill="url(#field)"/>',
-    ]
-    # Wood grain: faint wavy lines across the field.
-    for i in range(14):
-        y = 58 + i * 57
-        parts.append(
-            f'<path d="M 40 {y} C 240 {y - 14} 420 {y + 16} 620 {y - 6} S 800 {y + 10} 840 {y}" '
-            'fill="none" stroke="#b98a48" stroke-width="2" opacity="0.35"/>'
-        )
-    # Grid lines of the uniform makruk board.
-    for i in range(9):
-        p = 40 + i * 100
-        parts.append(f'<line x1="{p}" y1="40" x2="{p}" y2="840" stroke="#4a2a10" stroke-width="4"/>')
-        parts.append(f'<line x1="40" y1="{p}" x2="840" y2="{p}" stroke="#4a2a10" stroke-width="4"/>')
-    parts.append('<rect x="40" y="40" width="800" height="800" fill="none" stroke="#3a1f0a" stroke-width="7"/>')
-    # Corner ornaments of the frame.
-    for cx, cy in ((20, 20), (860, 20), (20, 860), (860, 860)):
-        parts.append(f'<circle cx="{cx}" cy="{cy}" r="8" fill="#d9a441" stroke="#3a1f0a" stroke-width="2"/>')
-    return (
-        f'<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="1024" viewBox="0 0 {size} {size}">\n'
-        + "\n".join(parts)
-        + "\n</svg>\n"
-    )
-
-
-def move_target_svg():
-    return (
-        '<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 128 128">\n'
-        '<defs><radialGradient id="dot" cx="50%" cy="50%" r="50%">'
-        '<stop offset="0%" stop-color="#7dff9a" stop-opacity="0.95"/>'
-        '<stop offset="70%" stop-color="#2fbf55" stop-opacity="0.85"/>'
-        '<stop offset="100%" stop-color="#1a7a33" stop-opacity="0.8"/></radialGradient></defs>\n'
-        '<circle cx="64" cy="64" r="46" fill="none" stroke="#ffffff" stroke-width="6" opacity="0.55"/>\n'
-        '<circle cx="64" cy="64" r="26" fill="url(#dot)" stroke="#0f4d20" stroke-width="3"/>\n'
-        "</svg>\n"
-    )
-
-
-def last_move_svg():
-    return (
-        '<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 128 128">\n'
-        '<rect x="4" y="4" width="120" height="120" rx="6" fill="#ffd84a" fill-opacity="0.38" '
-        'stroke="#ffb300" stroke-width="7" stroke-opacity="0.9"/>\n'
-        "</svg>\n"
-    )
+KINDS = ("King", "Queen", "Bishop", "Knight", "Rook", "Pawn")
 
 
 def main():
     PIECE_DIR.mkdir(parents=True, exist_ok=True)
-    BOARD_DIR.mkdir(parents=True, exist_ok=True)
     MODEL_DIR.mkdir(parents=True, exist_ok=True)
     for set_name, colours in SETS.items():
-        for kind in ("King", "Queen", "Bishop", "Knight", "Rook", "Pawn"):
+        for kind in KINDS:
             (PIECE_DIR / f"{set_name}_{kind}.svg").write_text(piece_svg(kind, colours))
-            (MODEL_DIR / f"Piece_{set_name}_{kind}.json").write_text(piece_model(set_name, kind))
-    (BOARD_DIR / "Board.svg").write_text(board_svg())
-    (BOARD_DIR / "MoveTarget.svg").write_text(move_target_svg())
-    (BOARD_DIR / "LastMove.svg").write_text(last_move_svg())
+            if set_name in MODEL_SETS:
+                (MODEL_DIR / f"Piece_{set_name}_{kind}.json").write_text(piece_model(set_name, kind))
 
 
 if __name__ == "__main__":
