@@ -158,8 +158,9 @@ BOARDS = {
 }
 
 
-def board_body(look, uid=""):
-    """The board's elements in its 880-unit frame (ids get the prefix uid)."""
+def board_body(look, uid="", line=4):
+    """The board's elements in its 880-unit frame (ids get the prefix uid;
+    line is the grid's stroke width, thicker for small pictures)."""
     parts = [
         "<defs>",
         f'<linearGradient id="{uid}frame" x1="0%" y1="0%" x2="100%" y2="100%">{stops(look["frame"])}'
@@ -180,8 +181,8 @@ def board_body(look, uid=""):
     # Grid lines of the uniform makruk board.
     for i in range(9):
         p = FIELD + i * SQUARE
-        parts.append(f'<line x1="{p}" y1="40" x2="{p}" y2="840" stroke="{look["grid"]}" stroke-width="4"/>')
-        parts.append(f'<line x1="40" y1="{p}" x2="840" y2="{p}" stroke="{look["grid"]}" stroke-width="4"/>')
+        parts.append(f'<line x1="{p}" y1="40" x2="{p}" y2="840" stroke="{look["grid"]}" stroke-width="{line}"/>')
+        parts.append(f'<line x1="40" y1="{p}" x2="840" y2="{p}" stroke="{look["grid"]}" stroke-width="{line}"/>')
     parts.append(f'<rect x="40" y="40" width="800" height="800" fill="none" stroke="{look["border"]}" '
                  'stroke-width="7"/>')
     # Corner ornaments of the frame.
