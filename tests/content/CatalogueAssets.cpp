@@ -39,9 +39,8 @@ private:
     void Collect(const JsonNode& node, std::vector<std::string>& found) {
         if (node.is_object()) {
             for (auto it = node.begin(); it != node.end(); ++it) {
-                const bool isTexture =
-                    std::find(std::begin(kTextureProperties), std::end(kTextureProperties), it.key()) !=
-                    std::end(kTextureProperties);
+                const bool isTexture = std::find(std::begin(kTextureProperties), std::end(kTextureProperties),
+                                                 it.key()) != std::end(kTextureProperties);
                 if (isTexture && it.value().is_string()) {
                     found.push_back(it.value().get<std::string>());
                 } else {
@@ -108,8 +107,9 @@ void CheckItems(const JsonNode& items, const ResourceLoader& loader, Checker& ch
         const long long lhs = static_cast<long long>(replacement->GetWidth()) * ownMain->GetHeight();
         const long long rhs = static_cast<long long>(ownMain->GetWidth()) * replacement->GetHeight();
         if (lhs != rhs) {
-            checker.Report("Image/" + main + " (" + namedBy + " mat): " + std::to_string(replacement->GetWidth()) +
-                           "x" + std::to_string(replacement->GetHeight()) + " does not keep the proportions of " +
+            checker.Report("Image/" + main + " (" + namedBy +
+                           " mat): " + std::to_string(replacement->GetWidth()) + "x" +
+                           std::to_string(replacement->GetHeight()) + " does not keep the proportions of " +
                            ownMain->GetName() + " (" + std::to_string(ownMain->GetWidth()) + "x" +
                            std::to_string(ownMain->GetHeight()) + ")");
         }

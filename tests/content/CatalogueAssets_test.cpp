@@ -28,7 +28,8 @@ std::string Lines(const std::vector<std::string>& lines) {
 class CatalogueAssetsTest : public ::testing::Test {
 protected:
     std::vector<std::string> Check(const fs::path& contentDir, const fs::path& resourcesDir) {
-        ResourceLoader loader(_backend, resourcesDir, [this](std::string_view e) { _errors.emplace_back(e); });
+        ResourceLoader loader(_backend, resourcesDir,
+                              [this](std::string_view e) { _errors.emplace_back(e); });
         return CatalogueAssets::FindProblems(contentDir, loader);
     }
 
@@ -48,7 +49,8 @@ protected:
 
 TEST_F(CatalogueAssetsTest, SeededCataloguesFindEverythingTheyName) {
     const auto problems = Check(kContentDir, kResourcesDir);
-    EXPECT_TRUE(problems.empty()) << "run python3 tools/content/make_art.py, or mend the name:" << Lines(problems);
+    EXPECT_TRUE(problems.empty()) << "run python3 tools/content/make_art.py, or mend the name:"
+                                  << Lines(problems);
     EXPECT_TRUE(_errors.empty()) << Lines(_errors);
 }
 
@@ -60,7 +62,8 @@ struct MissingCase {
 TEST_F(CatalogueAssetsTest, EachMissingAssetIsNamedWithWhoNamesIt) {
     const MissingCase cases[] = {
         {"Image/Piece/Gold_Rook.svg", {"Image/Piece/Gold_Rook (item 1112 mat): missing or not an image"}},
-        {"Image/Board/MoveTargetRing.svg", {"Image/Board/MoveTargetRing (item 1132 mat): missing or not an image"}},
+        {"Image/Board/MoveTargetRing.svg",
+         {"Image/Board/MoveTargetRing (item 1132 mat): missing or not an image"}},
         {"Image/sh_board_marble.svg", {"Image/sh_board_marble (shop offer 22): missing or not an image"}},
         {"Image/sh_forbiden.svg", {"Image/sh_forbiden (store): missing or not an image"}},
         {"Momat/MoveTarget_Dot.json",
