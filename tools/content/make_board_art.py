@@ -11,7 +11,6 @@ move targets (dot and ring) and the last-move mark.
 
 import math
 import random
-import re
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -36,20 +35,31 @@ def teak_grain(parts):
         )
 
 
-def marble_veins(parts, rng, x0, y0, x1, y1, colours, count, slope=0.45):
+def marble_veins(parts, rng, x0, y0, x1, y1, colours, count, slope=0.45, margin=24):
     """Long smooth veins running across a rectangle at a slant; each curve
-    continues its predecessor's tangent ("T"), so a vein never kinks."""
+    continues its predecessor's tangent ("T"), so a vein never kinks. Veins
+    surface anywhere in the left part and end before they come within margin
+    of the far edges (the rasteriser cannot clip)."""
     for i in range(count):
         colour, width, opacity = colours[i % len(colours)]
-        y = y0 + rng.uniform(-0.3, 1.0) * (y1 - y0)
-        x = x0
+        x = rng.uniform(x0 + margin, x0 + (x1 - x0) * 0.55)
+        y = rng.uniform(y0 + margin, y0 + (y1 - y0) * 0.8)
         step = rng.uniform(90, 150)
-        bend = rng.uniform(-50, 50)
-        d = [f"M {x} {y:.0f}", f"Q {x + step / 2:.0f} {y + bend:.0f} {x + step:.0f} {y + step * slope:.0f}"]
-        x, y = x + step, y + step * slope
-        while x < x1:
-            x, y = x + step, y + step * slope + rng.uniform(-25, 25)
-            d.append(f"T {x:.0f} {y:.0f}")
+        bend = rng.uniform(-40, 40)
+        d = [f"M {x:.0f} {y:.0f}"]
+        first = True
+        while True:
+            nx, ny = x + step, y + step * slope + (0 if first else rng.uniform(-20, 20))
+            if nx > x1 - margin or ny > y1 - margin or ny < y0 + margin:
+                break
+            if first:
+                d.append(f"Q {x + step / 2:.0f} {y + step * slope / 2 + bend:.0f} {nx:.0f} {ny:.0f}")
+                first = False
+            else:
+                d.append(f"T {nx:.0f} {ny:.0f}")
+            x, y = nx, ny
+        if len(d) < 3:
+            continue
         parts.append(f'<path d="{" ".join(d)}" fill="none" stroke="{colour}" stroke-width="{width}" '
                      f'opacity="{opacity}" stroke-linecap="round" stroke-linejoin="round"/>')
 
@@ -57,30 +67,14 @@ def marble_veins(parts, rng, x0, y0, x1, y1, colours, count, slope=0.45):
 def marble_field(parts):
     rng = random.Random(22)
     # Soft clouds of grey in the white stone (kept inside the field), then
-    # veins of three weights and a thin gold thread. Veins are drawn in the
-    # field's band only: they start at its left edge and stop at its right.
+    # veins of three weights and a thin gold thread.
     for _ in range(14):
         rx, ry = rng.uniform(50, 120), rng.uniform(25, 60)
         cx, cy = rng.uniform(40 + rx, 840 - rx), rng.uniform(40 + ry, 840 - ry)
         parts.append(f'<ellipse cx="{cx:.0f}" cy="{cy:.0f}" rx="{rx:.0f}" ry="{ry:.0f}" fill="#cfccc6" '
                      'opacity="0.22"/>')
-    veins = []
-    marble_veins(veins, rng, 40, 40, 900, 700,
-                 [("#8f949b", 3.5, 0.5), ("#b3b7bd", 9, 0.22), ("#6f747b", 1.8, 0.6), ("#c9a96a", 2.5, 0.5)], 10)
-    parts += [clip_to_field(v) for v in veins]
-
-
-def clip_to_field(element):
-    """Veins may wander past the field; the rasteriser cannot clip, so the
-    path's points are clamped to the field (a vein then runs along its edge,
-    under the border line drawn later)."""
-
-    def clamp(match):
-        x = min(840.0, max(40.0, float(match.group(1))))
-        y = min(840.0, max(40.0, float(match.group(2))))
-        return f"{x:.0f} {y:.0f}"
-
-    return re.sub(r"(-?\d+(?:\.\d+)?) (-?\d+(?:\.\d+)?)", clamp, element)
+    marble_veins(parts, rng, 40, 40, 840, 840,
+                 [("#8f949b", 3.5, 0.5), ("#b3b7bd", 9, 0.22), ("#6f747b", 1.8, 0.6), ("#c9a96a", 2.5, 0.5)], 16)
 
 
 def marble_frame(parts):

@@ -6,6 +6,8 @@ Pictures are rasterised by SDL_image (libsdl2-image), the decoder the game
 itself uses, so a sheet shows what a player will see, including anything the
 game's SVG rasteriser does not support. Each sheet lays its pictures out on a
 grid over a neutral grey with a thin checker, so transparent edges show.
+The "scene_*" sheets set up the starting position on a board in two sets,
+with move markers on a few squares, as a rough top view of a match.
 Without SHEET names every sheet is written. Nothing under resources/ changes.
 """
 
@@ -31,6 +33,19 @@ SHEETS = {
     "markers": (160, ["Board/MoveTarget", "Board/MoveTargetRing", "Board/LastMove"]),
     "store": (200, [*STORE, *ICONS]),
 }
+
+
+# sheet name -> (board, Player1's set, Player2's set, move marker)
+SCENES = {
+    "scene_default": ("Board/Board", "Ivory", "Ebony", "Board/MoveTarget"),
+    "scene_jade_gold_marble": ("Board/Marble", "Jade", "Gold", "Board/MoveTargetRing"),
+    "scene_bamboo": ("Board/Bamboo", "Gold", "Ebony", "Board/MoveTargetRing"),
+}
+
+# The makruk starting rank of Player1 from its left, and Player2's seen from
+# the same side; pawns stand on the third and sixth ranks.
+BACK_RANK = ("Rook", "Knight", "Bishop", "King", "Queen", "Bishop", "Knight", "Rook")
+BACK_RANK_P2 = ("Rook", "Knight", "Bishop", "Queen", "King", "Bishop", "Knight", "Rook")
 
 
 class Rect(ctypes.Structure):
@@ -77,8 +92,7 @@ def render_sheet(sdl, img, cell, names, out_path):
             if (tx // tile + ty // tile) % 2:
                 sdl.SDL_FillRect(sheet, ctypes.byref(Rect(tx, ty, tile, tile)), 0xFF969696)
     for index, name in enumerate(names):
-        file = next((IMAGE_DIR / f"{name}{ext}" for ext in (".png", ".svg")
-                     if (IMAGE_DIR / f"{name}{ext}").exists()), None)
+        file = picture_file(name)
         x = pad + (index % columns) * (cell + pad)
         y = pad + (index // columns) * (cell + pad)
         if file is None:
@@ -100,16 +114,72 @@ def render_sheet(sdl, img, cell, names, out_path):
     sdl.SDL_FreeSurface(sheet)
 
 
+def picture_file(name):
+    return next((IMAGE_DIR / f"{name}{ext}" for ext in (".png", ".svg") if (IMAGE_DIR / f"{name}{ext}").exists()),
+                None)
+
+
+def render_scene(sdl, img, board, set1, set2, marker, out_path):
+    size = 1024
+    square = size * 100 / 880
+    field = size * 40 / 880
+    sheet = sdl.SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888)
+    sdl.SDL_FillRect(sheet, None, 0xFF30343A)
+    cache = {}
+
+    def draw(name, x, y, w, h=None):
+        if name not in cache:
+            file = picture_file(name)
+            cache[name] = img.IMG_Load(str(file).encode()) if file else None
+            if not cache[name]:
+                print(f"missing or undecodable: {name}", file=sys.stderr)
+        picture = cache[name]
+        if not picture:
+            return
+        if h is None:
+            h = w * picture.contents.h / picture.contents.w
+        sdl.SDL_UpperBlitScaled(picture, None, sheet, ctypes.byref(Rect(int(x), int(y), int(w), int(h))))
+
+    draw(board, 0, 0, size, size)
+    for col, row in ((2, 3), (3, 3), (4, 4), (6, 4)):
+        draw(marker, field + col * square + square * 0.05, field + row * square + square * 0.05, square * 0.9,
+             square * 0.9)
+    # Player2 at the top (rows 0 and 2), Player1 at the bottom (rows 5 and 7);
+    # a piece stands with its foot on the lower part of its square.
+    for row, set_name, kinds in ((0, set2, BACK_RANK_P2), (2, set2, ("Pawn",) * 8),
+                                 (5, set1, ("Pawn",) * 8), (7, set1, BACK_RANK)):
+        for col, kind in enumerate(kinds):
+            name = f"Piece/{set_name}_{kind}"
+            file = picture_file(name)
+            if not file:
+                print(f"missing: {name}", file=sys.stderr)
+                continue
+            w = square * 0.92
+            if name not in cache:
+                cache[name] = img.IMG_Load(str(file).encode())
+            h = w * cache[name].contents.h / cache[name].contents.w
+            draw(name, field + col * square + (square - w) / 2, field + (row + 0.9) * square - h, w)
+    for picture in cache.values():
+        if picture:
+            sdl.SDL_FreeSurface(picture)
+    if img.IMG_SavePNG(sheet, str(out_path).encode()) != 0:
+        raise SystemExit(f"cannot write {out_path}: {sdl.SDL_GetError().decode()}")
+    sdl.SDL_FreeSurface(sheet)
+
+
 def main():
     if len(sys.argv) < 2:
         raise SystemExit(__doc__)
     out_dir = Path(sys.argv[1])
     out_dir.mkdir(parents=True, exist_ok=True)
-    wanted = sys.argv[2:] or list(SHEETS)
+    wanted = sys.argv[2:] or [*SHEETS, *SCENES]
     sdl, img = load_sdl()
     for name in wanted:
-        cell, names = SHEETS[name]
-        render_sheet(sdl, img, cell, names, out_dir / f"{name}.png")
+        if name in SCENES:
+            render_scene(sdl, img, *SCENES[name], out_dir / f"{name}.png")
+        else:
+            cell, names = SHEETS[name]
+            render_sheet(sdl, img, cell, names, out_dir / f"{name}.png")
         print(out_dir / f"{name}.png")
 
 
