@@ -340,7 +340,7 @@ def placed_piece(set_name, kind, foot_x, foot_y, scale, uid):
 SET_CARDS = {
     "ivory": ("Ivory", ("#fff4dc", "#b9834a", "#5a3a18")),
     "ebony": ("Ebony", ("#ffb199", "#8a2a22", "#3a0c08")),
-    "jade": ("Jade", ("#d9ffe4", "#2f8f5a", "#0d3d22")),
+    "jade": ("Jade", ("#d6ecff", "#2a5fae", "#0c2450")),
     "gold": ("Gold", ("#f3d6ff", "#6a2fa8", "#2e0b52")),
 }
 
@@ -361,6 +361,24 @@ BOARD_CARDS = {
 }
 
 
+def bamboo_stalks():
+    """Two green culms with leaves behind the bamboo board."""
+    parts = []
+    for x, top, lean, inward in ((40, 30, -4, 1), (214, 46, 4, -1)):
+        for i, y in enumerate(range(top, 200, 34)):
+            parts.append(f'<rect x="{x - 9 + lean * i / 4:.1f}" y="{y}" width="18" height="32" rx="6" fill="#6fbf3a" '
+                         f'stroke="#1f4a10" stroke-width="3"/>')
+            parts.append(f'<rect x="{x - 4 + lean * i / 4:.1f}" y="{y + 4}" width="4" height="24" rx="2" '
+                         'fill="#c8f29a" opacity="0.8"/>')
+        # Leaves point into the card, so they never leave it.
+        for dy in (top + 30, top + 84):
+            flip = inward
+            lx, ly = x + 8 * inward, dy
+            parts.append(f'<path d="M {lx} {ly} Q {lx + flip * 26} {ly - 22} {lx + flip * 50} {ly - 8} '
+                         f'Q {lx + flip * 24} {ly + 6} {lx} {ly} Z" fill="#4fa32a" stroke="#1f4a10" stroke-width="2.5"/>')
+    return "\n".join(parts)
+
+
 def board_card(key):
     """The board seen from a corner: its top (the real texture, slanted) on a
     slab, with a king and a pawn standing on it."""
@@ -370,7 +388,10 @@ def board_card(key):
     # x' = k (x - y) + cx, y' = k/2 (x + y) + top maps the 880 square to a diamond.
     w, h = 880 * k, 880 * k / 2
     thick = 16
-    body = [backdrop(*colours), shadow(128, top + 2 * h + thick + 8, 116, 14, 0.35)]
+    body = [backdrop(*colours)]
+    if key == "bamboo":
+        body.append(bamboo_stalks())
+    body.append(shadow(128, top + 2 * h + thick + 8, 116, 14, 0.35))
     body.append(f'<polygon points="{cx - w},{top + h} {cx},{top + 2 * h} {cx},{top + 2 * h + thick} '
                 f'{cx - w},{top + h + thick}" fill="{slab}" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>')
     body.append(f'<polygon points="{cx},{top + 2 * h} {cx + w},{top + h} {cx + w},{top + h + thick} '
