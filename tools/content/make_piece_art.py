@@ -279,16 +279,24 @@ def band_path(steps, floor, centre, half):
 
 
 def vein_path(steps, floor, seed, top, bottom):
-    """A wandering jade vein between two heights, kept inside the outline."""
+    """A wandering jade vein between two heights, kept inside the outline:
+    points swaying left and right, joined by a smooth Catmull-Rom curve."""
     pts = []
     phase = seed * 1.7
-    n = 9
+    n = 7
     for i in range(n + 1):
         y = bottom + (top - bottom) * i / n
         hw = ring_width(steps, y)
-        wobble = 0.55 * math.sin(phase + i * 0.9) + 0.25 * math.sin(phase * 2.3 + i * 2.1)
-        pts.append(f"{CX + wobble * hw * 0.8:.1f} {floor + y:.1f}")
-    return "M " + " L ".join(pts)
+        sway = 0.5 * math.sin(phase + i * 0.8) + 0.2 * math.sin(phase * 2.3 + i * 1.9)
+        pts.append((CX + sway * hw * 0.75, floor + y))
+    d = [f"M {pts[0][0]:.1f} {pts[0][1]:.1f}"]
+    for i in range(len(pts) - 1):
+        p0, p1, p2 = pts[max(i - 1, 0)], pts[i], pts[i + 1]
+        p3 = pts[min(i + 2, len(pts) - 1)]
+        c1 = (p1[0] + (p2[0] - p0[0]) / 6, p1[1] + (p2[1] - p0[1]) / 6)
+        c2 = (p2[0] - (p3[0] - p1[0]) / 6, p2[1] - (p3[1] - p1[1]) / 6)
+        d.append(f"C {c1[0]:.1f} {c1[1]:.1f} {c2[0]:.1f} {c2[1]:.1f} {p2[0]:.1f} {p2[1]:.1f}")
+    return " ".join(d)
 
 
 def surface(steps, floor, c, uid):
