@@ -14,6 +14,8 @@ PACKAGES=(
   xvfb xauth
   clang libclang-rt-14-dev
   vorbis-tools
+  # the art generators and their preview under tools/content/ (standard library only)
+  python3
   # a test-time opponent and speed reference for the engine; the game never uses it
   fairy-stockfish
 )
