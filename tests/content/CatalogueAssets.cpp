@@ -7,6 +7,9 @@
 #include "framework/json/TeskJson.h"
 #include "platform/engine/resource/ResourceLoader.h"
 
+using platform::ResourceLoader;
+using platform::Texture;
+
 namespace {
 
 // The pictures the store shows besides those of its offers.

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+namespace platform {
 class ResourceLoader;
+}
 
 // Finds the packaged assets that the catalogues name but the game could not
 // load: every shop offer's picture ("Image/" + "img") and the store's own
@@ -18,5 +20,5 @@ public:
     // Reads "items.json" and "shop.json" from the content folder; a missing
     // or unreadable catalogue is itself reported.
     static std::vector<std::string> FindProblems(const std::filesystem::path& contentDir,
-                                                 const ResourceLoader& loader);
+                                                 const platform::ResourceLoader& loader);
 };

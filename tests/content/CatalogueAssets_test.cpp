@@ -15,6 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using platform::HeadlessBackend;
+using platform::ResourceLoader;
 
 const fs::path kContentDir = fs::path(THAICHESS_SOURCE_DIR) / "server" / "content";
 const fs::path kResourcesDir = THAICHESS_RESOURCES_DIR;

@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using platform::MediaInfo;
 
 std::vector<uint8_t> ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
