@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
+#include <iostream>
 
 using namespace platform;
 
@@ -38,6 +39,11 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
     app.add_option("--scene", options.scene, "Scene to open first (Test)");
     app.add_option("--screenshot", options.screenshotPath,
                    "Render until the scene has settled, save the window as PNG at this path and exit");
+    app.add_option(
+           "--script", options.scriptPath,
+           "Run this script of UI actions once the scene has settled, then exit (1 at a failing line)")
+        ->check(CLI::ExistingFile);
+    app.add_flag("--headless", options.headless, "Run without a window (with --script; no screenshots)");
     app.add_option("--settle-timeout", options.settleTimeoutSeconds,
                    "Seconds to wait for the scene to settle")
         ->check(CLI::PositiveNumber);
@@ -54,6 +60,11 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         exitCode = app.exit(e);
+        return std::nullopt;
+    }
+    if (options.headless && options.scriptPath.empty()) {
+        std::cerr << "thaichess: --headless needs --script\n";
+        exitCode = 2;
         return std::nullopt;
     }
     if (software) options.sdl.renderer = SdlRendererKind::Software;

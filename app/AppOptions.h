@@ -14,6 +14,11 @@ struct AppOptions {
     std::string screenshotPath;
     // Give up waiting for the scene to settle after this many seconds.
     double settleTimeoutSeconds = 15.0;
+    // With a path: once the scene has settled, run this script of UI
+    // actions (ScriptRunner) and exit with 0, or 1 at the first failing line.
+    std::string scriptPath;
+    // Run without a window on the headless backend (with --script).
+    bool headless = false;
     platform::SdlOptions sdl;
 };
 

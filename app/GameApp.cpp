@@ -1,21 +1,59 @@
 #include "app/GameApp.h"
 
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <stdexcept>
+
 #include "app/SceneCatalog.h"
 #include "app/SettleReporter.h"
 #include "framework/lang/TeskLang.h"
 #include "platform/engine/core/Application.h"
+#include "platform/engine/core/DesktopServices.h"
 #include "platform/engine/resource/ResourceLoader.h"
 #include "platform/engine/scene/ComponentRegistry.h"
 #include "platform/engine/scene/Scene.h"
 #include "platform/engine/scene/SceneLoader.h"
 #include "platform/engine/tween/TweenManager.h"
+#include "platform/testing/ScriptRunner.h"
+#include "platform/testing/UiDriver.h"
 #include "platform/ui/UiToolkit.h"
 #include "ui/window/WindowManager.h"
 
 using namespace platform;
 
-GameApp::GameApp(const SdlOptions& options)
-    : _backend(std::make_unique<SdlBackend>(options)), _engine(std::make_unique<Engine>(*_backend)) {
+GameApp::GameApp(const SdlOptions& options) {
+    auto sdl = std::make_unique<SdlBackend>(options);
+    _sdl = sdl.get();
+    _backend = std::move(sdl);
+    Setup();
+}
+
+GameApp::GameApp(const HeadlessOptions& options) {
+    auto headless = std::make_unique<HeadlessBackend>(options);
+    _headless = headless.get();
+    _backend = std::move(headless);
+    Setup();
+}
+
+HeadlessOptions GameApp::HeadlessFrom(const SdlOptions& options) {
+    HeadlessOptions headless;
+    headless.resourcesPath = options.resourcesPath;
+    headless.persistentDataPath = options.persistentDataPath.empty() ? DesktopServices::GetXdgDataDirectory()
+                                                                     : options.persistentDataPath;
+    headless.dataPath = options.dataPath;
+    headless.width = options.width;
+    headless.height = options.height;
+    return headless;
+}
+
+SdlBackend& GameApp::GetBackend() {
+    if (!_sdl) throw std::logic_error("the game runs headless: there is no SDL backend");
+    return *_sdl;
+}
+
+void GameApp::Setup() {
+    _engine = std::make_unique<Engine>(*_backend);
     UiToolkit::Install(*_engine);
     RegisterComponents();
     SceneCatalog::RegisterScenes(*_engine);
@@ -54,6 +92,11 @@ void GameApp::StepPaced() {
     ISystemBackend& system = _backend->System();
     const double now = system.GetRealtime();
     if (_nextFrame < now - 0.25) _nextFrame = now;
+    if (_headless) {
+        _headless->AdvanceTime(1.0 / kDefaultFrameRate);
+        _engine->Step();
+        return;
+    }
     _engine->Step();
     _nextFrame += 1.0 / kDefaultFrameRate;
     system.SleepUntil(_nextFrame);
@@ -88,13 +131,43 @@ bool GameApp::RunUntilSettled(double timeoutSeconds) {
 }
 
 bool GameApp::SaveScreenshot(const std::string& path, std::string& error) {
+    if (!_sdl) {
+        error = "screenshots need a window (run without --headless)";
+        return false;
+    }
     bool captured = false;
     bool saved = false;
-    _backend->GetRenderer().CaptureNextFrame([&](const SDL_Surface& picture) {
+    _sdl->GetRenderer().CaptureNextFrame([&](const SDL_Surface& picture) {
         captured = true;
         saved = SdlRenderer::SavePng(picture, path, error);
     });
     StepPaced();
     if (!captured && error.empty()) error = "the renderer could not read the frame back";
     return captured && saved;
+}
+
+int GameApp::RunScript(const std::string& path, std::ostream& errors) {
+    std::ifstream script(path);
+    if (!script) {
+        errors << "thaichess: cannot read the script " << path << "\n";
+        return 1;
+    }
+    UiDriver driver(
+        *_engine, [this] { StepPaced(); }, PointerDevice::Mouse);
+    ScriptRunner::Host host;
+    host.stepFrame = [this] { StepPaced(); };
+    host.now = [this] { return _backend->System().GetRealtime(); };
+    if (_sdl) {
+        host.screenshot = [this](const std::string& file, std::string& error) {
+            return SaveScreenshot(file, error);
+        };
+    }
+    ScriptRunner runner(driver, std::move(host));
+    SceneCatalog::RegisterScriptActions(*_engine, runner);
+    const ScriptRunner::Result result = runner.Run(script, std::filesystem::path(path).filename().string());
+    if (!result.ok) {
+        errors << "thaichess: " << result.message << "\n";
+        return 1;
+    }
+    return 0;
 }

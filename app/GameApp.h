@@ -1,14 +1,21 @@
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 
 #include "app/AppOptions.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/SdlBackend.h"
 
-// The game client on the desktop: the SDL backend, the engine with the UI
-// toolkit and the game's components, and the scenes it can open.
+namespace platform {
+class ScriptRunner;
+}  // namespace platform
+
+// The game client: a backend (SDL on the desktop, or headless for scripts
+// without a window), the engine with the UI toolkit and the game's
+// components, and the scenes it can open.
 class GameApp {
 public:
     // The desktop default when nothing else sets a frame rate.
@@ -16,12 +23,19 @@ public:
 
     // Throws SdlUnavailableError when no window can be opened.
     explicit GameApp(const platform::SdlOptions& options);
+    // Without a window: the headless backend on the same resources and data.
+    explicit GameApp(const platform::HeadlessOptions& options);
     ~GameApp();
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;
 
+    // The headless options matching the desktop ones (resources, data).
+    static platform::HeadlessOptions HeadlessFrom(const platform::SdlOptions& options);
+
     platform::Engine& GetEngine() { return *_engine; }
-    platform::SdlBackend& GetBackend() { return *_backend; }
+    // The SDL backend; throws std::logic_error when running headless.
+    platform::SdlBackend& GetBackend();
+    bool IsHeadless() const { return _sdl == nullptr; }
 
     // Asks for the scene to be loaded on the next frame; false for a name no
     // scene has.
@@ -29,7 +43,7 @@ public:
     // Runs frames until the application quits.
     void Run();
     // One frame, then a wait until the frame's time at 60 frames per second
-    // has passed.
+    // has passed (headless: the clock moves by one frame instead).
     void StepPaced();
     // The scene is loaded, nothing animates and its controller (when it
     // reports) says it is settled.
@@ -40,10 +54,18 @@ public:
     // Renders one more frame and saves it as PNG; false with the reason.
     bool SaveScreenshot(const std::string& path, std::string& error);
 
+    // Runs the script at `path` through the UI driver with the scenes'
+    // extra actions; the failing line's message goes to `errors`. Returns
+    // the exit status: 0 when every line passed, 1 otherwise.
+    int RunScript(const std::string& path, std::ostream& errors);
+
 private:
+    void Setup();
     void RegisterComponents();
 
-    std::unique_ptr<platform::SdlBackend> _backend;
+    std::unique_ptr<platform::PlatformBackend> _backend;
+    platform::SdlBackend* _sdl = nullptr;
+    platform::HeadlessBackend* _headless = nullptr;
     std::unique_ptr<platform::Engine> _engine;
     double _nextFrame = 0.0;
 };

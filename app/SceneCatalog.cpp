@@ -12,6 +12,10 @@ void SceneCatalog::RegisterScenes(Engine& engine) {
         kTestScene, "Scene/Test", [](GameObject& controller) { controller.AddComponent<TestScene>(); });
 }
 
+void SceneCatalog::RegisterScriptActions(Engine& engine, ScriptRunner& runner) {
+    TestScene::RegisterScriptActions(engine, runner);
+}
+
 std::vector<std::string> SceneCatalog::GetSceneNames() {
     return {kTestScene};
 }

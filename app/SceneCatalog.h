@@ -5,6 +5,7 @@
 
 namespace platform {
 class Engine;
+class ScriptRunner;
 }  // namespace platform
 
 // The scenes the game client can open, with their layouts and controllers.
@@ -15,6 +16,10 @@ public:
     static constexpr const char* kDefaultScene = kTestScene;
 
     static void RegisterScenes(platform::Engine& engine);
+    // Adds the actions that scenes give scripts (the play scene's board
+    // squares) to a script runner. A scene module that has actions adds its
+    // registration here.
+    static void RegisterScriptActions(platform::Engine& engine, platform::ScriptRunner& runner);
     // The names RegisterScenes knows, for messages.
     static std::vector<std::string> GetSceneNames();
 };

@@ -1,9 +1,7 @@
 #pragma once
 
-// Implemented by scene controllers that know when their scene shows its
-// final picture (templates loaded, fades over); screenshots wait for it.
-class SettleReporter {
-public:
-    virtual ~SettleReporter() = default;
-    virtual bool IsSettled() const = 0;
-};
+// Scene controllers report settling through the engine's interface; this
+// header stays for the code that included it from here.
+#include "platform/engine/scene/SettleReporter.h"
+
+using platform::SettleReporter;

@@ -1,5 +1,6 @@
 #include <exception>
 #include <iostream>
+#include <memory>
 
 #include "app/AppOptions.h"
 #include "app/GameApp.h"
@@ -29,11 +30,21 @@ int main(int argc, char** argv) {
     const auto options = ParseAppOptions(argc, argv, exitCode);
     if (!options) return exitCode;
     try {
-        GameApp app(options->sdl);
+        std::unique_ptr<GameApp> owned = options->headless
+                                             ? std::make_unique<GameApp>(GameApp::HeadlessFrom(options->sdl))
+                                             : std::make_unique<GameApp>(options->sdl);
+        GameApp& app = *owned;
         if (!app.LoadScene(options->scene)) {
             std::cerr << "thaichess: unknown scene \"" << options->scene << "\" (known: " << KnownScenes()
                       << ")\n";
             return 2;
+        }
+        if (!options->scriptPath.empty()) {
+            if (!app.RunUntilSettled(options->settleTimeoutSeconds)) {
+                std::cerr << "thaichess: the scene did not settle within " << options->settleTimeoutSeconds
+                          << " s; the script starts anyway\n";
+            }
+            return app.RunScript(options->scriptPath, std::cerr);
         }
         if (options->screenshotPath.empty()) {
             app.Run();

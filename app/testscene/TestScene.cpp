@@ -15,6 +15,8 @@
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/testing/ScriptRunner.h"
+#include "platform/testing/UiDriver.h"
 #include "platform/ui/event/EventSystem.h"
 #include "platform/ui/graphic/Text.h"
 #include "platform/ui/rect/RectTransform.h"
@@ -44,6 +46,27 @@ void SetText(GameObject& root, const std::string& path, std::string text) {
 }
 
 }  // namespace
+
+void TestScene::RegisterScriptActions(Engine& engine, ScriptRunner& runner) {
+    runner.AddAction("square", "square SQUARE",
+                     [&engine, &runner](const std::vector<std::string>& args, std::string& error) {
+                         if (args.size() != 1) return false;
+                         const auto square = ThaiChessNotation::ParseSquare(args[0]);
+                         if (!square) {
+                             error = args[0] + " is no square (a1 to h8)";
+                             return false;
+                         }
+                         Camera* camera = engine.GetMainCamera();
+                         if (!Instance() || !camera) {
+                             error = "the test scene's board is not shown";
+                             return false;
+                         }
+                         const Vector3 point = camera->WorldToScreenPoint(
+                             TestBoardView::SquarePosition(square->_x, square->_y));
+                         runner.GetDriver().TapAt({point.x, point.y});
+                         return true;
+                     });
+}
 
 const std::vector<std::string>& TestScene::GetShownSids() {
     static const std::vector<std::string> sids{"SID_OK",        "SID_CANCEL",  "SID_YES",  "SID_NO",

@@ -17,16 +17,17 @@
 
 namespace platform {
 class Camera;
+class Engine;
+class ScriptRunner;
+class Text;
 }  // namespace platform
+
 class TeskFpsCounter;
 class TeskScreenClrFade;
 class TeskUuiPopup;
 class TestBoardView;
 class TestChessBody;
 class TestMoveTarget;
-namespace platform {
-class Text;
-}  // namespace platform
 
 // The developer test scene: screen scaling, camera field of view and the
 // language tables. It shows texts of both language tables side by side, a
@@ -53,6 +54,9 @@ public:
     static constexpr float kPopupMargin = 14.0f;
 
     static TestScene* Instance() { return _instance; }
+    // The scene's script action: "square SQUARE" taps the board square
+    // ("e3") through the real input path, as a player's click would.
+    static void RegisterScriptActions(platform::Engine& engine, platform::ScriptRunner& runner);
     // The string ids shown in both languages.
     static const std::vector<std::string>& GetShownSids();
 

@@ -161,3 +161,22 @@ bool UiDriver::IsShown(std::string_view path) const {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+bool UiDriver::IsTextShown(std::string_view text) const {
+    if (text.empty()) return false;
+    LayoutRebuilder::RebuildAll(*_engine);
+    for (const UiDrawItem& item : UiDrawList::Collect(*_engine)) {
+        if (item.kind != UiDrawItem::Kind::Text || item.color.a <= 0.0f) continue;
+        std::string joined;
+        for (const std::string& line : item.lines) {
+            if (line.find(text) != std::string::npos) return true;
+            joined += (joined.empty() ? "" : " ") + line;
+        }
+        if (joined.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace platform

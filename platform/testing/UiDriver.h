@@ -57,6 +57,9 @@ public:
     // Something of the object or below it is drawn with some area and colour
     // (a text only when it has some).
     bool IsShown(std::string_view path) const;
+    // Some text drawn on screen contains `text` (lines of one text joined
+    // with line breaks, or any single line).
+    bool IsTextShown(std::string_view text) const;
     // The visible screen rectangle of the object (none when it is not drawn
     // and has no rectangle).
     std::optional<Rect> GetScreenRect(std::string_view path) const;

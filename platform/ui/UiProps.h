@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/engine/resource/TemplateProps.h"
+#include "platform/engine/scene/TemplateAudit.h"
 
 namespace platform {
 
@@ -15,9 +16,13 @@ template <typename E>
 E GetEnumProp(const JsonNode& node, std::string_view key,
               std::initializer_list<std::pair<std::string_view, E>> names, E defVal) {
     const std::string text = TemplateProps::GetString(node, key);
+    if (text.empty()) return defVal;
+    std::string known;
     for (const auto& [name, value] : names) {
         if (name == text) return value;
+        known += (known.empty() ? "" : ", ") + std::string(name);
     }
+    TemplateAudit::NoteMalformed(node, key, "one of " + known);
     return defVal;
 }
 

@@ -19,6 +19,8 @@
 #include "platform/ui/layout/GridLayoutGroup.h"
 #include "platform/ui/layout/LayoutElement.h"
 #include "platform/ui/layout/LayoutGroup.h"
+#include "platform/ui/list/ListView.h"
+#include "platform/ui/panel/PanelStack.h"
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/CanvasScaler.h"
 #include "platform/ui/rect/RectMask2D.h"
@@ -52,6 +54,8 @@ void UiToolkit::RegisterComponents(ComponentRegistry& registry) {
     registry.Register<GridLayoutGroup>("GridLayoutGroup");
     registry.Register<ContentSizeFitter>("ContentSizeFitter");
     registry.Register<LayoutElement>("LayoutElement");
+    registry.Register<ListView>("ListView");
+    registry.Register<PanelStack>("PanelStack");
 }
 
 GameObject* UiToolkit::FindSystemObject(const Engine& engine) {

@@ -24,6 +24,8 @@ protected:
           engine(headless.GetEngine()),
           driver(headless) {
         engine.SetErrorHandler([this](std::string_view message) { errors.emplace_back(message); });
+        // Tests build templates strictly: an unknown key or a bad value is an error.
+        engine.SetStrictTemplates(true);
     }
 
     void TearDown() override { _app.reset(); }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -26,7 +28,9 @@
 #include "platform/engine/render/CameraList.h"
 #include "platform/engine/render/ModelRenderer.h"
 #include "platform/engine/resource/ResourceLoader.h"
+#include "platform/engine/resource/StyleSheet.h"
 #include "platform/engine/resource/Template.h"
+#include "platform/engine/resource/TemplateCache.h"
 #include "platform/engine/scene/ComponentRegistry.h"
 #include "platform/engine/scene/Scene.h"
 #include "platform/engine/scene/SceneLoader.h"
@@ -66,7 +70,8 @@ struct Engine::Services {
                     [&engine](std::string_view message) { engine.ReportError(message); }),
           tweens([&engine](std::string_view message) { engine.ReportError(message); }),
           scheduler(time, [&engine](std::string_view message) { engine.ReportError(message); }),
-          sceneLoader(engine) {}
+          sceneLoader(engine),
+          templates(resources) {}
 
     GameTime time;
     Input input;
@@ -82,6 +87,8 @@ struct Engine::Services {
     ComponentRegistry registry;
     EngineRandom random;
     SceneLoader sceneLoader;
+    TemplateCache templates;
+    std::optional<StyleSheet> styles;
 };
 
 Engine::Engine(PlatformBackend& backend)
@@ -227,11 +234,11 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
     return object;
 }
 
-GameObject* Engine::Instantiate(const JsonNode& node, GameObject* parent) {
+GameObject* Engine::Instantiate(const JsonNode& node, GameObject* parent, std::string_view file) {
     SuspendAwake();
     GameObject* root = nullptr;
     try {
-        root = TemplateBuilder(*this).Build(node, parent);
+        root = TemplateBuilder(*this).Build(node, parent, file);
     } catch (...) {
         ResumeAwake();
         throw;
@@ -241,7 +248,32 @@ GameObject* Engine::Instantiate(const JsonNode& node, GameObject* parent) {
 }
 
 GameObject* Engine::Instantiate(const Template& tpl, GameObject* parent) {
-    return Instantiate(tpl.GetRoot(), parent);
+    return Instantiate(tpl.GetRoot(), parent, tpl.GetName());
+}
+
+GameObject* Engine::InstantiatePath(std::string_view path, GameObject* parent) {
+    const std::shared_ptr<const Template> tpl = GetTemplateCache().Get(path);
+    if (!tpl) {
+        ReportError("missing template " + std::string(path));
+        return nullptr;
+    }
+    return Instantiate(*tpl, parent);
+}
+
+TemplateCache& Engine::GetTemplateCache() {
+    return _services->templates;
+}
+
+const StyleSheet& Engine::GetStyles() {
+    if (!_services->styles) {
+        const auto sheet = GetResources().LoadTemplate(StyleSheet::kResourcePath);
+        _services->styles.emplace(sheet ? sheet->GetRoot() : JsonNode::object());
+    }
+    return *_services->styles;
+}
+
+void Engine::SetStyles(StyleSheet styles) {
+    _services->styles.emplace(std::move(styles));
 }
 
 void Engine::ResumeAwake() {

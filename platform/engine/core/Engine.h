@@ -29,9 +29,11 @@ class QualitySettings;
 class ResourceLoader;
 class Scene;
 class SceneLoader;
+class StyleSheet;
 class Scheduler;
 class Screen;
 class Template;
+class TemplateCache;
 class TweenManager;
 
 // The running game: it owns the scene graph, the frame loop and the engine
@@ -62,7 +64,11 @@ public:
     GameObject& CreateObject(std::string name = "GameObject", GameObject* parent = nullptr);
     // Builds the template's tree under `parent` and wakes it up.
     GameObject* Instantiate(const Template& tpl, GameObject* parent = nullptr);
-    GameObject* Instantiate(const JsonNode& node, GameObject* parent = nullptr);
+    // `file` names where the node comes from in the reports of problems.
+    GameObject* Instantiate(const JsonNode& node, GameObject* parent = nullptr, std::string_view file = {});
+    // The template at a resource path ("UI/PopupOk"), parsed once and kept in
+    // the template cache; nullptr (reported) when there is none.
+    GameObject* InstantiatePath(std::string_view path, GameObject* parent = nullptr);
     // An active object by name (anywhere) or by a path from a root
     // ("Canvas/Dialog"); active scene first, then the persistent objects.
     GameObject* FindObject(std::string_view nameOrPath) const;
@@ -101,6 +107,11 @@ public:
     AudioSystem& GetAudio();
     const AudioSystem& GetAudio() const;
     const ResourceLoader& GetResources() const;
+    // Parsed templates by path, shared by every instantiation.
+    TemplateCache& GetTemplateCache();
+    // The named styles of "UI/Styles" (loaded on first use).
+    const StyleSheet& GetStyles();
+    void SetStyles(StyleSheet styles);
     TweenManager& GetTweens();
     Scheduler& GetScheduler();
     SceneLoader& GetSceneLoader();
@@ -121,6 +132,18 @@ public:
     void SetErrorHandler(std::function<void(std::string_view)> handler) {
         _errorHandler = std::move(handler);
     }
+
+    // Strict templates: an unknown key, a malformed value or a reference
+    // that does not resolve in a template or scene file is reported (see
+    // TemplateAudit). On by default in debug builds, off in release builds;
+    // tests switch it on.
+    bool IsStrictTemplates() const { return _strictTemplates; }
+    void SetStrictTemplates(bool strict) { _strictTemplates = strict; }
+#ifdef NDEBUG
+    static constexpr bool kStrictTemplatesByDefault = false;
+#else
+    static constexpr bool kStrictTemplatesByDefault = true;
+#endif
 
 private:
     friend class Component;
@@ -143,7 +166,9 @@ private:
     void CompactComponents();
 
     // While building a tree, Awake and OnEnable wait until the tree is whole.
-    void SuspendAwake() { ++_awakeSuspended; }
+    void SuspendAwake() {
+        ++_awakeSuspended;
+    }
     void ResumeAwake();
 
     void HandleEvent(const PlatformEvent& event);
@@ -174,6 +199,7 @@ private:
     std::vector<ObjectRef<GameObject>> _awaitingAwake;
     std::vector<PlatformEvent> _events;
     std::vector<PlatformEvent> _queuedEvents;
+    bool _strictTemplates = kStrictTemplatesByDefault;
     bool _hasQuit = false;
     bool _shuttingDown = false;
 };

@@ -4,11 +4,13 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/resource/ResourceLoader.h"
 #include "platform/engine/resource/TemplateProps.h"
+#include "platform/engine/scene/TemplateAudit.h"
 
 namespace platform {
 
 void ModelRenderer::ApplyProperties(const JsonNode& properties) {
     _mesh = TemplateProps::GetString(properties, "mesh", _mesh);
+    TemplateAudit::NoteRead(properties, "material");
     const JsonNode* material = TeskJson::Find(properties, "material");
     if (!material || !material->is_object()) return;
     for (const auto& [key, value] : material->items()) {

@@ -1,25 +1,35 @@
 #include "platform/engine/resource/TemplateProps.h"
 
 #include "framework/json/TeskJson.h"
+#include "platform/engine/scene/TemplateAudit.h"
 
 namespace platform {
 
 namespace {
 
 const JsonNode* Member(const JsonNode& node, std::string_view key) {
+    TemplateAudit::NoteRead(node, key);
     return node.is_object() ? TeskJson::Find(node, key) : nullptr;
+}
+
+template <typename T>
+T Malformed(const JsonNode& node, std::string_view key, std::string_view expected, T defVal) {
+    TemplateAudit::NoteMalformed(node, key, expected);
+    return defVal;
 }
 
 }  // namespace
 
 float TemplateProps::GetFloat(const JsonNode& node, std::string_view key, float defVal) {
     const JsonNode* value = Member(node, key);
-    return value && value->is_number() ? value->get<float>() : defVal;
+    if (!value) return defVal;
+    return value->is_number() ? value->get<float>() : Malformed(node, key, "a number", defVal);
 }
 
 int TemplateProps::GetInt(const JsonNode& node, std::string_view key, int defVal) {
     const JsonNode* value = Member(node, key);
-    return value && value->is_number_integer() ? value->get<int>() : defVal;
+    if (!value) return defVal;
+    return value->is_number_integer() ? value->get<int>() : Malformed(node, key, "an integer", defVal);
 }
 
 bool TemplateProps::GetBool(const JsonNode& node, std::string_view key, bool defVal) {
@@ -27,21 +37,27 @@ bool TemplateProps::GetBool(const JsonNode& node, std::string_view key, bool def
     if (!value) return defVal;
     if (value->is_boolean()) return value->get<bool>();
     if (value->is_number_integer()) return value->get<int64_t>() != 0;
-    return defVal;
+    return Malformed(node, key, "true or false", defVal);
 }
 
 std::string TemplateProps::GetString(const JsonNode& node, std::string_view key, const std::string& defVal) {
     const JsonNode* value = Member(node, key);
-    return value && value->is_string() ? value->get<std::string>() : defVal;
+    if (!value) return defVal;
+    return value->is_string() ? value->get<std::string>() : Malformed(node, key, "a string", defVal);
 }
 
 bool TemplateProps::GetNumbers(const JsonNode& node, std::string_view key, size_t minCount, size_t maxCount,
                                float* out, size_t& count) {
     const JsonNode* value = Member(node, key);
-    if (!value || !value->is_array() || value->size() < minCount || value->size() > maxCount) return false;
+    if (!value) return false;
+    const std::string expected = minCount == maxCount ? "an array of " + std::to_string(minCount) + " numbers"
+                                                      : "an array of " + std::to_string(minCount) + " to " +
+                                                            std::to_string(maxCount) + " numbers";
+    if (!value->is_array() || value->size() < minCount || value->size() > maxCount)
+        return Malformed(node, key, expected, false);
     count = 0;
     for (const JsonNode& element : *value) {
-        if (!element.is_number()) return false;
+        if (!element.is_number()) return Malformed(node, key, expected, false);
         out[count++] = element.get<float>();
     }
     return true;

@@ -58,7 +58,7 @@ void SceneLoader::Switch(const std::string& name, const Definition& definition) 
         } else if (const JsonNode* objects = TeskJson::Find(layout->GetRoot(), "objects");
                    objects && objects->is_array()) {
             TemplateBuilder builder(engine);
-            for (const JsonNode& node : *objects) builder.Build(node, nullptr);
+            for (const JsonNode& node : *objects) builder.Build(node, nullptr, definition.layoutPath);
         }
         if (definition.controller) {
             GameObject& controller = engine.CreateObject(definition.controllerName);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "framework/json/TeskJsonFwd.h"
 
 namespace platform {
@@ -14,23 +17,42 @@ class GameObject;
 //   "active":     bool (default true)
 //   "tag":        string
 //   "position", "rotation" (Euler degrees), "scale": [x, y, z], local
-//   "components": [{"type": registered type name, "enabled": bool, ...
-//                  properties read by the component}]
+//   "components": [{"type": registered type name, "enabled": bool,
+//                  "style": name in the style sheet, ... properties read by
+//                  the component}]; an entry whose type the object already
+//                  has (from its template) changes that component instead
+//                  of adding a second one
 //   "children":   [nodes]
-// Problems (an unknown type, a node that is not an object, a missing or
-// circular template) are reported and skipped; the rest is built.
+//   "overrides":  {"relative/path": node members}: changes a descendant
+//                 built so far (most often one from the template), with the
+//                 same members as a node ("name" renames it); applied after
+//                 the children
+// Parsed templates come from the engine's cache. Problems (an unknown type,
+// a node that is not an object, a missing or circular template, an
+// override path that does not resolve) are reported and skipped; the rest
+// is built. In strict mode (Engine::IsStrictTemplates) an unknown key and a
+// malformed value are reported too, each with the file, the node path and
+// the key.
 class TemplateBuilder {
 public:
     explicit TemplateBuilder(Engine& engine) : _engine(&engine) {}
 
     // Builds `node` under `parent` (nullptr: a root of the active scene).
-    // The caller wakes the tree up afterwards.
-    GameObject* Build(const JsonNode& node, GameObject* parent, int depth = 0);
+    // `file` names where the node comes from in the reports. The caller wakes
+    // the tree up afterwards.
+    GameObject* Build(const JsonNode& node, GameObject* parent, std::string_view file = {});
 
 private:
     static constexpr int kMaxDepth = 64;
 
-    void ApplyNode(GameObject& object, const JsonNode& node, int depth);
+    GameObject* BuildNode(const JsonNode& node, GameObject* parent, const std::string& file,
+                          const std::string& path, int depth);
+    void ApplyNode(GameObject& object, const JsonNode& node, const std::string& file, const std::string& path,
+                   int depth);
+    void ApplyComponents(GameObject& object, const JsonNode& components, const std::string& file,
+                         const std::string& path);
+    void ApplyOverrides(GameObject& object, const JsonNode& overrides, const std::string& file,
+                        const std::string& path, int depth);
 
     Engine* _engine;
 };

@@ -5,6 +5,7 @@
 #include "framework/json/TeskJson.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/resource/TemplateProps.h"
+#include "platform/engine/scene/TemplateAudit.h"
 #include "platform/ui/UiRefs.h"
 #include "platform/ui/control/Button.h"
 #include "platform/ui/control/Toggle.h"
@@ -270,6 +271,7 @@ void Dropdown::OnDestroy() {
 
 void Dropdown::ApplyProperties(const JsonNode& properties) {
     Selectable::ApplyProperties(properties);
+    TemplateAudit::NoteRead(properties, "options");
     if (const JsonNode* options = TeskJson::Find(properties, "options"); options && options->is_array()) {
         _options.clear();
         for (const JsonNode& option : *options) {

@@ -130,7 +130,7 @@ void ScrollRect::OnScroll(PointerEventData& eventData) {
 
 void ScrollRect::Awake() {
     if (!_contentPath.empty())
-        _content = UiRefs::ResolveComponent<RectTransform>(GetGameObject(), _contentPath);
+        _content = UiRefs::ResolveAuthored<RectTransform>(GetGameObject(), _contentPath, kDefaultContentPath);
     if (!_viewportPath.empty())
         _viewport = UiRefs::ResolveComponent<RectTransform>(GetGameObject(), _viewportPath);
 }

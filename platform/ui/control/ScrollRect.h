@@ -69,7 +69,8 @@ private:
 
     ObjectRef<RectTransform> _content;
     ObjectRef<RectTransform> _viewport;
-    std::string _contentPath = "Viewport/Content";
+    static constexpr const char* kDefaultContentPath = "Viewport/Content";
+    std::string _contentPath = kDefaultContentPath;
     std::string _viewportPath = "Viewport";
     bool _horizontal = false;
     bool _vertical = true;

@@ -3,6 +3,7 @@
 #include "framework/json/TeskJson.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/resource/TemplateProps.h"
+#include "platform/engine/scene/TemplateAudit.h"
 #include "platform/ui/UiProps.h"
 #include "platform/ui/UiRefs.h"
 #include "platform/ui/event/EventSystem.h"
@@ -139,6 +140,7 @@ void Selectable::ApplyProperties(const JsonNode& properties) {
         GetEnumProp(properties, "transition",
                     {{"None", Transition::None}, {"ColorTint", Transition::ColorTint}}, _transition);
     _targetGraphicPath = TemplateProps::GetString(properties, "targetGraphic", _targetGraphicPath);
+    TemplateAudit::NoteRead(properties, "colors");
     if (const JsonNode* colors = TeskJson::Find(properties, "colors"); colors && colors->is_object()) {
         _colors.normalColor = TemplateProps::GetColor(*colors, "normal", _colors.normalColor);
         _colors.highlightedColor = TemplateProps::GetColor(*colors, "highlighted", _colors.highlightedColor);

@@ -100,9 +100,11 @@ void Slider::OnDrag(PointerEventData& eventData) {
 
 void Slider::Awake() {
     Selectable::Awake();
-    if (!_fillPath.empty()) _fillRect = UiRefs::ResolveComponent<RectTransform>(GetGameObject(), _fillPath);
+    if (!_fillPath.empty())
+        _fillRect = UiRefs::ResolveAuthored<RectTransform>(GetGameObject(), _fillPath, kDefaultFillPath);
     if (!_handlePath.empty())
-        _handleRect = UiRefs::ResolveComponent<RectTransform>(GetGameObject(), _handlePath);
+        _handleRect =
+            UiRefs::ResolveAuthored<RectTransform>(GetGameObject(), _handlePath, kDefaultHandlePath);
     UpdateVisuals();
 }
 

@@ -60,8 +60,10 @@ private:
     float _value = 0.0f;
     ObjectRef<RectTransform> _fillRect;
     ObjectRef<RectTransform> _handleRect;
-    std::string _fillPath = "Fill Area/Fill";
-    std::string _handlePath = "Handle Slide Area/Handle";
+    static constexpr const char* kDefaultFillPath = "Fill Area/Fill";
+    static constexpr const char* kDefaultHandlePath = "Handle Slide Area/Handle";
+    std::string _fillPath = kDefaultFillPath;
+    std::string _handlePath = kDefaultHandlePath;
     EngineEvent<float> _onValueChanged;
 };
 

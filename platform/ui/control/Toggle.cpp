@@ -51,7 +51,11 @@ void Toggle::OnPointerClick(PointerEventData&) {
 void Toggle::Awake() {
     Selectable::Awake();
     if (!_groupPath.empty()) _group = UiRefs::ResolveComponent<ToggleGroup>(GetGameObject(), _groupPath);
-    if (!_graphicPath.empty()) _graphic = UiRefs::ResolveComponent<Graphic>(GetGameObject(), _graphicPath);
+    if (_graphicPath == kDefaultGraphicPath) {
+        _graphic = UiRefs::ResolveOptional<Graphic>(GetGameObject(), _graphicPath);
+    } else if (!_graphicPath.empty()) {
+        _graphic = UiRefs::ResolveComponent<Graphic>(GetGameObject(), _graphicPath);
+    }
     ShowGraphic();
 }
 

@@ -47,7 +47,8 @@ private:
     ObjectRef<ToggleGroup> _group;
     ObjectRef<Graphic> _graphic;
     std::string _groupPath;
-    std::string _graphicPath = "Background/Checkmark";
+    static constexpr const char* kDefaultGraphicPath = "Background/Checkmark";
+    std::string _graphicPath = kDefaultGraphicPath;
     EngineEvent<bool> _onValueChanged;
 };
 

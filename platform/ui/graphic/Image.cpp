@@ -4,6 +4,7 @@
 #include "platform/engine/object/GameObject.h"
 #include "platform/engine/resource/ResourceLoader.h"
 #include "platform/engine/resource/TemplateProps.h"
+#include "platform/engine/scene/TemplateAudit.h"
 
 namespace platform {
 
@@ -16,6 +17,7 @@ void Image::ApplyProperties(const JsonNode& properties) {
         _sprite = Sprite::Create(texture, {0.5f, 0.5f});
     } else {
         GetEngine().ReportError("missing sprite " + spritePath + " in " + GetGameObject().GetName());
+        TemplateAudit::NoteUnresolved("sprite", spritePath);
     }
 }
 

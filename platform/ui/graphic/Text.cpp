@@ -6,6 +6,7 @@
 #include "platform/engine/backend/PlatformBackend.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/resource/TemplateProps.h"
+#include "platform/engine/scene/TemplateAudit.h"
 #include "platform/ui/UiAssets.h"
 #include "platform/ui/UiProps.h"
 #include "platform/ui/graphic/TextLayout.h"
@@ -86,7 +87,10 @@ void Text::ApplyProperties(const JsonNode& properties) {
     Graphic::ApplyProperties(properties);
     _text = TemplateProps::GetString(properties, "text", _text);
     const std::string fontPath = TemplateProps::GetString(properties, "font");
-    if (!fontPath.empty()) _font = UiAssets::Get(GetEngine()).LoadFont(fontPath);
+    if (!fontPath.empty()) {
+        _font = UiAssets::Get(GetEngine()).LoadFont(fontPath);
+        if (!_font) TemplateAudit::NoteUnresolved("font", fontPath);
+    }
     _fontSize = TemplateProps::GetInt(properties, "fontSize", _fontSize);
     _fontStyle = GetEnumProp(properties, "fontStyle",
                              {{"Normal", FontStyle::Normal},

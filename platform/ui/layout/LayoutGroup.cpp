@@ -5,6 +5,7 @@
 #include "framework/json/TeskJson.h"
 #include "platform/engine/object/GameObject.h"
 #include "platform/engine/resource/TemplateProps.h"
+#include "platform/engine/scene/TemplateAudit.h"
 #include "platform/ui/layout/LayoutElement.h"
 
 namespace platform {
@@ -18,6 +19,7 @@ float Along(const Rect& rect, RectAxis axis) {
 }  // namespace
 
 void LayoutGroup::ApplyProperties(const JsonNode& properties) {
+    TemplateAudit::NoteRead(properties, "padding");
     if (const JsonNode* padding = TeskJson::Find(properties, "padding");
         padding && padding->is_array() && padding->size() == 4) {
         bool numbers = true;

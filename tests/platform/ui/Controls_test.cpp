@@ -169,7 +169,7 @@ TEST_F(ControlsTest, DropdownListsItsOptionsAndTakesTheChosenOne) {
 
     dropdown->SetValue(7);  // clamped to the last option
     EXPECT_EQ(dropdown->GetValue(), 2);
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 constexpr const char* kInput = R"({"name": "EmailInput", "components": [{"type": "RectTransform",

@@ -85,6 +85,8 @@ TEST_F(DrawListTest, ScaledCanvasesGivePixelSizes) {
 }
 
 TEST_F(DrawListTest, TemplatesWithUnknownTypesStillBuildTheRest) {
+    // The forgiving reading of release builds: bad values fall back quietly.
+    engine.SetStrictTemplates(false);
     Build(R"({"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"},
               {"type": "NoSuchControl"}],
               "children": [{"name": "Box", "components": [{"type": "RectTransform", "anchorMin": "bad"},
