@@ -43,7 +43,8 @@ const JsonNode& SideModelMap(const JsonNode& config, const char* key) {
 
 void SetTextureIfFound(Material& material, std::string_view property, const std::string& name) {
     if (name.empty()) return;
-    if (auto texture = TeskResource::GetAsset<Texture>("Image/" + name, true)) material.SetTexture(property, texture);
+    if (auto texture = TeskResource::GetAsset<Texture>("Image/" + name, true))
+        material.SetTexture(property, texture);
 }
 
 }  // namespace
@@ -100,13 +101,16 @@ void BoardBodyCtrl::Init(const ThaiChessCtrl& chessCtrl) {
 }
 
 bool BoardBodyCtrl::LoadMatchConfig(const JsonNode& matchConfig, const JsonNode& defMatchConfig,
-                                    const ItemDic& itemDic, ThaiChessPlaySide playSide, bool& isPyerChessChanged) {
+                                    const ItemDic& itemDic, ThaiChessPlaySide playSide,
+                                    bool& isPyerChessChanged) {
     isPyerChessChanged = false;
-    JsonNode p1 = matchConfig.is_object() && TeskJson::Find(matchConfig, "p1") ? matchConfig["p1"] : JsonNode::object();
-    JsonNode p2 = matchConfig.is_object() && TeskJson::Find(matchConfig, "p2") ? matchConfig["p2"] : JsonNode::object();
+    JsonNode p1 =
+        matchConfig.is_object() && TeskJson::Find(matchConfig, "p1") ? matchConfig["p1"] : JsonNode::object();
+    JsonNode p2 =
+        matchConfig.is_object() && TeskJson::Find(matchConfig, "p2") ? matchConfig["p2"] : JsonNode::object();
     if (p1.is_object() && p2.is_object() && TeskJson::Find(p1, "model") && TeskJson::Find(p2, "model")) {
-        const bool isChanged = PlayModelSets::ResolveSameSet(p1["model"], p2["model"], SideModelMap(defMatchConfig, "p1"),
-                                                             SideModelMap(defMatchConfig, "p2"));
+        const bool isChanged = PlayModelSets::ResolveSameSet(
+            p1["model"], p2["model"], SideModelMap(defMatchConfig, "p1"), SideModelMap(defMatchConfig, "p2"));
         if (isChanged && playSide != ThaiChessPlaySide::Player1) isPyerChessChanged = true;
     }
     _p1Data = PlayModelSets::ReadPlayPlayerData(p1, itemDic);
@@ -195,7 +199,8 @@ GameObject* BoardBodyCtrl::SpawnPieceModel(const ChessData& chessData, GameObjec
         if (GameObject* model = SpawnModel(*item, parent)) {
             if (!missing.empty()) {
                 ++_substitutedCount;
-                TeskLog::Log(LogLevel::Warning, "Board: model missing (" + missing + "), the side's default is shown");
+                TeskLog::Log(LogLevel::Warning,
+                             "Board: model missing (" + missing + "), the side's default is shown");
             }
             return model;
         }
@@ -204,8 +209,8 @@ GameObject* BoardBodyCtrl::SpawnPieceModel(const ChessData& chessData, GameObjec
     ++_substitutedCount;
     const std::string builtIn = BuiltInPieceModel(chessData._playSide, chessData._type);
     TeskLog::Log(LogLevel::Warning, "Board: no model for piece " + std::to_string(chessData._id) +
-                                        (missing.empty() ? "" : " (" + missing + " missing)") + ", shown as " +
-                                        builtIn);
+                                        (missing.empty() ? "" : " (" + missing + " missing)") +
+                                        ", shown as " + builtIn);
     ModelItem fallback;
     fallback._modelId = builtIn;
     return SpawnModel(fallback, parent);

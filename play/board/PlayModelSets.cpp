@@ -35,8 +35,8 @@ bool PlayModelSets::ResolveSameSet(const JsonNode& p1Model, JsonNode& p2Model, c
                                    const JsonNode& defP2Model) {
     if (!p1Model.is_object() || !p2Model.is_object()) return false;
     bool isChanged = false;
-    for (int32_t slot = static_cast<int32_t>(ModelItemType::Pawn); slot <= static_cast<int32_t>(ModelItemType::King);
-         ++slot) {
+    for (int32_t slot = static_cast<int32_t>(ModelItemType::Pawn);
+         slot <= static_cast<int32_t>(ModelItemType::King); ++slot) {
         const std::string key = std::to_string(slot);
         if (!TeskJson::Find(p1Model, key) || !TeskJson::Find(p2Model, key)) continue;
         const std::string p1Item = EntryText(p1Model, slot);
@@ -66,10 +66,9 @@ ClientPlayPlayerData PlayModelSets::ReadPlayPlayerData(const JsonNode& sideNode,
         data._stats = ChaStats::CreateFromJson(*stats);
     const JsonNode* modelMap = ModelMapOf(sideNode);
     if (!modelMap) return data;
-    static constexpr ModelItemType kSlotOrder[] = {ModelItemType::Bishop, ModelItemType::King,
-                                                   ModelItemType::Knight, ModelItemType::Pawn,
-                                                   ModelItemType::Queen,  ModelItemType::Rook,
-                                                   ModelItemType::Board,  ModelItemType::MoveTarget};
+    static constexpr ModelItemType kSlotOrder[] = {
+        ModelItemType::Bishop, ModelItemType::King, ModelItemType::Knight, ModelItemType::Pawn,
+        ModelItemType::Queen,  ModelItemType::Rook, ModelItemType::Board,  ModelItemType::MoveTarget};
     for (const ModelItemType slot : kSlotOrder) {
         const uint32_t id = SlotItemId(*modelMap, static_cast<int32_t>(slot));
         if (id == 0) continue;

@@ -30,17 +30,24 @@ void EndGameUI::Init(Actions actions, bool isOfflineMode) {
     _descTxt = TeskUui::InitText(tf, "EndGamePanel/DescTxt", "");
     _pointTxt = TeskUui::InitText(tf, "EndGamePanel/Reward/PointTxt", "");
     _coinTxt = TeskUui::InitText(tf, "EndGamePanel/Reward/CoinTxt", "");
-    TeskUui::InitButton(tf, "EndGamePanel/CloseBt", [this] {
-        if (GameObject* panel = _endGamePanelTf.Get()) panel->SetActive(false);
-    }, "");
+    TeskUui::InitButton(
+        tf, "EndGamePanel/CloseBt",
+        [this] {
+            if (GameObject* panel = _endGamePanelTf.Get()) panel->SetActive(false);
+        },
+        "");
     TeskUui::InitButton(tf, "BtPanel/HomeBt", std::move(actions.onHome), "SID_HOME");
     _rematchBt = TeskUui::InitButton(tf, "BtPanel/RematchBt", std::move(actions.onRematch), "SID_REMATCH");
     auto onReport = std::move(actions.onReport);
-    _reportBt = TeskUui::InitButton(tf, "BtPanel/ReportBt", [this, onReport] {
-        if (onReport) onReport();
-        if (Button* report = _reportBt.Get()) report->GetGameObject().SetActive(false);
-    }, "SID_REPORT");
-    if (GameObject* border = root.Find("BtPanel/HomeBt/Border")) _homeBorderImg = border->GetComponent<Image>();
+    _reportBt = TeskUui::InitButton(
+        tf, "BtPanel/ReportBt",
+        [this, onReport] {
+            if (onReport) onReport();
+            if (Button* report = _reportBt.Get()) report->GetGameObject().SetActive(false);
+        },
+        "SID_REPORT");
+    if (GameObject* border = root.Find("BtPanel/HomeBt/Border"))
+        _homeBorderImg = border->GetComponent<Image>();
     if (isOfflineMode) {
         if (Button* report = _reportBt.Get()) report->GetGameObject().SetActive(false);
     }

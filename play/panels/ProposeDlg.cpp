@@ -7,7 +7,8 @@
 void ProposeDlg::Attach(GameObject& gobj) {
     _gobj = &gobj;
     TeskUui::InitText(gobj.GetTransform(), "Dialog/TitlePanel/Title/Text", "SID_PROPOSE");
-    TeskUui::InitButton(gobj.GetTransform(), "Dialog/CloseBt", [this] { OnClose(); }, "");
+    TeskUui::InitButton(
+        gobj.GetTransform(), "Dialog/CloseBt", [this] { OnClose(); }, "");
     gobj.SetActive(false);
 }
 
@@ -15,14 +16,20 @@ void ProposeDlg::Init(std::function<void()> onDraw, std::function<void()> onConc
     GameObject* gobj = _gobj.Get();
     if (!gobj) return;
     Transform& tf = gobj->GetTransform();
-    _drawBt = TeskUui::InitButton(tf, "Dialog/ContentPanel/DrawBt", [this, onDraw] {
-        Show(false);
-        if (onDraw) onDraw();
-    }, "SID_DRAW");
-    TeskUui::InitButton(tf, "Dialog/ContentPanel/ConcedeBt", [this, onConcede] {
-        Show(false);
-        if (onConcede) onConcede();
-    }, "SID_CONCEDE");
+    _drawBt = TeskUui::InitButton(
+        tf, "Dialog/ContentPanel/DrawBt",
+        [this, onDraw] {
+            Show(false);
+            if (onDraw) onDraw();
+        },
+        "SID_DRAW");
+    TeskUui::InitButton(
+        tf, "Dialog/ContentPanel/ConcedeBt",
+        [this, onConcede] {
+            Show(false);
+            if (onConcede) onConcede();
+        },
+        "SID_CONCEDE");
 }
 
 void ProposeDlg::SetEnableDraw(bool isEnable) {

@@ -23,18 +23,23 @@ void SettingsUI::Init(SettingsData& settingsData, bool isLobby, bool isViewer, A
     GameObject& root = GetGameObject();
     const std::string rows = kRows;
     TeskUui::InitText(tf, "Dialog/TitlePanel/Title/Text", "SID_SETTINGS");
-    TeskUui::InitButton(tf, "Dialog/CloseBt", [this] { OnClose(); }, "");
+    TeskUui::InitButton(
+        tf, "Dialog/CloseBt", [this] { OnClose(); }, "");
     TeskUui::InitText(tf, rows + "MusicRow/Label", "SID_MUSIC");
     TeskUui::InitText(tf, rows + "SoundRow/Label", "SID_SOUND");
     TeskUui::InitText(tf, rows + "ConfirmMoveRow/Label", "SID_CONFIRM_MOVE");
     TeskUui::InitText(tf, rows + "LangRow/Label", "SID_LANG");
     _bgmToggle = TeskUui::InitToggle(tf, rows + "MusicRow/Toggle", [this](bool isOn) {
-        if (AudioManager* audio = AudioManager::Instance()) audio->SetIsBgmOn(isOn);
-        else if (_settingsData) _settingsData->_isBgmOn = isOn;
+        if (AudioManager* audio = AudioManager::Instance())
+            audio->SetIsBgmOn(isOn);
+        else if (_settingsData)
+            _settingsData->_isBgmOn = isOn;
     });
     _sfxToggle = TeskUui::InitToggle(tf, rows + "SoundRow/Toggle", [this](bool isOn) {
-        if (AudioManager* audio = AudioManager::Instance()) audio->SetIsSfxOn(isOn);
-        else if (_settingsData) _settingsData->_isSfxOn = isOn;
+        if (AudioManager* audio = AudioManager::Instance())
+            audio->SetIsSfxOn(isOn);
+        else if (_settingsData)
+            _settingsData->_isSfxOn = isOn;
     });
     _confirmMoveToggle = TeskUui::InitToggle(tf, rows + "ConfirmMoveRow/Toggle", [this](bool isOn) {
         if (_settingsData) _settingsData->_isConfirmMove = isOn;
@@ -43,29 +48,40 @@ void SettingsUI::Init(SettingsData& settingsData, bool isLobby, bool isViewer, A
     if (GameObject* slider = root.Find(rows + "SoundRow/Slider")) _sfxSlider = slider->GetComponent<Slider>();
     if (Slider* slider = _bgmSlider.Get()) {
         slider->OnValueChanged().Add([this](float volume) {
-            if (AudioManager* audio = AudioManager::Instance()) audio->SetBgmVol(volume);
-            else if (_settingsData) _settingsData->_bgmVol = volume;
+            if (AudioManager* audio = AudioManager::Instance())
+                audio->SetBgmVol(volume);
+            else if (_settingsData)
+                _settingsData->_bgmVol = volume;
         });
     }
     if (Slider* slider = _sfxSlider.Get()) {
         slider->OnValueChanged().Add([this](float volume) {
-            if (AudioManager* audio = AudioManager::Instance()) audio->SetSfxVol(volume);
-            else if (_settingsData) _settingsData->_sfxVol = volume;
+            if (AudioManager* audio = AudioManager::Instance())
+                audio->SetSfxVol(volume);
+            else if (_settingsData)
+                _settingsData->_sfxVol = volume;
         });
     }
-    TeskUui::InitButton(tf, rows + "LogoutBt", [this] {
-        if (_actions.onLogOut) _actions.onLogOut();
-    }, "SID_LOGOUT");
-    TeskUui::InitButton(tf, rows + "HelpBt", [this] {
-        if (_actions.onHelp) _actions.onHelp();
-    }, "SID_HELP");
+    TeskUui::InitButton(
+        tf, rows + "LogoutBt",
+        [this] {
+            if (_actions.onLogOut) _actions.onLogOut();
+        },
+        "SID_LOGOUT");
+    TeskUui::InitButton(
+        tf, rows + "HelpBt",
+        [this] {
+            if (_actions.onHelp) _actions.onHelp();
+        },
+        "SID_HELP");
     // Outside the lobby there is no language row, logout or help; the
     // confirm-move row moves up into the language row's place.
     if (!isLobby) {
         ShowAt(root, rows + "LangRow", false);
         ShowAt(root, rows + "LogoutBt", false);
         ShowAt(root, rows + "HelpBt", false);
-        if (GameObject* row = root.Find(rows + "ConfirmMoveRow")) TeskUui::MoveUiRect(row->GetTransform(), 0, 60);
+        if (GameObject* row = root.Find(rows + "ConfirmMoveRow"))
+            TeskUui::MoveUiRect(row->GetTransform(), 0, 60);
     }
     if (isViewer) ShowAt(root, rows + "ConfirmMoveRow", false);
     root.SetActive(false);
@@ -76,7 +92,8 @@ void SettingsUI::UpdateUI() {
     if (!_settingsData) return;
     if (Toggle* toggle = _bgmToggle.Get()) toggle->SetIsOnWithoutNotify(_settingsData->_isBgmOn);
     if (Toggle* toggle = _sfxToggle.Get()) toggle->SetIsOnWithoutNotify(_settingsData->_isSfxOn);
-    if (Toggle* toggle = _confirmMoveToggle.Get()) toggle->SetIsOnWithoutNotify(_settingsData->_isConfirmMove);
+    if (Toggle* toggle = _confirmMoveToggle.Get())
+        toggle->SetIsOnWithoutNotify(_settingsData->_isConfirmMove);
     if (Slider* slider = _bgmSlider.Get()) slider->SetValueWithoutNotify(_settingsData->_bgmVol);
     if (Slider* slider = _sfxSlider.Get()) slider->SetValueWithoutNotify(_settingsData->_sfxVol);
 }

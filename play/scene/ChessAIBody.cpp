@@ -16,8 +16,8 @@ void ChessAIBody::MoveChess() {
     const ThaiChessCtrl& ctrl = *_ai._chessCtrl;
     Cancel();
     _isMoving = true;
-    StartRoutine(MoveRoutine(_playScene->GetGameSerial(), ctrl._data._turnPlaySide, _playScene->GetMoveCount(),
-                             move->_chessData->_id, move->_toX, move->_toY));
+    StartRoutine(MoveRoutine(_playScene->GetGameSerial(), ctrl._data._turnPlaySide,
+                             _playScene->GetMoveCount(), move->_chessData->_id, move->_toX, move->_toY));
 }
 
 void ChessAIBody::Cancel() {
@@ -25,8 +25,8 @@ void ChessAIBody::Cancel() {
     _isMoving = false;
 }
 
-Routine ChessAIBody::MoveRoutine(uint64_t gameSerial, ThaiChessPlaySide side, size_t moveCount, uint32_t chessId,
-                                 int32_t toX, int32_t toY) {
+Routine ChessAIBody::MoveRoutine(uint64_t gameSerial, ThaiChessPlaySide side, size_t moveCount,
+                                 uint32_t chessId, int32_t toX, int32_t toY) {
     _playScene->SelectChess(_playScene->GetChessBody(chessId), true);
     co_await WaitForSeconds{kMoveDelaySeconds};
     _isMoving = false;

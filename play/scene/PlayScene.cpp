@@ -47,7 +47,9 @@ constexpr Vector2 kBottomPlayerPanelPos{-620.0f, -200.0f};
 constexpr Vector2 kTopPlayerPanelPos{-620.0f, 200.0f};
 constexpr float kExitDelaySeconds = 1.5f;
 
-int32_t SideNumber(ThaiChessPlaySide side) { return static_cast<int32_t>(side); }
+int32_t SideNumber(ThaiChessPlaySide side) {
+    return static_cast<int32_t>(side);
+}
 
 const char* EndSid(ThaiChessEnd end) {
     switch (end) {
@@ -102,8 +104,10 @@ void PlayScene::Awake() {
     _playMode = cliMgr._playMode;
 
     _click = std::make_unique<ClickInputActions>(engine.GetInput());
-    _click->MouseLeftPress().OnReleased().Add([this](InputAction&) { OnTap(_click->MousePosition().ReadVector2()); });
-    _click->TouchPress().OnReleased().Add([this](InputAction&) { OnTap(_click->TouchPosition().ReadVector2()); });
+    _click->MouseLeftPress().OnReleased().Add(
+        [this](InputAction&) { OnTap(_click->MousePosition().ReadVector2()); });
+    _click->TouchPress().OnReleased().Add(
+        [this](InputAction&) { OnTap(_click->TouchPosition().ReadVector2()); });
     _click->Enable();
 
     GameObject* boardObject = engine.FindObject("Board");
@@ -149,13 +153,18 @@ void PlayScene::InitUi(GameObject& canvas) {
         TeskUui::InitText(tf, "WaitPlayerPanel/Text", "SID_WAIT_PYER");
         wait->SetActive(false);
     }
-    _settingsBt = TeskUui::InitButton(tf, "SettingsBt", [this] { ShowSettings(); }, "SID_SETTINGS");
-    _proposeBt = TeskUui::InitButton(tf, "ProposeBt", [this] { ShowProposeDlg(); }, "SID_PROPOSE");
-    _startCountingBt = TeskUui::InitButton(tf, "StartCountingBt", [this] { OnStartCounting(); }, "SID_START_COUNTING");
-    _advPlayerDrawBt = TeskUui::InitButton(tf, "AdvPlayerDrawBt", [this] { OnAdvPlayerDraw(); }, "SID_DRAW");
-    _confirmMoveBt = TeskUui::InitButton(tf, "ConfirmMoveBt", [this] { OnConfirmMove(); }, "SID_CONFIRM_MOVE");
-    for (const char* hidden : {"SwapBt", "ChatBt", "ReconnectBt", "ExitBt", "CancelMatchBt", "PlayUI/RoomPanel",
-                               "PlayUI/ChatPanel"}) {
+    _settingsBt = TeskUui::InitButton(
+        tf, "SettingsBt", [this] { ShowSettings(); }, "SID_SETTINGS");
+    _proposeBt = TeskUui::InitButton(
+        tf, "ProposeBt", [this] { ShowProposeDlg(); }, "SID_PROPOSE");
+    _startCountingBt = TeskUui::InitButton(
+        tf, "StartCountingBt", [this] { OnStartCounting(); }, "SID_START_COUNTING");
+    _advPlayerDrawBt = TeskUui::InitButton(
+        tf, "AdvPlayerDrawBt", [this] { OnAdvPlayerDraw(); }, "SID_DRAW");
+    _confirmMoveBt = TeskUui::InitButton(
+        tf, "ConfirmMoveBt", [this] { OnConfirmMove(); }, "SID_CONFIRM_MOVE");
+    for (const char* hidden : {"SwapBt", "ChatBt", "ReconnectBt", "ExitBt", "CancelMatchBt",
+                               "PlayUI/RoomPanel", "PlayUI/ChatPanel"}) {
         if (GameObject* object = canvas.Find(hidden)) object->SetActive(false);
     }
     ShowButton(_startCountingBt, false);
@@ -201,8 +210,9 @@ void PlayScene::InitScene() {
     ClientManager& cliMgr = *_cliMgr;
     const FindInfo& find = cliMgr._reqRoomInfo._findInfo;
     _playSide = find._playSide == ThaiChessPlaySide::None ? ThaiChessPlaySide::Player1 : find._playSide;
-    ChessMatchPolicy policy = _playMode == ThaiChessPlayMode::AI ? ChessMatchPolicy::AgainstComputer(_playSide)
-                                                                  : ChessMatchPolicy::OneDevice();
+    ChessMatchPolicy policy = _playMode == ThaiChessPlayMode::AI
+                                  ? ChessMatchPolicy::AgainstComputer(_playSide)
+                                  : ChessMatchPolicy::OneDevice();
     policy.SetAIPlayer(_aiPlayer);
     const ChessMatchClock& clock = _options.clock ? *_options.clock : ChessSteadyClock::Instance();
     _match = std::make_unique<ChessMatchSession>(policy, clock);
@@ -217,7 +227,8 @@ void PlayScene::InitScene() {
     config["thinkTimeMinute"] = std::to_string(find._thinkTimeMinute);
     ClientPlayerData player = cliMgr._playerData;
     if (player._name.empty()) player._name = Tr("SID_PLAYER") + " " + std::to_string(SideNumber(_playSide));
-    const bool isP1 = find._playSide == ThaiChessPlaySide::None || find._playSide == ThaiChessPlaySide::Player1;
+    const bool isP1 =
+        find._playSide == ThaiChessPlaySide::None || find._playSide == ThaiChessPlaySide::Player1;
     const std::string playerKey = isP1 ? "p1" : "p2";
     const std::string otherKey = isP1 ? "p2" : "p1";
     config[playerKey] = cliMgr.CreatePlayerMatchConfigNode(player, playerKey, &cliMgr._playerData._chaItemDic,
@@ -255,8 +266,10 @@ void PlayScene::LoadMatch(const std::optional<JsonNode>& loadNode) {
     if (!p1 || !p1->is_object() || !p2 || !p2->is_object()) return fail("p1 or p2 missing");
     if (_playSide == ThaiChessPlaySide::None && _cliMgr) {
         const std::string& name = _cliMgr->_playerData._name;
-        if (TeskJson::GetString(*p1, "name", "") == name) _playSide = ThaiChessPlaySide::Player1;
-        else if (TeskJson::GetString(*p2, "name", "") == name) _playSide = ThaiChessPlaySide::Player2;
+        if (TeskJson::GetString(*p1, "name", "") == name)
+            _playSide = ThaiChessPlaySide::Player1;
+        else if (TeskJson::GetString(*p2, "name", "") == name)
+            _playSide = ThaiChessPlaySide::Player2;
     }
     bool isPyerChessChanged = false;
     if (BoardBodyCtrl* board = _boardBodyCtrl.Get()) {
@@ -264,7 +277,8 @@ void PlayScene::LoadMatch(const std::optional<JsonNode>& loadNode) {
                                _cliMgr ? _cliMgr->_itemDic : ItemDic{}, _playSide, isPyerChessChanged);
     }
     if (isPyerChessChanged)
-        _noticePanel.Show(AppTimeMs() + CHESS_CHANGED_NOTICE_MS, Tr("SID_CHESS_CHNG") + "\r\n" + Tr("SID_CHESS_CHNG_DESC"));
+        _noticePanel.Show(AppTimeMs() + CHESS_CHANGED_NOTICE_MS,
+                          Tr("SID_CHESS_CHNG") + "\r\n" + Tr("SID_CHESS_CHNG_DESC"));
     GameInit();
     if (PopupManager* popups = PopupManager::Instance()) popups->HideBlockScreen();
     _isLoadMatchFin = true;
@@ -291,7 +305,8 @@ void PlayScene::GameInit() {
     _shownTimeSec[0] = _shownTimeSec[1] = -1;
     SetViewPlaySide(_playSide);
     if (board) {
-        if (const ChessMoveData* last = _match->GetCtrl()._board.GetLastMoveData()) board->UpdateLastMove(*last);
+        if (const ChessMoveData* last = _match->GetCtrl()._board.GetLastMoveData())
+            board->UpdateLastMove(*last);
         board->ShowLastMove(GetMoveCount() > 0);
         board->EnableChessCollider(false);
     }
@@ -323,7 +338,8 @@ bool PlayScene::IsHumanTurn() const {
 
 bool PlayScene::IsComputerMoveStillDue(uint64_t gameSerial, ThaiChessPlaySide side, size_t moveCount) const {
     return _instance == this && !_isQuit && _match && gameSerial == _gameSerial && !_match->IsOver() &&
-           _match->IsTurnStarted() && _match->GetTurnPlaySide() == side && GetMoveCount() == moveCount && !_isMoving;
+           _match->IsTurnStarted() && _match->GetTurnPlaySide() == side && GetMoveCount() == moveCount &&
+           !_isMoving;
 }
 
 void PlayScene::StartTurn() {
@@ -368,7 +384,8 @@ void PlayScene::StartTurn() {
     ShowButton(_advPlayerDrawBt, isHuman && data.IsCounting() && data._countingPlaySide != side);
     int32_t limit = 0;
     int32_t startNumber = 0;
-    ShowButton(_startCountingBt, isHuman && _match->GetAllowedCount(limit, startNumber) != CountingType::None);
+    ShowButton(_startCountingBt,
+               isHuman && _match->GetAllowedCount(limit, startNumber) != CountingType::None);
 
     if (_match->IsComputerTurn()) {
         if (_match->GetAllowedCount(limit, startNumber) != CountingType::None &&
@@ -596,7 +613,8 @@ void PlayScene::OnAdvPlayerDraw() {
 
 void PlayScene::SendDrawReq() {
     if (!_match) return;
-    const ThaiChessPlaySide from = _playMode == ThaiChessPlayMode::Local ? _match->GetTurnPlaySide() : _playSide;
+    const ThaiChessPlaySide from =
+        _playMode == ThaiChessPlayMode::Local ? _match->GetTurnPlaySide() : _playSide;
     const ChessMatchRefusal refusal = _match->OfferDraw(from);
     if (refusal != ChessMatchRefusal::None)
         TeskLog::Log(LogLevel::Test, "Draw refused: " + std::string(ChessMatchRefusalName(refusal)));
@@ -606,7 +624,8 @@ void PlayScene::SendConcede() {
     if (!_match) return;
     // On one device the side to move concedes; against the computer the
     // person's side, whoever is to move.
-    const ThaiChessPlaySide from = _playMode == ThaiChessPlayMode::Local ? _match->GetTurnPlaySide() : _playSide;
+    const ThaiChessPlaySide from =
+        _playMode == ThaiChessPlayMode::Local ? _match->GetTurnPlaySide() : _playSide;
     const ChessMatchRefusal refusal = _match->Concede(from);
     if (refusal != ChessMatchRefusal::None)
         TeskLog::Log(LogLevel::Test, "Concession refused: " + std::string(ChessMatchRefusalName(refusal)));
@@ -633,7 +652,8 @@ void PlayScene::IncreaseThinkTime() {
 }
 
 void PlayScene::SetViewPlaySide(ThaiChessPlaySide side) {
-    _viewPlaySide = side == ThaiChessPlaySide::Player2 ? ThaiChessPlaySide::Player2 : ThaiChessPlaySide::Player1;
+    _viewPlaySide =
+        side == ThaiChessPlaySide::Player2 ? ThaiChessPlaySide::Player2 : ThaiChessPlaySide::Player1;
     if (_cliMgr) _cliMgr->_joinRoomInfo._viewPlaySide = _viewPlaySide;
     const bool isP2 = _viewPlaySide == ThaiChessPlaySide::Player2;
     if (Camera* camera = GetEngine().GetMainCamera()) {
@@ -641,8 +661,8 @@ void PlayScene::SetViewPlaySide(ThaiChessPlaySide side) {
         const Vector3 pos = isP2 ? kP2CameraPos : kP1CameraPos;
         tf.SetPosition(pos);
         tf.SetEulerAngles(isP2 ? kP2CameraEuler : kP1CameraEuler);
-        camera->SetFieldOfView(TeskCamera::GetFovFollowScreenAspect(camera->GetAspect(), kReferenceAspect,
-                                                                    kReferenceFov, Vector3::Distance(pos, Vector3::Zero())));
+        camera->SetFieldOfView(TeskCamera::GetFovFollowScreenAspect(
+            camera->GetAspect(), kReferenceAspect, kReferenceFov, Vector3::Distance(pos, Vector3::Zero())));
     }
     auto place = [](PlayPlayerPanel* panel, const Vector2& pos) {
         if (!panel) return;
@@ -729,8 +749,9 @@ void PlayScene::ReportPlayError(PlayError kind, const JsonNode& detail) {
     if (_isQuit) return;
     if (PopupManager* popups = PopupManager::Instance()) {
         PopupManager::DestroyPopup(_popup);
-        _popup = popups->ShowOkPopup(Tr("SID_FAIL"), Tr(kind == PlayError::LoadMatch ? "SID_LOAD_MATCH_FAIL" : "SID_PLAY_ERROR"),
-                                     [this](TeskSelect, const std::any&) { QuitScene(); });
+        _popup = popups->ShowOkPopup(
+            Tr("SID_FAIL"), Tr(kind == PlayError::LoadMatch ? "SID_LOAD_MATCH_FAIL" : "SID_PLAY_ERROR"),
+            [this](TeskSelect, const std::any&) { QuitScene(); });
     }
 }
 
@@ -779,7 +800,8 @@ bool PlayScene::LoadSaveFile(std::string& error) {
 
 bool PlayScene::TakeBack() {
     if (!_match) return false;
-    const ThaiChessPlaySide from = _playMode == ThaiChessPlayMode::Local ? _match->GetTurnPlaySide() : _playSide;
+    const ThaiChessPlaySide from =
+        _playMode == ThaiChessPlayMode::Local ? _match->GetTurnPlaySide() : _playSide;
     const ChessMatchRefusal refusal = _match->TakeBack(from);
     if (refusal != ChessMatchRefusal::None) {
         TeskLog::Log(LogLevel::Test, "Take-back refused: " + std::string(ChessMatchRefusalName(refusal)));
@@ -799,7 +821,8 @@ void PlayScene::RebuildAfterGameChange() {
     if (BoardBodyCtrl* board = _boardBodyCtrl.Get()) {
         board->CreateChessBodys();
         board->EnableChessCollider(false);
-        if (const ChessMoveData* last = _match->GetCtrl()._board.GetLastMoveData()) board->UpdateLastMove(*last);
+        if (const ChessMoveData* last = _match->GetCtrl()._board.GetLastMoveData())
+            board->UpdateLastMove(*last);
         board->ShowLastMove(GetMoveCount() > 0);
     }
     if (EndGameUI* ui = _endGameUi.Get(); ui && !_match->IsOver()) ui->Hide();
