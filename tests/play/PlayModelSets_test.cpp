@@ -46,14 +46,16 @@ INSTANTIATE_TEST_SUITE_P(
                     kP1Def, kP2Def, ModelMap({{1, "1001"}, {6, "1006"}}), true},
         // Both use Player1's default: Player2 shows its own default.
         SameSetCase{"BothPlayer1Default", ModelMap({{1, "1001"}, {6, "1006"}}),
-                    ModelMap({{1, "1001"}, {6, "1006"}}), kP1Def, kP2Def, ModelMap({{1, "1011"}, {6, "1016"}}),
-                    true},
+                    ModelMap({{1, "1001"}, {6, "1006"}}), kP1Def, kP2Def,
+                    ModelMap({{1, "1011"}, {6, "1016"}}), true},
         // Different choices stay; the board slot is never a conflict.
-        SameSetCase{"DifferentSets", ModelMap({{1, "2001"}, {7, "1021"}}), ModelMap({{1, "1011"}, {7, "1021"}}),
-                    kP1Def, kP2Def, ModelMap({{1, "1011"}, {7, "1021"}}), false},
+        SameSetCase{"DifferentSets", ModelMap({{1, "2001"}, {7, "1021"}}),
+                    ModelMap({{1, "1011"}, {7, "1021"}}), kP1Def, kP2Def,
+                    ModelMap({{1, "1011"}, {7, "1021"}}), false},
         // Only the slot both chose the same for changes.
-        SameSetCase{"OneSlotShared", ModelMap({{1, "2001"}, {6, "1006"}}), ModelMap({{1, "2001"}, {6, "1016"}}),
-                    kP1Def, kP2Def, ModelMap({{1, "1001"}, {6, "1016"}}), true},
+        SameSetCase{"OneSlotShared", ModelMap({{1, "2001"}, {6, "1006"}}),
+                    ModelMap({{1, "2001"}, {6, "1016"}}), kP1Def, kP2Def,
+                    ModelMap({{1, "1001"}, {6, "1016"}}), true},
         // Player1 has no default for the slot: Player2's default.
         SameSetCase{"NoPlayer1Default", ModelMap({{1, "2001"}}), ModelMap({{1, "2001"}}), JsonNode::object(),
                     kP2Def, ModelMap({{1, "1011"}}), true},
@@ -71,8 +73,8 @@ struct SlotIdCase {
 };
 
 TEST(PlayModelSetsSlots, OnlyUnsignedNumbersNameAnItem) {
-    const SlotIdCase cases[] = {{"1001", 1001},   {1002, 1002}, {"", 0},         {"-5", 0},
-                                {"12x", 0},       {" 7", 0},    {JsonNode(), 0}, {"99999999999", 0}};
+    const SlotIdCase cases[] = {{"1001", 1001}, {1002, 1002}, {"", 0},         {"-5", 0},
+                                {"12x", 0},     {" 7", 0},    {JsonNode(), 0}, {"99999999999", 0}};
     for (const SlotIdCase& c : cases) {
         JsonNode map = JsonNode::object();
         map["3"] = c.value;
@@ -132,8 +134,8 @@ TEST_F(PlayBoardDress, AChosenSetDressesItsSideAndMissingModelsFallBack) {
     config["p1"]["model"]["5"] = "5005";
     config["p1"]["model"]["2"] = "7777";
     bool isChanged = false;
-    ASSERT_TRUE(Board().LoadMatchConfig(config, manager._defMatchConfig, manager._itemDic, ThaiChessPlaySide::Player1,
-                                        isChanged));
+    ASSERT_TRUE(Board().LoadMatchConfig(config, manager._defMatchConfig, manager._itemDic,
+                                        ThaiChessPlaySide::Player1, isChanged));
     Board().CreateChessBodys();
     EXPECT_FALSE(isChanged);
     EXPECT_EQ(ModelName(BodyAt("d1")), "Piece_Ebony_King");
@@ -146,8 +148,8 @@ TEST_F(PlayBoardDress, AChosenSetDressesItsSideAndMissingModelsFallBack) {
 
     // With no usable item and no default either, the built-in set.
     manager._itemDic.clear();
-    ASSERT_TRUE(Board().LoadMatchConfig(config, manager._defMatchConfig, manager._itemDic, ThaiChessPlaySide::Player1,
-                                        isChanged));
+    ASSERT_TRUE(Board().LoadMatchConfig(config, manager._defMatchConfig, manager._itemDic,
+                                        ThaiChessPlaySide::Player1, isChanged));
     Board().CreateChessBodys();
     EXPECT_EQ(Board().GetChessBodies().size(), 32u);
     EXPECT_EQ(ModelName(BodyAt("d1")), "Piece_Ivory_King");

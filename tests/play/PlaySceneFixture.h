@@ -16,7 +16,6 @@
 #include "platform/headless/HeadlessEngine.h"
 #include "platform/headless/UiDriver.h"
 #include "platform/ui/UiToolkit.h"
-#include "ui/bootstrap/PresentationSetup.h"
 #include "play/board/BoardBodyCtrl.h"
 #include "play/board/ChessBody.h"
 #include "play/board/ChessMoveTargetBody.h"
@@ -26,6 +25,7 @@
 #include "rules/ThaiChessNotation.h"
 #include "rules/match/ChessMatchClock.h"
 #include "support/TestTempDir.h"
+#include "ui/bootstrap/PresentationSetup.h"
 
 // The play scene on the headless backend, opened the way the developer
 // entry opens it, with its match on a manual clock. The client manager's
@@ -64,11 +64,13 @@ protected:
         options.managerOptions.http = std::make_shared<HttpClient>(http);
         options.managerOptions.deviceId = "play-test";
         SceneLoader& loader = engine->GetSceneLoader();
-        loader.RegisterScene("Play", "Scene/Play",
-                             [options](GameObject& controller) { controller.AddComponent<PlayScene>(options); });
+        loader.RegisterScene("Play", "Scene/Play", [options](GameObject& controller) {
+            controller.AddComponent<PlayScene>(options);
+        });
         loader.RegisterScene("Login", "Scene/Login");
         loader.LoadScene("Play");
-        for (int i = 0; i < 600 && !(PlayScene::Instance() && PlayScene::Instance()->IsLoadFin()); ++i) _app->Step(0.05f);
+        for (int i = 0; i < 600 && !(PlayScene::Instance() && PlayScene::Instance()->IsLoadFin()); ++i)
+            _app->Step(0.05f);
         ASSERT_NE(PlayScene::Instance(), nullptr);
         ASSERT_TRUE(Scene().IsLoadFin());
     }

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "PlaySceneFixture.h"
+#include "framework/lang/TeskLang.h"
 #include "platform/engine/render/ModelRenderer.h"
 #include "platform/ui/control/Toggle.h"
 #include "play/panels/PlayPlayerPanel.h"
 #include "play/scene/ChessAIBody.h"
-#include "framework/lang/TeskLang.h"
 #include "support/CaseNames.h"
 
 #include <cmath>
@@ -23,7 +23,8 @@ TEST_F(PlaySceneFlow, AgainstTheComputerWithNoSideChosenGivesThePersonPlayer1And
     EXPECT_EQ(Scene().GetPlaySide(), Side::Player1);
     EXPECT_EQ(Match().GetRemainingMs(Side::Player1), 600000);
     EXPECT_EQ(Match().GetRemainingMs(Side::Player2), 600000);
-    EXPECT_EQ(TeskJson::GetString(Scene().GetMatchConfig()["p2"], "name"), TeskLang::Translate("SID_COM_EASY"));
+    EXPECT_EQ(TeskJson::GetString(Scene().GetMatchConfig()["p2"], "name"),
+              TeskLang::Translate("SID_COM_EASY"));
     EXPECT_EQ(driver->GetText("Canvas/PlayUI/P1Panel/Body/Notify/TimeTxt"), "10:00");
     EXPECT_EQ(Manager()._reqRoomInfo._findInfo._thinkTimeMinute, 10);
 }
@@ -95,16 +96,18 @@ TEST_P(PlaySceneConcede, TheRightSideWins) {
     EXPECT_EQ(Data()._end, ThaiChessEnd::Concede);
     EXPECT_EQ(Data()._winPlaySide, c.winner);
     EXPECT_TRUE(Shown("Canvas/EndGame/BtPanel/HomeBt"));
-    EXPECT_EQ(driver->GetText("Canvas/EndGame/EndGamePanel/DescTxt"), TeskLang::Translate("SID_PYER_CONCEDE"));
+    EXPECT_EQ(driver->GetText("Canvas/EndGame/EndGamePanel/DescTxt"),
+              TeskLang::Translate("SID_PYER_CONCEDE"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, PlaySceneConcede,
-    ::testing::Values(ConcedeCase{"OneDevicePlayer1ToMove", ThaiChessPlayMode::Local, Side::Player1, 0, Side::Player2},
-                      ConcedeCase{"OneDevicePlayer2ToMove", ThaiChessPlayMode::Local, Side::Player1, 1, Side::Player1},
-                      ConcedeCase{"OneDeviceAfterTwoMoves", ThaiChessPlayMode::Local, Side::Player1, 2, Side::Player2},
-                      ConcedeCase{"ComputerAsPlayer2", ThaiChessPlayMode::AI, Side::Player1, 0, Side::Player2},
-                      ConcedeCase{"ComputerAsPlayer1", ThaiChessPlayMode::AI, Side::Player2, 0, Side::Player1}),
+    ::testing::Values(
+        ConcedeCase{"OneDevicePlayer1ToMove", ThaiChessPlayMode::Local, Side::Player1, 0, Side::Player2},
+        ConcedeCase{"OneDevicePlayer2ToMove", ThaiChessPlayMode::Local, Side::Player1, 1, Side::Player1},
+        ConcedeCase{"OneDeviceAfterTwoMoves", ThaiChessPlayMode::Local, Side::Player1, 2, Side::Player2},
+        ConcedeCase{"ComputerAsPlayer2", ThaiChessPlayMode::AI, Side::Player1, 0, Side::Player2},
+        ConcedeCase{"ComputerAsPlayer1", ThaiChessPlayMode::AI, Side::Player2, 0, Side::Player1}),
     LabelledBy([](const ConcedeCase& c) { return std::string(c.name); }));
 
 TEST_F(PlaySceneFlow, ADrawOfferEndsTheGameAsADrawAtOnce) {
@@ -141,7 +144,8 @@ TEST_F(PlaySceneFlow, CountingStartsFromItsButtonAndTheOtherSideDeclaresTheDraw)
     ASSERT_TRUE(Click("YesBt"));
     ASSERT_TRUE(Match().IsOver());
     EXPECT_EQ(Data()._end, ThaiChessEnd::AdvPlayerDraw);
-    EXPECT_EQ(driver->GetText("Canvas/EndGame/EndGamePanel/DescTxt"), TeskLang::Translate("SID_DRAW_ADV_PYER"));
+    EXPECT_EQ(driver->GetText("Canvas/EndGame/EndGamePanel/DescTxt"),
+              TeskLang::Translate("SID_DRAW_ADV_PYER"));
 }
 
 TEST_F(PlaySceneFlow, WithConfirmMoveATargetOnlyHighlightsUntilConfirmed) {
@@ -305,7 +309,8 @@ TEST_F(PlaySceneFlow, LeavingTheSceneDuringTheComputersWaitIsSafe) {
     StepFor(1.0f);
     EXPECT_EQ(PlayScene::Instance(), nullptr);
     ASSERT_TRUE(Manager()._lastGameNode.has_value());
-    EXPECT_EQ(TeskJson::GetInt(*Manager()._lastGameNode, "playMode"), static_cast<int32_t>(ThaiChessPlayMode::AI));
+    EXPECT_EQ(TeskJson::GetInt(*Manager()._lastGameNode, "playMode"),
+              static_cast<int32_t>(ThaiChessPlayMode::AI));
 }
 
 TEST_F(PlaySceneFlow, TheComputerPlaysBothSidesToTheEnd) {
