@@ -9,7 +9,8 @@
 #include "play/panels/PlayPanelText.h"
 #include "ui/helpers/TeskUui.h"
 
-void PlayPlayerPanel::Init(const ClientPlayPlayerData& playPlayerData, std::function<void()> onPress) {
+void PlayPlayerPanel::Init(const ClientPlayPlayerData& playPlayerData, GameObject& canvas,
+                           bool isOfflineMode) {
     _playPlayerData = playPlayerData;
     Transform& tf = GetTransform();
     _timeTxt = TeskUui::InitText(tf, "Body/Notify/TimeTxt", "");
@@ -20,7 +21,21 @@ void PlayPlayerPanel::Init(const ClientPlayPlayerData& playPlayerData, std::func
     if (GameObject* border = GetGameObject().Find("Border")) _borderImg = border->GetComponent<Image>();
     ShowCount(false);
     ShowChecked(false);
-    if (Button* button = GetComponent<Button>(); button && onPress) button->OnClick().Add(std::move(onPress));
+    _isOfflineMode = isOfflineMode;
+    if (!_profileDlg.GetGameObject()) _profileDlg.Init(canvas, {});
+    _profileDlg.UpdateUI(_playPlayerData._name, _playPlayerData._stats);
+    // A new game gives the panel new data, not a second press handler.
+    if (_isInit) return;
+    _isInit = true;
+    if (Button* button = GetComponent<Button>()) {
+        button->OnClick().Add([this] {
+            if (!_isOfflineMode) _profileDlg.ShowDlg(true);
+        });
+    }
+}
+
+void PlayPlayerPanel::OnDestroy() {
+    _profileDlg.InternalDestroy();
 }
 
 void PlayPlayerPanel::SetTime(int64_t timeMs) {

@@ -299,7 +299,8 @@ void PlayScene::GameInit() {
         PlayPlayerPanel* panel = GetPlayerPanel(side);
         const ClientPlayPlayerData* data = board ? board->GetClientPlayPlayerData(side) : nullptr;
         if (!panel || !data) continue;
-        panel->Init(*data, {});
+        if (GameObject* canvas = GetEngine().FindObject(PopupManager::kCanvasName))
+            panel->Init(*data, *canvas, _cliMgr && _cliMgr->_isOfflineMode);
         panel->SetTime(_match->GetRemainingMs(side));
     }
     _shownTimeSec[0] = _shownTimeSec[1] = -1;
@@ -346,8 +347,9 @@ void PlayScene::StartTurn() {
     if (!_match || _isQuit) return;
     const bool isStarted = _match->StartTurn();
     if (_match->IsOver()) {
-        // Ended at this turn start (the event showed it), or arrived ended.
-        if (!_isEndShown) EndGame();
+        // Ended at this turn start (the event showed it), or arrived ended:
+        // then it is shown, but its result was recorded where it ended.
+        if (!_isEndShown) EndGame(false);
         return;
     }
     if (!isStarted) {
@@ -675,10 +677,10 @@ void PlayScene::SetViewPlaySide(ThaiChessPlaySide side) {
 // ---- The end ----
 
 void PlayScene::OnMatchEvent(const ChessMatchEvent& event) {
-    if (event._type == ChessMatchEvent::Type::GameEnded) EndGame();
+    if (event._type == ChessMatchEvent::Type::GameEnded) EndGame(true);
 }
 
-void PlayScene::EndGame() {
+void PlayScene::EndGame(bool isRecord) {
     if (_isEndShown || !_match) return;
     _isEndShown = true;
     if (ChessAIBody* ai = _chessAIBody.Get()) ai->Cancel();
@@ -699,9 +701,7 @@ void PlayScene::EndGame() {
     ShowButton(_advPlayerDrawBt, false);
     ShowButton(_confirmMoveBt, false);
     _proposeDlg.Show(false);
-    // A game that arrived already ended was recorded where it ended.
-    const bool isNewEnd = GetMoveCount() > 0 || data._end != ThaiChessEnd::None;
-    if (isNewEnd && _cliMgr) {
+    if (isRecord && _cliMgr) {
         PlayerMatchData matchData;
         matchData._playMode = _playMode;
         matchData._playSide = _playSide;
@@ -709,7 +709,7 @@ void PlayScene::EndGame() {
         matchData._endGameData._winPlaySide = data._winPlaySide;
         _cliMgr->AddPlayerMatchData(matchData);
     }
-    ++_shownEndCount;
+    if (isRecord) ++_recordedEndCount;
     const std::string line = "Game over: " + std::string(ThaiChessEndName(data._end)) + ", winner " +
                              std::string(ThaiChessPlaySideName(data._winPlaySide)) + " after " +
                              std::to_string(GetMoveCount()) + " moves";
@@ -817,7 +817,7 @@ void PlayScene::RebuildAfterGameChange() {
     DeselectChess();
     ++_gameSerial;
     _isMoving = false;
-    _isEndShown = _match->IsOver();
+    _isEndShown = false;
     if (BoardBodyCtrl* board = _boardBodyCtrl.Get()) {
         board->CreateChessBodys();
         board->EnableChessCollider(false);
@@ -830,7 +830,11 @@ void PlayScene::RebuildAfterGameChange() {
     _shownTimeSec[0] = _shownTimeSec[1] = -1;
     UpdateClockUi(true);
     UpdateDrawCountUi();
-    if (!_match->IsOver()) StartTurn();
+    if (_match->IsOver()) {
+        EndGame(false);
+    } else {
+        StartTurn();
+    }
 }
 
 void PlayScene::HandleDeveloperKeys() {

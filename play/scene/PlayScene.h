@@ -69,8 +69,9 @@ public:
     ThaiChessPlaySide GetViewPlaySide() const { return _viewPlaySide; }
     const JsonNode& GetMatchConfig() const { return _matchConfigNode; }
     bool IsLoadFin() const { return _isLoadFin; }
-    // How many ends the scene has shown and recorded (one per game).
-    int32_t GetShownEndCount() const { return _shownEndCount; }
+    // How many ends the scene has recorded (one per game; a game loaded
+    // already ended is shown, not recorded again).
+    int32_t GetRecordedEndCount() const { return _recordedEndCount; }
     PlayError GetLastPlayError() const { return _lastPlayError; }
     // Changes with every game loaded into the scene.
     uint64_t GetGameSerial() const { return _gameSerial; }
@@ -132,7 +133,7 @@ private:
     void StartTurn();
     void MoveChess(const ChessMoveData& moveData);
     void OnMoveCompleted(uint64_t gameSerial);
-    void EndGame();
+    void EndGame(bool isRecord);
     void UpdateDrawCountUi();
     void UpdateClockUi(bool isForce);
     void ShowButton(const ObjectRef<Button>& button, bool isShow);
@@ -185,7 +186,7 @@ private:
     bool _isEndShown = false;
     int64_t _checkTxtTime = -1;
     int32_t _shownTimeSec[2] = {-1, -1};
-    int32_t _shownEndCount = 0;
+    int32_t _recordedEndCount = 0;
     uint64_t _gameSerial = 0;
     PlayError _lastPlayError = PlayError::None;
 };

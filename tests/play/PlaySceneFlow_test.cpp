@@ -64,7 +64,7 @@ TEST_F(PlaySceneFlow, TheClockEndsTheGameOnTimeAtOnce) {
     // The clock no longer runs and the pieces cannot be selected.
     clock.Advance(5000);
     StepFor(0.2f);
-    EXPECT_EQ(Scene().GetShownEndCount(), 1);
+    EXPECT_EQ(Scene().GetRecordedEndCount(), 1);
     EXPECT_EQ(Manager()._playerData._matchDatas.size(), 1u);
     Tap("c3");
     EXPECT_EQ(Scene().GetSelectedChess(), nullptr);
@@ -288,6 +288,26 @@ TEST_F(PlaySceneFlow, ARefusedSaveLeavesTheGameAsItWas) {
     EXPECT_EQ(Scene().GetMoveCount(), 2u);
 }
 
+TEST_F(PlaySceneFlow, AGameLoadedAlreadyEndedIsShownButNotRecordedAgain) {
+    Open(ThaiChessPlayMode::Local);
+    ASSERT_TRUE(Click("Canvas/ProposeBt"));
+    ASSERT_TRUE(Click("Canvas/ProposeDlg/Dialog/ContentPanel/ConcedeBt"));
+    ASSERT_EQ(Scene().GetRecordedEndCount(), 1);
+    ASSERT_EQ(Manager()._playerData._matchDatas.size(), 1u);
+    std::string error;
+    ASSERT_TRUE(Scene().WriteSaveFile(error)) << error;
+    ASSERT_TRUE(Scene().LoadSaveFile(error)) << error;
+    StepFor(0.2f);
+    EXPECT_TRUE(Match().IsOver());
+    EXPECT_TRUE(Scene().GetEndGameUI()->IsPanelShown());
+    EXPECT_EQ(Scene().GetRecordedEndCount(), 1);
+    EXPECT_EQ(Manager()._playerData._matchDatas.size(), 1u);
+    // A concession on the ended game changes nothing.
+    Scene().SendConcede();
+    EXPECT_EQ(Scene().GetRecordedEndCount(), 1);
+    EXPECT_EQ(Scene().GetLastPlayError(), PlayError::None);
+}
+
 TEST_F(PlaySceneFlow, TheComputersDelayedMoveIsDroppedWhenTheGameEnds) {
     Open(ThaiChessPlayMode::AI, Side::Player2);
     // The computer (Player1) has selected its piece and waits.
@@ -298,7 +318,18 @@ TEST_F(PlaySceneFlow, TheComputersDelayedMoveIsDroppedWhenTheGameEnds) {
     StepFor(1.0f);
     EXPECT_EQ(Scene().GetMoveCount(), 0u);
     EXPECT_EQ(Scene().GetLastPlayError(), PlayError::None);
-    EXPECT_EQ(Scene().GetShownEndCount(), 1);
+    EXPECT_EQ(Scene().GetRecordedEndCount(), 1);
+    EXPECT_FALSE(Shown("PopupOk"));
+}
+
+TEST_F(PlaySceneFlow, AGameLoadedDuringTheComputersWaitGetsOnlyItsOwnMove) {
+    Open(ThaiChessPlayMode::AI, ThaiChessPlaySide::Player2);
+    ASSERT_TRUE(Scene().GetAIBody()->IsMoving());
+    LoadFen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+    StepFor(1.0f);
+    EXPECT_EQ(Scene().GetMoveCount(), 1u);
+    EXPECT_EQ(Match().GetTurnPlaySide(), ThaiChessPlaySide::Player2);
+    EXPECT_EQ(Scene().GetLastPlayError(), PlayError::None);
     EXPECT_FALSE(Shown("PopupOk"));
 }
 
@@ -321,9 +352,42 @@ TEST_F(PlaySceneFlow, TheComputerPlaysBothSidesToTheEnd) {
     }
     ASSERT_TRUE(Match().IsOver());
     EXPECT_GT(Scene().GetMoveCount(), 0u);
-    EXPECT_EQ(Scene().GetShownEndCount(), 1);
+    EXPECT_EQ(Scene().GetRecordedEndCount(), 1);
     EXPECT_EQ(Scene().GetLastPlayError(), PlayError::None);
     EXPECT_TRUE(Shown("Canvas/EndGame/EndGamePanel"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlaySceneFlow, APlayerPanelOpensThatPlayersProfile) {
+    Open(ThaiChessPlayMode::AI);
+    Manager()._playerData._stats._win = 10;
+    Manager()._playerData._stats._lose = 5;
+    Manager()._playerData._stats._draw = 2;
+    Manager()._playerData._stats._leave = 3;
+    Manager()._playerData._stats._point = 1234.9;
+    PlayPlayerPanel* panel = Scene().GetPlayerPanel(ThaiChessPlaySide::Player1);
+    ASSERT_NE(panel, nullptr);
+    ClientPlayPlayerData data = panel->GetPlayPlayerData();
+    data._name = "Somchai";
+    data._stats = Manager()._playerData._stats;
+    GameObject* canvas = engine->FindObject("Canvas");
+    panel->Init(data, *canvas, false);
+    ASSERT_TRUE(Click("Canvas/PlayUI/P1Panel"));
+    const std::string dlg = "Canvas/ProfileDlg/Dialog/ContentPanel/";
+    ASSERT_TRUE(Shown("Canvas/ProfileDlg"));
+    EXPECT_EQ(driver->GetText(dlg + "NameTxt"), "Somchai");
+    EXPECT_EQ(driver->GetText(dlg + "PlayTxt"), TeskLang::Translate("SID_PLAY") + ": 17");
+    EXPECT_EQ(driver->GetText(dlg + "PointTxt"), TeskLang::Translate("SID_POINT") + ": 1234");
+    EXPECT_EQ(driver->GetText(dlg + "LeaveTxt"), TeskLang::Translate("SID_LEAVE") + ": 3");
+    ASSERT_TRUE(Click("Canvas/ProfileDlg/Dialog/CloseBt"));
+    EXPECT_FALSE(Shown("Canvas/ProfileDlg"));
+    // Without the servers the panel opens nothing.
+    panel->Init(data, *canvas, true);
+    ASSERT_TRUE(Click("Canvas/PlayUI/P1Panel"));
+    EXPECT_FALSE(Shown("Canvas/ProfileDlg"));
 }
 
 }  // namespace
