@@ -29,8 +29,6 @@
 #include <string>
 
 #include "app/GameApp.h"
-#include "app/testscene/TestBoardView.h"
-#include "app/testscene/TestChessBody.h"
 #include "app/testscene/TestScene.h"
 #include "platform/engine/core/QualitySettings.h"
 #include "platform/engine/tween/TweenManager.h"
@@ -132,7 +130,7 @@ void TestScene60fps(benchmark::State& state) {
     auto app = OpenTestScene(state, RendererOf(state));
     if (!app) return;
     TestScene* scene = TestScene::Instance();
-    TestChessBody* pawn = nullptr;
+    ChessBody* pawn = nullptr;
     for (const auto& [id, body] : scene->GetBoard()->GetChessBodies()) {
         if (body->GetChessData()->_x == 4 && body->GetChessData()->_y == 2) pawn = body;
     }

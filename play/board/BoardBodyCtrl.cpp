@@ -13,9 +13,9 @@
 #include "rules/ThaiChessCtrl.h"
 #include "ui/resource/TeskResource.h"
 
-namespace {
+using namespace platform;
 
-const char* PieceKindName(ThaiChessType type) {
+const char* BoardBodyCtrl::PieceKindName(ThaiChessType type) {
     switch (type) {
         case ThaiChessType::Pawn:
             return "Pawn";
@@ -33,6 +33,8 @@ const char* PieceKindName(ThaiChessType type) {
             return "";
     }
 }
+
+namespace {
 
 const JsonNode& SideModelMap(const JsonNode& config, const char* key) {
     static const JsonNode empty = JsonNode::object();

@@ -23,7 +23,7 @@ class ChessMoveTargetBody;
 class ThaiChessCtrl;
 
 struct ChessMoveTarget {
-    Vector3 _pos;
+    platform::Vector3 _pos;
     ChessMoveTargetBody* _body = nullptr;
 };
 
@@ -31,24 +31,26 @@ struct ChessMoveTarget {
 // hidden target markers, one body per piece and the last-move marks, each
 // dressed from the players' chosen model items. It only shows the game: the
 // match session plays the moves, the board animates them afterwards.
-class BoardBodyCtrl : public Component {
+class BoardBodyCtrl : public platform::Component {
 public:
     static constexpr const char* kChessTemplate = "Momat/ChessBody";
     static constexpr const char* kMoveTargetTemplate = "Momat/MoveTargetBody";
     static constexpr const char* kTrackMoveSignTemplate = "Momat/TrackMoveSign";
-    static constexpr Vector3 kLower{0.0f, -0.009f, 0.0f};
-    static constexpr Color kSelectedTargetColor{1.0f, 0.78f, 0.2f, 1.0f};
+    static constexpr platform::Vector3 kLower{0.0f, -0.009f, 0.0f};
+    static constexpr platform::Color kSelectedTargetColor{1.0f, 0.78f, 0.2f, 1.0f};
 
     // The world position of square (x, y); the board is centred at the origin.
-    static Vector3 SquarePosition(int32_t x, int32_t y);
+    static platform::Vector3 SquarePosition(int32_t x, int32_t y);
     static bool IsOnBoard(int32_t x, int32_t y) { return x >= 0 && x < 8 && y >= 0 && y < 8; }
+    // "Pawn", "Rook", ... ("" for no piece).
+    static const char* PieceKindName(ThaiChessType type);
     // The model a side shows for a piece kind when nothing else can be
     // loaded: the packaged ivory (Player1) and ebony (Player2) sets.
     static std::string BuiltInPieceModel(ThaiChessPlaySide side, ThaiChessType type);
     // Applies a material description ("id" 1: main texture "v1"; 2: also
     // detail texture "v2", glossiness "v3", metallic "v4") to every model
     // renderer of the object; missing textures leave the material as it is.
-    static void SetMatParam(GameObject& gobj, const JsonNode& matNode);
+    static void SetMatParam(platform::GameObject& gobj, const JsonNode& matNode);
 
     void Init(const ThaiChessCtrl& chessCtrl);
     // Fills both sides' presentation from the configuration's "p1" and "p2"
@@ -82,13 +84,13 @@ public:
     int32_t GetSubstitutedModelCount() const { return _substitutedCount; }
 
 private:
-    GameObject* SpawnTemplate(const std::string& path, GameObject& parent);
+    platform::GameObject* SpawnTemplate(const std::string& path, platform::GameObject& parent);
     // The model of `item` under `parent` with its material; null when the
     // asset is missing.
-    GameObject* SpawnModel(const ModelItem& item, GameObject& parent);
+    platform::GameObject* SpawnModel(const ModelItem& item, platform::GameObject& parent);
     // The piece's model: its side's choice, else the side's default item,
     // else the built-in set.
-    GameObject* SpawnPieceModel(const ChessData& chessData, GameObject& parent);
+    platform::GameObject* SpawnPieceModel(const ChessData& chessData, platform::GameObject& parent);
     void CreatePlayerChessBodys(ThaiChessPlaySide side);
 
     const ThaiChessCtrl* _chessCtrl = nullptr;
@@ -99,8 +101,8 @@ private:
     // Each side's default model items (from the default match configuration).
     ClientPlayPlayerData _p1Def;
     ClientPlayPlayerData _p2Def;
-    GameObject* _boardModel = nullptr;
-    GameObject* _prevMoveSign = nullptr;
-    GameObject* _curMoveSign = nullptr;
+    platform::GameObject* _boardModel = nullptr;
+    platform::GameObject* _prevMoveSign = nullptr;
+    platform::GameObject* _curMoveSign = nullptr;
     int32_t _substitutedCount = 0;
 };

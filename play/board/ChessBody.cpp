@@ -6,6 +6,8 @@
 #include "platform/engine/tween/TweenManager.h"
 #include "rules/ChessData.h"
 
+using namespace platform;
+
 void ChessBody::CompleteAllTween() {
     if (_lastTween && _lastTween->IsActive()) _lastTween->Complete();
     _lastTween.reset();

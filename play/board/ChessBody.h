@@ -11,7 +11,7 @@ class ChessData;
 // A piece on the board: what a tap hits, the selection feedback (raised
 // and untappable while selected) and the move, capture and promotion
 // animations. The piece record is the game record's own.
-class ChessBody : public Component {
+class ChessBody : public platform::Component {
 public:
     static constexpr float kSelectHeight = 0.5f;
     static constexpr float kSelectSeconds = 0.3f;
@@ -29,19 +29,19 @@ public:
     bool IsTappable() const;
     void SetTappable(bool isTappable);
     // Jumps to `position` and runs `landed` when it arrives.
-    void MoveToPosition(const Vector3& position, std::function<void()> landed);
+    void MoveToPosition(const platform::Vector3& position, std::function<void()> landed);
     // Turns the model child to `euler` over the promotion time.
-    void RotateChild(const Vector3& euler);
+    void RotateChild(const platform::Vector3& euler);
     // Hidden after a short while, unless the piece lives again by then (a
     // take-back).
     void Die();
     void CompleteAllTween();
     // The piece's model (the body's first child), or null.
-    GameObject* GetModel() const;
+    platform::GameObject* GetModel() const;
 
 private:
     const ChessData* _chessData = nullptr;
-    TweenHandle _lastTween;
-    TweenHandle _lastChildTween;
+    platform::TweenHandle _lastTween;
+    platform::TweenHandle _lastChildTween;
     bool _isSelected = false;
 };

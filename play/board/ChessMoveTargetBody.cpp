@@ -2,6 +2,8 @@
 
 #include "platform/engine/render/ModelRenderer.h"
 
+using namespace platform;
+
 void ChessMoveTargetBody::Init(int32_t x, int32_t y, ModelRenderer* marker) {
     _x = x;
     _y = y;

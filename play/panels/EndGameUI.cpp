@@ -11,6 +11,8 @@
 #include "ui/audio/AudioManager.h"
 #include "ui/helpers/TeskUui.h"
 
+using namespace platform;
+
 namespace {
 
 void ShowObject(const ObjectRef<Text>& text, bool isShow) {

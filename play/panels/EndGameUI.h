@@ -7,13 +7,15 @@
 #include "platform/engine/object/TrackedObject.h"
 #include "rules/ThaiChessEnums.h"
 
+namespace platform {
 class Button;
 class Image;
 class Text;
+}  // namespace platform
 
 // The end of a match: win, lose or draw with the reason and the reward,
 // and the buttons to go home, ask for a rematch or report the opponent.
-class EndGameUI : public Component {
+class EndGameUI : public platform::Component {
 public:
     struct Actions {
         std::function<void()> onHome;
@@ -35,15 +37,15 @@ protected:
     void Update() override;
 
 private:
-    ObjectRef<GameObject> _endGamePanelTf;
-    ObjectRef<GameObject> _btPanel;
-    ObjectRef<Text> _winTxt;
-    ObjectRef<Text> _loseTxt;
-    ObjectRef<Text> _drawTxt;
-    ObjectRef<Text> _descTxt;
-    ObjectRef<Text> _pointTxt;
-    ObjectRef<Text> _coinTxt;
-    ObjectRef<Image> _homeBorderImg;
-    ObjectRef<Button> _reportBt;
-    ObjectRef<Button> _rematchBt;
+    platform::ObjectRef<platform::GameObject> _endGamePanelTf;
+    platform::ObjectRef<platform::GameObject> _btPanel;
+    platform::ObjectRef<platform::Text> _winTxt;
+    platform::ObjectRef<platform::Text> _loseTxt;
+    platform::ObjectRef<platform::Text> _drawTxt;
+    platform::ObjectRef<platform::Text> _descTxt;
+    platform::ObjectRef<platform::Text> _pointTxt;
+    platform::ObjectRef<platform::Text> _coinTxt;
+    platform::ObjectRef<platform::Image> _homeBorderImg;
+    platform::ObjectRef<platform::Button> _reportBt;
+    platform::ObjectRef<platform::Button> _rematchBt;
 };

@@ -9,6 +9,8 @@
 #include "play/panels/PlayPanelText.h"
 #include "ui/helpers/TeskUui.h"
 
+using namespace platform;
+
 void PlayPlayerPanel::Init(const ClientPlayPlayerData& playPlayerData, GameObject& canvas,
                            bool isOfflineMode) {
     _playPlayerData = playPlayerData;

@@ -7,16 +7,18 @@
 #include "platform/engine/object/TrackedObject.h"
 #include "play/panels/ProfileDlg.h"
 
+namespace platform {
 class Image;
 class Text;
+}  // namespace platform
 
 // One player's panel of the match: name, clock, draw count, check mark and
 // the pulsing border while it is that player's turn. A press opens the
 // player's profile, unless the client plays without its servers.
-class PlayPlayerPanel : public Component {
+class PlayPlayerPanel : public platform::Component {
 public:
     // `canvas` holds the profile dialog.
-    void Init(const ClientPlayPlayerData& playPlayerData, GameObject& canvas, bool isOfflineMode);
+    void Init(const ClientPlayPlayerData& playPlayerData, platform::GameObject& canvas, bool isOfflineMode);
     void SetTime(int64_t timeMs);
     void SetIsPlayTurn(bool isPlayTurn);
     bool IsPlayTurn() const { return _isPlayTurn; }
@@ -31,11 +33,11 @@ protected:
     void OnDestroy() override;
 
 private:
-    ObjectRef<Text> _timeTxt;
-    ObjectRef<Text> _countTxt;
-    ObjectRef<Text> _checkedTxt;
-    ObjectRef<Text> _nameTxt;
-    ObjectRef<Image> _borderImg;
+    platform::ObjectRef<platform::Text> _timeTxt;
+    platform::ObjectRef<platform::Text> _countTxt;
+    platform::ObjectRef<platform::Text> _checkedTxt;
+    platform::ObjectRef<platform::Text> _nameTxt;
+    platform::ObjectRef<platform::Image> _borderImg;
     ClientPlayPlayerData _playPlayerData;
     ProfileDlg _profileDlg;
     bool _isPlayTurn = false;

@@ -9,6 +9,8 @@
 #include "ui/helpers/TeskUui.h"
 #include "ui/resource/TeskResource.h"
 
+using namespace platform;
+
 namespace {
 
 constexpr const char* kContent = "Dialog/ContentPanel/";
@@ -24,7 +26,8 @@ bool ProfileDlg::Init(GameObject& canvas, std::function<void()> closeCb) {
     if (!gobj) return false;
     _gobj = gobj;
     TeskUui::InitText(gobj->GetTransform(), "Dialog/TitlePanel/Title/Text", "SID_PROFILE");
-    TeskUui::InitButton(gobj->GetTransform(), "Dialog/CloseBt", [this] { OnClose(); }, "");
+    TeskUui::InitButton(
+        gobj->GetTransform(), "Dialog/CloseBt", [this] { OnClose(); }, "");
     gobj->SetActive(false);
     return true;
 }
@@ -37,7 +40,8 @@ void ProfileDlg::SetText(const std::string& path, const std::string& text) {
 
 void ProfileDlg::UpdateUI(const std::string& name, const ChaStats& stats) {
     SetText("NameTxt", name);
-    SetText("PointTxt", PlayPanelText::FormatStat(TeskLang::Translate("SID_POINT"), static_cast<int64_t>(stats._point)));
+    SetText("PointTxt",
+            PlayPanelText::FormatStat(TeskLang::Translate("SID_POINT"), static_cast<int64_t>(stats._point)));
     SetText("PlayTxt", PlayPanelText::FormatStat(TeskLang::Translate("SID_PLAY"),
                                                  int64_t{stats._win} + stats._lose + stats._draw));
     SetText("WinTxt", PlayPanelText::FormatStat(TeskLang::Translate("SID_WIN"), stats._win));

@@ -6,7 +6,9 @@
 #include "data/player/ChaStats.h"
 #include "ui/helpers/DlgBase.h"
 
+namespace platform {
 class GameObject;
+}  // namespace platform
 
 // A player's name, points and match counts, in a dialog made from
 // "UI/ProfileDlg" under a canvas.
@@ -16,7 +18,7 @@ public:
 
     // Creates the dialog, hidden, with empty texts; false when the template
     // is missing.
-    bool Init(GameObject& canvas, std::function<void()> closeCb);
+    bool Init(platform::GameObject& canvas, std::function<void()> closeCb);
     void UpdateUI(const std::string& name, const ChaStats& stats);
     void ShowDlg(bool isShow) { Show(isShow); }
     void OnClose() override;

@@ -4,6 +4,8 @@
 #include "platform/ui/control/Button.h"
 #include "ui/helpers/TeskUui.h"
 
+using namespace platform;
+
 void ProposeDlg::Attach(GameObject& gobj) {
     _gobj = &gobj;
     TeskUui::InitText(gobj.GetTransform(), "Dialog/TitlePanel/Title/Text", "SID_PROPOSE");

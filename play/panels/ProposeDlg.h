@@ -5,17 +5,19 @@
 #include "platform/engine/object/TrackedObject.h"
 #include "ui/helpers/DlgBase.h"
 
+namespace platform {
 class Button;
 class GameObject;
+}  // namespace platform
 
 // The proposal dialog of a match: offer a draw or concede, no further
 // question asked.
 class ProposeDlg : public DlgBase {
 public:
-    void Attach(GameObject& gobj);
+    void Attach(platform::GameObject& gobj);
     void Init(std::function<void()> onDraw, std::function<void()> onConcede);
     void SetEnableDraw(bool isEnable);
 
 private:
-    ObjectRef<Button> _drawBt;
+    platform::ObjectRef<platform::Button> _drawBt;
 };

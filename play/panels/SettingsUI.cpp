@@ -6,6 +6,8 @@
 #include "ui/audio/AudioManager.h"
 #include "ui/helpers/TeskUui.h"
 
+using namespace platform;
+
 namespace {
 
 constexpr const char* kRows = "Dialog/ContentPanel/";

@@ -6,13 +6,15 @@
 #include "platform/engine/object/Component.h"
 #include "platform/engine/object/TrackedObject.h"
 
+namespace platform {
 class Slider;
 class Toggle;
+}  // namespace platform
 
 // The settings panel: music and sound (switch and volume) and the
 // confirm-move option; in the lobby also the language row and the logout
 // and help buttons. Closing saves the settings and runs `onClose`.
-class SettingsUI : public Component {
+class SettingsUI : public platform::Component {
 public:
     struct Actions {
         std::function<void()> onClose;
@@ -30,9 +32,9 @@ public:
 private:
     SettingsData* _settingsData = nullptr;
     Actions _actions;
-    ObjectRef<Toggle> _bgmToggle;
-    ObjectRef<Toggle> _sfxToggle;
-    ObjectRef<Toggle> _confirmMoveToggle;
-    ObjectRef<Slider> _bgmSlider;
-    ObjectRef<Slider> _sfxSlider;
+    platform::ObjectRef<platform::Toggle> _bgmToggle;
+    platform::ObjectRef<platform::Toggle> _sfxToggle;
+    platform::ObjectRef<platform::Toggle> _confirmMoveToggle;
+    platform::ObjectRef<platform::Slider> _bgmSlider;
+    platform::ObjectRef<platform::Slider> _sfxSlider;
 };

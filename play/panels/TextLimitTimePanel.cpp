@@ -3,6 +3,8 @@
 #include "platform/engine/object/GameObject.h"
 #include "platform/ui/graphic/Text.h"
 
+using namespace platform;
+
 void TextLimitTimePanel::Init(GameObject& parent, const std::string& path) {
     GameObject* panel = parent.Find(path);
     _gobj = panel;

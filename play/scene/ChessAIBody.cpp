@@ -4,6 +4,8 @@
 #include "play/scene/PlayScene.h"
 #include "rules/ThaiChessCtrl.h"
 
+using namespace platform;
+
 void ChessAIBody::Init(PlayScene& playScene, ThaiChessCtrl& chessCtrl) {
     _playScene = &playScene;
     _ai.Init(chessCtrl);

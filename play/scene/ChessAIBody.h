@@ -13,7 +13,7 @@ class PlayScene;
 // delayed move belongs to this component: it ends with it (the scene is
 // left) or when the scene cancels it (the game ended), and before it moves
 // it checks that the same game, side and move count still hold.
-class ChessAIBody : public Component {
+class ChessAIBody : public platform::Component {
 public:
     static constexpr float kMoveDelaySeconds = 0.3f;
 
@@ -25,8 +25,8 @@ public:
     const ThaiChessAI& GetAI() const { return _ai; }
 
 private:
-    Routine MoveRoutine(uint64_t gameSerial, ThaiChessPlaySide side, size_t moveCount, uint32_t chessId,
-                        int32_t toX, int32_t toY);
+    platform::Routine MoveRoutine(uint64_t gameSerial, ThaiChessPlaySide side, size_t moveCount,
+                                  uint32_t chessId, int32_t toX, int32_t toY);
 
     PlayScene* _playScene = nullptr;
     ThaiChessAI _ai;

@@ -33,6 +33,8 @@
 #include "ui/popup/PopupManager.h"
 #include "ui/window/TeskCamera.h"
 
+using namespace platform;
+
 namespace {
 
 constexpr const char* kMoveSound = "Audio/Click_Standard_02";

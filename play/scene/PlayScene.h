@@ -17,8 +17,11 @@
 #include "play/scene/PlaySceneOptions.h"
 #include "rules/match/ChessMatchSession.h"
 
-class BoardBodyCtrl;
+namespace platform {
 class Button;
+}  // namespace platform
+
+class BoardBodyCtrl;
 class ChessAIBody;
 class ChessBody;
 class ChessMoveTargetBody;
@@ -44,7 +47,7 @@ enum class PlayError : int32_t {
 // device) it drives the match through a ChessMatchSession, shows it with the
 // board presentation and the play panels, turns taps into requests, and
 // shows the end. Online play adds its connection on top of the same core.
-class PlayScene : public Component {
+class PlayScene : public platform::Component {
 public:
     static constexpr int32_t DEF_THINK_TIME_MINUTE = 10;
     static constexpr int64_t CHECK_TEXT_MS = 1000;
@@ -83,9 +86,9 @@ public:
     // ---- Input ----
     // A tap at a screen point: nothing over a control; else the piece or
     // target marker the main camera's ray hits first.
-    void OnTap(const Vector2& screenPoint);
+    void OnTap(const platform::Vector2& screenPoint);
     // The screen point where square (x, y) is drawn; none off the screen.
-    std::optional<Vector2> SquareScreenPoint(int32_t x, int32_t y) const;
+    std::optional<platform::Vector2> SquareScreenPoint(int32_t x, int32_t y) const;
     // Taps the square named in notation ("e3") where it is drawn; false
     // for a name that is not a square or a square out of view.
     bool TapSquare(const std::string& squareText);
@@ -125,7 +128,7 @@ protected:
 
 private:
     void ApplyDeveloperEntry(ClientManager& cliMgr);
-    void InitUi(GameObject& canvas);
+    void InitUi(platform::GameObject& canvas);
     void InitScene();
     void LoadMatch(const std::optional<JsonNode>& loadNode);
     void GameInit();
@@ -136,7 +139,7 @@ private:
     void EndGame(bool isRecord);
     void UpdateDrawCountUi();
     void UpdateClockUi(bool isForce);
-    void ShowButton(const ObjectRef<Button>& button, bool isShow);
+    void ShowButton(const platform::ObjectRef<platform::Button>& button, bool isShow);
     void ShowTurnButtons(bool isShow);
     bool IsHumanTurn() const;
     void OnMatchEvent(const ChessMatchEvent& event);
@@ -152,22 +155,22 @@ private:
     ClientManager* _cliMgr = nullptr;
     std::unique_ptr<ChessMatchSession> _match;
     ChessMatchSession::ListenerId _matchListenerId = 0;
-    std::unique_ptr<ClickInputActions> _click;
-    ObjectRef<BoardBodyCtrl> _boardBodyCtrl;
-    ObjectRef<ChessAIBody> _chessAIBody;
-    ObjectRef<ChessBody> _selectChess;
-    ObjectRef<ChessMoveTargetBody> _selectedMoveTargetBody;
-    ObjectRef<PlayPlayerPanel> _p1Panel;
-    ObjectRef<PlayPlayerPanel> _p2Panel;
-    ObjectRef<EndGameUI> _endGameUi;
-    ObjectRef<SettingsUI> _settingsUi;
-    ObjectRef<GameObject> _checkTxt;
-    ObjectRef<Button> _settingsBt;
-    ObjectRef<Button> _proposeBt;
-    ObjectRef<Button> _startCountingBt;
-    ObjectRef<Button> _advPlayerDrawBt;
-    ObjectRef<Button> _confirmMoveBt;
-    ObjectRef<TeskUuiPopup> _popup;
+    std::unique_ptr<platform::ClickInputActions> _click;
+    platform::ObjectRef<BoardBodyCtrl> _boardBodyCtrl;
+    platform::ObjectRef<ChessAIBody> _chessAIBody;
+    platform::ObjectRef<ChessBody> _selectChess;
+    platform::ObjectRef<ChessMoveTargetBody> _selectedMoveTargetBody;
+    platform::ObjectRef<PlayPlayerPanel> _p1Panel;
+    platform::ObjectRef<PlayPlayerPanel> _p2Panel;
+    platform::ObjectRef<EndGameUI> _endGameUi;
+    platform::ObjectRef<SettingsUI> _settingsUi;
+    platform::ObjectRef<platform::GameObject> _checkTxt;
+    platform::ObjectRef<platform::Button> _settingsBt;
+    platform::ObjectRef<platform::Button> _proposeBt;
+    platform::ObjectRef<platform::Button> _startCountingBt;
+    platform::ObjectRef<platform::Button> _advPlayerDrawBt;
+    platform::ObjectRef<platform::Button> _confirmMoveBt;
+    platform::ObjectRef<TeskUuiPopup> _popup;
     ProposeDlg _proposeDlg;
     TextLimitTimePanel _noticePanel;
 

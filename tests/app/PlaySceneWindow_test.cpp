@@ -28,6 +28,8 @@
 #include "rules/ThaiChessNotation.h"
 #include "support/TestTempDir.h"
 
+using namespace platform;
+
 namespace {
 
 class PlaySceneWindow : public ::testing::TestWithParam<const char*> {

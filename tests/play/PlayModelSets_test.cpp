@@ -8,6 +8,8 @@
 #include "play/board/PlayModelSets.h"
 #include "support/CaseNames.h"
 
+using namespace platform;
+
 namespace {
 
 JsonNode ModelMap(std::initializer_list<std::pair<int, std::string>> entries) {

@@ -14,7 +14,7 @@
 #include "platform/engine/object/GameObject.h"
 #include "platform/engine/scene/SceneLoader.h"
 #include "platform/headless/HeadlessEngine.h"
-#include "platform/headless/UiDriver.h"
+#include "platform/testing/UiDriver.h"
 #include "platform/ui/UiToolkit.h"
 #include "play/board/BoardBodyCtrl.h"
 #include "play/board/ChessBody.h"
@@ -26,6 +26,8 @@
 #include "rules/match/ChessMatchClock.h"
 #include "support/TestTempDir.h"
 #include "ui/bootstrap/PresentationSetup.h"
+
+using namespace platform;
 
 // The play scene on the headless backend, opened the way the developer
 // entry opens it, with its match on a manual clock. The client manager's
@@ -43,6 +45,8 @@ protected:
     void Open(ThaiChessPlayMode mode, ThaiChessPlaySide side = ThaiChessPlaySide::None, int32_t minutes = 0,
               ThaiChessAIPlayer aiPlayer = ThaiChessAIPlayer::None) {
         std::filesystem::create_directories(dir.Path() / "data");
+        if (!config.empty())
+            TestTempDir::WriteText(dir.Path() / "data" / "AppConfig.json", TeskJson::ToText(config));
         HeadlessOptions headlessOptions;
         headlessOptions.resourcesPath = THAICHESS_RESOURCES_DIR;
         headlessOptions.persistentDataPath = (dir.Path() / "data").string();
@@ -130,6 +134,8 @@ protected:
     }
 
     TestTempDir dir;
+    // Written as the client's AppConfig.json when not empty.
+    JsonNode config = JsonNode::object();
     ChessManualClock clock{1000000};
     std::unique_ptr<HeadlessEngine> _app;
     Engine* engine = nullptr;

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+using namespace platform;
+
 namespace {
 
 using Side = ThaiChessPlaySide;
@@ -331,6 +333,30 @@ TEST_F(PlaySceneFlow, AGameLoadedDuringTheComputersWaitGetsOnlyItsOwnMove) {
     EXPECT_EQ(Match().GetTurnPlaySide(), ThaiChessPlaySide::Player2);
     EXPECT_EQ(Scene().GetLastPlayError(), PlayError::None);
     EXPECT_FALSE(Shown("PopupOk"));
+}
+
+TEST_F(PlaySceneFlow, TheDeveloperKeysSaveLoadAndTakeBack) {
+    config["isTestMode"] = 1;
+    Open(ThaiChessPlayMode::Local);
+    PlayMove("c3", "c4");
+    driver->PressKey(KeyCode::Alpha1);
+    ASSERT_TRUE(std::filesystem::exists(Scene().GetSaveDir() + PlayScene::kSaveFileName));
+    PlayMove("c6", "c5");
+    ASSERT_EQ(Scene().GetMoveCount(), 2u);
+    driver->PressKey(KeyCode::Alpha2);
+    EXPECT_EQ(Scene().GetMoveCount(), 1u);
+    EXPECT_EQ(Match().GetTurnPlaySide(), ThaiChessPlaySide::Player2);
+    driver->PressKey(KeyCode::Alpha0);
+    EXPECT_EQ(Scene().GetMoveCount(), 0u);
+    EXPECT_EQ(Match().GetTurnPlaySide(), ThaiChessPlaySide::Player1);
+    EXPECT_NE(BodyAt("c3"), nullptr);
+    EXPECT_EQ(BodyAt("c4"), nullptr);
+    EXPECT_TRUE(Match().IsTurnStarted());
+    // Without test mode the keys do nothing.
+    Manager()._isTestMode = false;
+    PlayMove("c3", "c4");
+    driver->PressKey(KeyCode::Alpha0);
+    EXPECT_EQ(Scene().GetMoveCount(), 1u);
 }
 
 TEST_F(PlaySceneFlow, LeavingTheSceneDuringTheComputersWaitIsSafe) {
