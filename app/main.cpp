@@ -35,9 +35,9 @@ int main(int argc, char** argv) {
         // Nothing answering at the configured loopback addresses: the client
         // starts the reference servers itself.
         play.managerOptions.embeddedServers = std::make_shared<ReferenceServers>();
-        std::unique_ptr<GameApp> owned = options->headless
-                                             ? std::make_unique<GameApp>(GameApp::HeadlessFrom(options->sdl), play)
-                                             : std::make_unique<GameApp>(options->sdl, play);
+        std::unique_ptr<GameApp> owned =
+            options->headless ? std::make_unique<GameApp>(GameApp::HeadlessFrom(options->sdl), play)
+                              : std::make_unique<GameApp>(options->sdl, play);
         GameApp& app = *owned;
         if (!app.LoadScene(options->scene)) {
             std::cerr << "thaichess: unknown scene \"" << options->scene << "\" (known: " << KnownScenes()

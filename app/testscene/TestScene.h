@@ -54,8 +54,9 @@ public:
     static constexpr float kPopupMargin = 14.0f;
 
     static TestScene* Instance() { return _instance; }
-    // The scene's script action: "square SQUARE" taps the board square
-    // ("e3") through the real input path, as a player's click would.
+    // The script action "square SQUARE": taps the board square ("e3") where
+    // the play scene (from either side) or this scene draws it, through the
+    // real input path, as a player's click would.
     static void RegisterScriptActions(platform::Engine& engine, platform::ScriptRunner& runner);
     // The string ids shown in both languages.
     static const std::vector<std::string>& GetShownSids();
