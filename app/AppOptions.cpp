@@ -34,6 +34,9 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
     options.sdl.resourcesPath = DefaultResourcesPath(argc > 0 ? argv[0] : "thaichess");
     bool software = false;
     bool silent = false;
+    std::string mode;
+    int side = 0;
+    std::string aiPlayer;
 
     CLI::App app{"Thai chess (makruk).", "thaichess"};
     app.add_option("--scene", options.scene, "Scene to open first (Test)");
@@ -56,6 +59,16 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
     app.add_flag("--software", software, "Use SDL's software renderer");
     app.add_flag("--hidden", options.sdl.hidden, "Do not show the window (with --screenshot)");
     app.add_flag("--silent", silent, "Play no sound");
+    app.add_option("--mode", mode,
+                   "Play scene: against the computer (ai) or two people on one device (local)")
+        ->check(CLI::IsMember({"ai", "local"}));
+    app.add_option("--side", side, "Play scene: the person's side, 1 or 2 (default 1)")
+        ->check(CLI::Range(1, 2));
+    app.add_option("--minutes", options.play.minutes, "Play scene: think time per side (default 10)")
+        ->check(CLI::Range(1, 600));
+    app.add_option("--ai-player", aiPlayer, "Play scene: the computer also plays these sides (1, 2 or both)")
+        ->check(CLI::IsMember({"none", "1", "2", "both"}));
+    app.add_flag("--exit-on-end", options.play.isExitOnEnd, "Play scene: quit once the game has ended");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -67,6 +80,12 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
         exitCode = 2;
         return std::nullopt;
     }
+    if (!mode.empty()) options.play.mode = mode == "ai" ? ThaiChessPlayMode::AI : ThaiChessPlayMode::Local;
+    options.play.side = static_cast<ThaiChessPlaySide>(side);
+    options.play.aiPlayer = aiPlayer == "both" ? ThaiChessAIPlayer::Both
+                            : aiPlayer == "1"  ? ThaiChessAIPlayer::Player1
+                            : aiPlayer == "2"  ? ThaiChessAIPlayer::Player2
+                                               : ThaiChessAIPlayer::None;
     if (software) options.sdl.renderer = SdlRendererKind::Software;
     options.sdl.audio = !silent;
     return options;

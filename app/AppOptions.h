@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/sdl/SdlOptions.h"
+#include "play/scene/PlaySceneOptions.h"
 
 // What the game client was asked to do on its command line.
 struct AppOptions {
@@ -20,6 +21,9 @@ struct AppOptions {
     // Run without a window on the headless backend (with --script).
     bool headless = false;
     platform::SdlOptions sdl;
+    // The developer entry of the play scene: --mode, --side, --minutes,
+    // --ai-player and --exit-on-end.
+    PlaySceneOptions play;
 };
 
 // Reads the command line. Returns the options, or none after printing help

@@ -22,14 +22,15 @@
 
 using namespace platform;
 
-GameApp::GameApp(const SdlOptions& options) {
+GameApp::GameApp(const SdlOptions& options, const PlaySceneOptions& playOptions) : _playOptions(playOptions) {
     auto sdl = std::make_unique<SdlBackend>(options);
     _sdl = sdl.get();
     _backend = std::move(sdl);
     Setup();
 }
 
-GameApp::GameApp(const HeadlessOptions& options) {
+GameApp::GameApp(const HeadlessOptions& options, const PlaySceneOptions& playOptions)
+    : _playOptions(playOptions) {
     auto headless = std::make_unique<HeadlessBackend>(options);
     _headless = headless.get();
     _backend = std::move(headless);
@@ -56,7 +57,7 @@ void GameApp::Setup() {
     _engine = std::make_unique<Engine>(*_backend);
     UiToolkit::Install(*_engine);
     RegisterComponents();
-    SceneCatalog::RegisterScenes(*_engine);
+    SceneCatalog::RegisterScenes(*_engine, _playOptions);
     // Language tables are packaged resources like any other.
     Engine* engine = _engine.get();
     TeskLang::SetResourceSource([engine](std::string_view path) -> std::optional<std::string> {

@@ -8,6 +8,7 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/SdlBackend.h"
+#include "play/scene/PlaySceneOptions.h"
 
 namespace platform {
 class ScriptRunner;
@@ -22,9 +23,9 @@ public:
     static constexpr int kDefaultFrameRate = 60;
 
     // Throws SdlUnavailableError when no window can be opened.
-    explicit GameApp(const platform::SdlOptions& options);
+    explicit GameApp(const platform::SdlOptions& options, const PlaySceneOptions& playOptions = {});
     // Without a window: the headless backend on the same resources and data.
-    explicit GameApp(const platform::HeadlessOptions& options);
+    explicit GameApp(const platform::HeadlessOptions& options, const PlaySceneOptions& playOptions = {});
     ~GameApp();
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;
@@ -67,5 +68,6 @@ private:
     platform::SdlBackend* _sdl = nullptr;
     platform::HeadlessBackend* _headless = nullptr;
     std::unique_ptr<platform::Engine> _engine;
+    PlaySceneOptions _playOptions;
     double _nextFrame = 0.0;
 };

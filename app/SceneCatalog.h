@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+struct PlaySceneOptions;
 namespace platform {
 class Engine;
 class ScriptRunner;
@@ -12,10 +13,12 @@ class ScriptRunner;
 class SceneCatalog {
 public:
     static constexpr const char* kTestScene = "Test";
+    static constexpr const char* kPlayScene = "Play";
     // The scene opened when none is asked for.
     static constexpr const char* kDefaultScene = kTestScene;
 
-    static void RegisterScenes(platform::Engine& engine);
+    // `playOptions` start the play scene (the developer entry).
+    static void RegisterScenes(platform::Engine& engine, const PlaySceneOptions& playOptions);
     // Adds the actions that scenes give scripts (the play scene's board
     // squares) to a script runner. A scene module that has actions adds its
     // registration here.

@@ -6,6 +6,7 @@
 #include "app/GameApp.h"
 #include "app/SceneCatalog.h"
 #include "platform/sdl/SdlUnavailableError.h"
+#include "tools/embedded/ReferenceServers.h"
 
 using namespace platform;
 
@@ -30,9 +31,13 @@ int main(int argc, char** argv) {
     const auto options = ParseAppOptions(argc, argv, exitCode);
     if (!options) return exitCode;
     try {
-        std::unique_ptr<GameApp> owned = options->headless
-                                             ? std::make_unique<GameApp>(GameApp::HeadlessFrom(options->sdl))
-                                             : std::make_unique<GameApp>(options->sdl);
+        PlaySceneOptions play = options->play;
+        // Nothing answering at the configured loopback addresses: the client
+        // starts the reference servers itself.
+        play.managerOptions.embeddedServers = std::make_shared<ReferenceServers>();
+        std::unique_ptr<GameApp> owned =
+            options->headless ? std::make_unique<GameApp>(GameApp::HeadlessFrom(options->sdl), play)
+                              : std::make_unique<GameApp>(options->sdl, play);
         GameApp& app = *owned;
         if (!app.LoadScene(options->scene)) {
             std::cerr << "thaichess: unknown scene \"" << options->scene << "\" (known: " << KnownScenes()

@@ -2,11 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "app/testscene/TestAudioSettings.h"
-#include "app/testscene/TestBoardView.h"
-#include "app/testscene/TestChessBody.h"
-#include "app/testscene/TestMoveTarget.h"
+#include "data/items/ItemBase.h"
 #include "framework/lang/TeskLang.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Engine.h"
@@ -15,11 +14,17 @@
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/resource/ResourceLoader.h"
+#include "platform/engine/resource/TextAsset.h"
 #include "platform/testing/ScriptRunner.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/event/EventSystem.h"
 #include "platform/ui/graphic/Text.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "play/board/BoardBodyCtrl.h"
+#include "play/board/ChessBody.h"
+#include "play/board/ChessMoveTargetBody.h"
+#include "play/scene/PlayScene.h"
 #include "rules/ThaiChessNotation.h"
 #include "ui/audio/AudioManager.h"
 #include "ui/bootstrap/ThaiChessInit.h"
@@ -56,14 +61,21 @@ void TestScene::RegisterScriptActions(Engine& engine, ScriptRunner& runner) {
                              error = args[0] + " is no square (a1 to h8)";
                              return false;
                          }
-                         Camera* camera = engine.GetMainCamera();
-                         if (!Instance() || !camera) {
-                             error = "the test scene's board is not shown";
+                         // The play scene's board, seen from either side, or
+                         // the test scene's.
+                         std::optional<Vector2> point;
+                         if (const PlayScene* play = PlayScene::Instance()) {
+                             point = play->SquareScreenPoint(square->_x, square->_y);
+                         } else if (Camera* camera = engine.GetMainCamera(); Instance() && camera) {
+                             const Vector3 drawn = camera->WorldToScreenPoint(
+                                 BoardBodyCtrl::SquarePosition(square->_x, square->_y));
+                             point = Vector2{drawn.x, drawn.y};
+                         }
+                         if (!point) {
+                             error = "no board shows " + args[0];
                              return false;
                          }
-                         const Vector3 point = camera->WorldToScreenPoint(
-                             TestBoardView::SquarePosition(square->_x, square->_y));
-                         runner.GetDriver().TapAt({point.x, point.y});
+                         runner.GetDriver().TapAt(*point);
                          return true;
                      });
 }
@@ -114,9 +126,10 @@ void TestScene::Start() {
     if (canvas) InitUi(*canvas);
 
     if (GameObject* boardObject = engine.FindObject("Board")) {
-        auto& board = boardObject->AddComponent<TestBoardView>();
+        auto& board = boardObject->AddComponent<BoardBodyCtrl>();
         _board = &board;
-        const bool complete = board.Build(_match.GetCtrl());
+        BuildBoard(board);
+        const bool complete = board.GetSubstitutedModelCount() == 0;
         TeskUuiLogText::Log("Board: " + std::to_string(board.GetChessBodies().size()) + " pieces" +
                             (complete ? "" : " (some models are missing)"));
     }
@@ -133,6 +146,28 @@ void TestScene::Start() {
     ShowPopup();
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayBgm();
     StartTurn();
+}
+
+void TestScene::BuildBoard(BoardBodyCtrl& board) {
+    const ResourceLoader& resources = GetEngine().GetResources();
+    ItemDic items;
+    if (const auto text = resources.LoadText("Text/DefItem")) {
+        if (const auto node = TeskJson::TryParse(text->GetText()); node && node->is_array()) {
+            for (const JsonNode& element : *node) {
+                if (auto item = ItemBase::CreateFromJsonByType(element)) items[item->_id] = item;
+            }
+        }
+    }
+    JsonNode defConfig = JsonNode::object();
+    if (const auto text = resources.LoadText("Text/DefMatchConfig")) {
+        if (auto node = TeskJson::TryParse(text->GetText()); node && node->is_object()) defConfig = *node;
+    }
+    board.Init(_match.GetCtrl());
+    bool isChanged = false;
+    board.LoadMatchConfig(defConfig, defConfig, items, ThaiChessPlaySide::Player1, isChanged);
+    board.LoadBoard(ThaiChessPlaySide::Player1);
+    board.LoadMoveTargets(ThaiChessPlaySide::Player1);
+    board.CreateChessBodys();
 }
 
 void TestScene::InitUi(GameObject& canvas) {
@@ -279,7 +314,7 @@ void TestScene::Update() {
 void TestScene::StartTurn() {
     const bool isStarted = _match.StartTurn();
     if (!isStarted || _match.IsOver()) {
-        if (TestBoardView* board = _board.Get()) {
+        if (BoardBodyCtrl* board = _board.Get()) {
             board->EnableChessColliderByPlayer(ThaiChessPlaySide::Player1, false);
             board->EnableChessColliderByPlayer(ThaiChessPlaySide::Player2, false);
         }
@@ -291,7 +326,7 @@ void TestScene::StartTurn() {
         return;
     }
     const ThaiChessPlaySide side = _match.GetTurnPlaySide();
-    if (TestBoardView* board = _board.Get()) {
+    if (BoardBodyCtrl* board = _board.Get()) {
         board->EnableChessColliderByPlayer(side, true);
         board->EnableChessColliderByPlayer(OtherSide(side), false);
     }
@@ -309,14 +344,14 @@ void TestScene::OnTap(const Vector2& screenPoint) {
     const auto hit = engine.GetPhysics().Raycast(camera->ScreenPointToRay(screenPoint));
     if (!hit) return;
     GameObject& object = hit->collider->GetGameObject();
-    if (auto* body = object.GetComponent<TestChessBody>()) {
+    if (auto* body = object.GetComponent<ChessBody>()) {
         SelectChess(*body);
-    } else if (auto* target = object.GetComponent<TestMoveTarget>()) {
+    } else if (auto* target = object.GetComponent<ChessMoveTargetBody>()) {
         MoveTo(*target);
     }
 }
 
-void TestScene::SelectChess(TestChessBody& body) {
+void TestScene::SelectChess(ChessBody& body) {
     const ChessData* chessData = body.GetChessData();
     if (!chessData || !_match.IsTurnStarted() || chessData->_playSide != _match.GetTurnPlaySide()) return;
     DeselectChess();
@@ -326,22 +361,22 @@ void TestScene::SelectChess(TestChessBody& body) {
     for (const ChessMoveData& move : _match.GetCtrl()._movableDatas) {
         if (move._chessData && move._chessData->_id == chessData->_id) moves.push_back(&move);
     }
-    if (TestBoardView* board = _board.Get()) board->DisplayMoveable(moves);
+    if (BoardBodyCtrl* board = _board.Get()) board->DisplayMoveable(moves);
     if (AudioManager* audio = AudioManager::Instance()) audio->SfxMenuClick();
-    TeskUuiLogText::Log(std::string("Selected ") + TestBoardView::PieceTypeName(chessData->_type) + " " +
+    TeskUuiLogText::Log(std::string("Selected ") + BoardBodyCtrl::PieceKindName(chessData->_type) + " " +
                         ThaiChessNotation::SquareText(chessData->_x, chessData->_y) + ", " +
                         std::to_string(moves.size()) + " moves");
 }
 
 void TestScene::DeselectChess() {
-    if (TestChessBody* selected = _selected.Get()) selected->Deselect();
+    if (ChessBody* selected = _selected.Get()) selected->Deselect();
     _selected.Reset();
-    if (TestBoardView* board = _board.Get()) board->EnableMoveTargets(false);
+    if (BoardBodyCtrl* board = _board.Get()) board->EnableMoveTargets(false);
 }
 
-void TestScene::MoveTo(const TestMoveTarget& target) {
-    TestChessBody* selected = _selected.Get();
-    TestBoardView* board = _board.Get();
+void TestScene::MoveTo(const ChessMoveTargetBody& target) {
+    ChessBody* selected = _selected.Get();
+    BoardBodyCtrl* board = _board.Get();
     if (!selected || !board) return;
     const ThaiChessPlaySide side = _match.GetTurnPlaySide();
     const ChessMatchRefusal refusal =
@@ -358,9 +393,9 @@ void TestScene::MoveTo(const TestMoveTarget& target) {
     _selected.Reset();
     _isMoving = true;
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySfx(kMoveSound);
-    board->ShowMove(*played, [this] {
+    board->AnimateMove(*played, [this] {
         _isMoving = false;
-        if (TestBoardView* view = _board.Get()) view->ShowLastMove(true);
+        if (BoardBodyCtrl* view = _board.Get()) view->ShowLastMove(true);
         StartTurn();
     });
     TeskUuiLogText::Log(std::string(ThaiChessPlaySideName(side)) + " played " +

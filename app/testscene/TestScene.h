@@ -25,9 +25,9 @@ class Text;
 class TeskFpsCounter;
 class TeskScreenClrFade;
 class TeskUuiPopup;
-class TestBoardView;
-class TestChessBody;
-class TestMoveTarget;
+class BoardBodyCtrl;
+class ChessBody;
+class ChessMoveTargetBody;
 
 // The developer test scene: screen scaling, camera field of view and the
 // language tables. It shows texts of both language tables side by side, a
@@ -54,8 +54,9 @@ public:
     static constexpr float kPopupMargin = 14.0f;
 
     static TestScene* Instance() { return _instance; }
-    // The scene's script action: "square SQUARE" taps the board square
-    // ("e3") through the real input path, as a player's click would.
+    // The script action "square SQUARE": taps the board square ("e3") where
+    // the play scene (from either side) or this scene draws it, through the
+    // real input path, as a player's click would.
     static void RegisterScriptActions(platform::Engine& engine, platform::ScriptRunner& runner);
     // The string ids shown in both languages.
     static const std::vector<std::string>& GetShownSids();
@@ -64,8 +65,8 @@ public:
     // counter has shown its first count.
     bool IsSettled() const override;
 
-    TestBoardView* GetBoard() const { return _board.Get(); }
-    TestChessBody* GetSelected() const { return _selected.Get(); }
+    BoardBodyCtrl* GetBoard() const { return _board.Get(); }
+    ChessBody* GetSelected() const { return _selected.Get(); }
     TeskUuiPopup* GetPopup() const { return _popup.Get(); }
     const ThaiChessCtrl& GetChessCtrl() const { return _match.GetCtrl(); }
     const ChessMatchSession& GetMatch() const { return _match; }
@@ -74,7 +75,7 @@ public:
     // What a tap at a screen point does: nothing over a control, else the
     // piece or move mark that the main camera's ray hits first.
     void OnTap(const platform::Vector2& screenPoint);
-    void SelectChess(TestChessBody& body);
+    void SelectChess(ChessBody& body);
     void DeselectChess();
 
 protected:
@@ -93,14 +94,16 @@ private:
     void SwitchLanguage();
     void FitCamera();
     void StartTurn();
-    void MoveTo(const TestMoveTarget& target);
+    // Dresses the board from the packaged default items of both sides.
+    void BuildBoard(BoardBodyCtrl& board);
+    void MoveTo(const ChessMoveTargetBody& target);
 
     static inline TestScene* _instance = nullptr;
 
     ChessMatchSession _match{ChessMatchPolicy::OneDevice(), ChessSteadyClock::Instance()};
     std::unique_ptr<platform::ClickInputActions> _click;
-    platform::ObjectRef<TestBoardView> _board;
-    platform::ObjectRef<TestChessBody> _selected;
+    platform::ObjectRef<BoardBodyCtrl> _board;
+    platform::ObjectRef<ChessBody> _selected;
     platform::ObjectRef<TeskUuiPopup> _popup;
     platform::ObjectRef<TeskFpsCounter> _fps;
     platform::ObjectRef<platform::Camera> _camera;

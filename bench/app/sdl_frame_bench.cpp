@@ -7,6 +7,9 @@
 //                                       piece is raised or lowered once a
 //                                       second (0.3 s of animation, so about a
 //                                       third of the frames are drawn anew)
+//   PlaySceneJump/<renderer>            frames of the play scene (one device)
+//                                       while a pawn jumps back and forth
+//                                       between two squares, every frame drawn
 // Counters: work_ms (one frame's Step, without the wait for the next frame),
 // draw_ms / present_ms (the renderer's share), cpu_pct (processor time of the
 // whole process over wall time, all threads), rss_mb (memory the process
@@ -26,11 +29,14 @@
 #include <string>
 
 #include "app/GameApp.h"
-#include "app/testscene/TestBoardView.h"
-#include "app/testscene/TestChessBody.h"
 #include "app/testscene/TestScene.h"
 #include "platform/engine/core/QualitySettings.h"
+#include "platform/engine/tween/TweenManager.h"
 #include "platform/sdl/SdlUnavailableError.h"
+#include "play/board/BoardBodyCtrl.h"
+#include "play/board/ChessBody.h"
+#include "play/scene/PlayScene.h"
+#include "rules/ChessMoveData.h"
 #include "ui/popup/TeskUuiPopup.h"
 
 using namespace platform;
@@ -124,7 +130,7 @@ void TestScene60fps(benchmark::State& state) {
     auto app = OpenTestScene(state, RendererOf(state));
     if (!app) return;
     TestScene* scene = TestScene::Instance();
-    TestChessBody* pawn = nullptr;
+    ChessBody* pawn = nullptr;
     for (const auto& [id, body] : scene->GetBoard()->GetChessBodies()) {
         if (body->GetChessData()->_x == 4 && body->GetChessData()->_y == 2) pawn = body;
     }
@@ -166,6 +172,87 @@ void TestScene60fps(benchmark::State& state) {
     }
 }
 
+// The play scene on one device, settled, with nothing answering the server
+// information (the HTTP client's completions are held back).
+std::unique_ptr<GameApp> OpenPlayScene(benchmark::State& state, SdlRendererKind renderer) {
+    SdlOptions options;
+    options.resourcesPath = THAICHESS_RESOURCES_DIR;
+    options.persistentDataPath =
+        (std::filesystem::temp_directory_path() / "thaichess-frame-bench-play").string();
+    options.renderer = renderer;
+    options.audio = false;
+    PlaySceneOptions play;
+    play.mode = ThaiChessPlayMode::Local;
+    HttpClient::Options http;
+    http.post = [](std::function<void()>) {};
+    play.managerOptions.http = std::make_shared<HttpClient>(http);
+    std::unique_ptr<GameApp> app;
+    try {
+        app = std::make_unique<GameApp>(options, play);
+    } catch (const SdlUnavailableError& e) {
+        state.SkipWithError(e.what());
+        return nullptr;
+    }
+    app->LoadScene("Play");
+    if (!app->RunUntilSettled(30.0)) {
+        state.SkipWithError("the play scene did not settle");
+        return nullptr;
+    }
+    app->GetEngine().GetQuality().SetVSyncCount(0);
+    return app;
+}
+
+void PlaySceneJump(benchmark::State& state) {
+    auto app = OpenPlayScene(state, RendererOf(state));
+    if (!app) return;
+    PlayScene* scene = PlayScene::Instance();
+    BoardBodyCtrl* board = scene ? scene->GetBoard() : nullptr;
+    ChessBody* pawn = nullptr;
+    if (board) {
+        for (const auto& [id, body] : board->GetChessBodies()) {
+            if (body->GetChessData()->_x == 4 && body->GetChessData()->_y == 2) pawn = body;
+        }
+    }
+    if (!pawn) {
+        state.SkipWithError("no pawn on e3");
+        return;
+    }
+    // The jump is shown without playing it into the match: the pawn's body
+    // hops e3 -> e4 -> e3 ... for as long as the benchmark runs.
+    ChessMoveData hop;
+    // AnimateMove only reads the piece record.
+    hop._chessData = const_cast<ChessData*>(pawn->GetChessData());
+    bool isUp = false;
+    SdlRenderer& renderer = app->GetBackend().GetRenderer();
+    TweenManager& tweens = app->GetEngine().GetTweens();
+    double work = 0.0, draw = 0.0, present = 0.0;
+    int64_t frames = 0, skipped = 0;
+    const double cpuStart = ProcessCpuSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (tweens.GetActiveCount() == 0) {
+            hop._fromX = hop._toX = 4;
+            hop._fromY = isUp ? 3 : 2;
+            hop._toY = isUp ? 2 : 3;
+            isUp = !isUp;
+            board->AnimateMove(hop, {});
+        }
+        renderer.Invalidate();
+        const auto start = std::chrono::steady_clock::now();
+        app->GetEngine().Step();
+        const auto end = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        work += seconds;
+        draw += renderer.GetLastFrameStats().drawSeconds;
+        present += renderer.GetLastFrameStats().presentSeconds;
+        skipped += renderer.GetLastFrameStats().skipped ? 1 : 0;
+        ++frames;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    ReportFrames(state, *app, work, draw, present, ProcessCpuSeconds() - cpuStart, wall, frames, skipped);
+}
+
 }  // namespace
 
 // Software renderer first: its memory figures come before any GPU driver
@@ -183,6 +270,18 @@ BENCHMARK(TestScene60fps)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+BENCHMARK(PlaySceneJump)
+    ->ArgNames({"renderer"})
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PlaySceneJump)
+    ->ArgNames({"renderer"})
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(TestSceneFrame)
     ->ArgNames({"renderer", "redrawn"})
     ->Args({1, 0})

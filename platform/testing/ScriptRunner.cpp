@@ -44,12 +44,23 @@ struct KeyName {
 };
 
 constexpr KeyName kKeyNames[] = {
-    {"Tab", KeyCode::Tab},           {"Return", KeyCode::Return},         {"Enter", KeyCode::Return},
-    {"Escape", KeyCode::Escape},     {"Esc", KeyCode::Escape},            {"Back", KeyCode::Escape},
-    {"Space", KeyCode::Space},       {"Backspace", KeyCode::Backspace},   {"Delete", KeyCode::Delete},
-    {"LeftArrow", KeyCode::LeftArrow}, {"RightArrow", KeyCode::RightArrow}, {"UpArrow", KeyCode::UpArrow},
-    {"DownArrow", KeyCode::DownArrow}, {"LeftShift", KeyCode::LeftShift}, {"RightShift", KeyCode::RightShift},
-    {"LeftControl", KeyCode::LeftControl}, {"RightControl", KeyCode::RightControl},
+    {"Tab", KeyCode::Tab},
+    {"Return", KeyCode::Return},
+    {"Enter", KeyCode::Return},
+    {"Escape", KeyCode::Escape},
+    {"Esc", KeyCode::Escape},
+    {"Back", KeyCode::Escape},
+    {"Space", KeyCode::Space},
+    {"Backspace", KeyCode::Backspace},
+    {"Delete", KeyCode::Delete},
+    {"LeftArrow", KeyCode::LeftArrow},
+    {"RightArrow", KeyCode::RightArrow},
+    {"UpArrow", KeyCode::UpArrow},
+    {"DownArrow", KeyCode::DownArrow},
+    {"LeftShift", KeyCode::LeftShift},
+    {"RightShift", KeyCode::RightShift},
+    {"LeftControl", KeyCode::LeftControl},
+    {"RightControl", KeyCode::RightControl},
 };
 
 }  // namespace
@@ -147,8 +158,8 @@ void ScriptRunner::AddBuiltIns() {
                   }
                   if (WaitFor([&] { return _driver->IsShown(args[0]); }, seconds)) return true;
                   std::ostringstream out;
-                  out << args[0] << (_driver->Find(args[0]) ? " is not shown" : " does not exist") << " after "
-                      << seconds << " s";
+                  out << args[0] << (_driver->Find(args[0]) ? " is not shown" : " does not exist")
+                      << " after " << seconds << " s";
                   error = out.str();
                   return false;
               });
@@ -171,8 +182,8 @@ void ScriptRunner::AddBuiltIns() {
                   const auto shown = _driver->GetText(args[0]);
                   if (shown && *shown == expected) return true;
                   error = !_driver->Find(args[0]) ? "no active object " + args[0]
-                          : shown                 ? args[0] + " shows \"" + *shown + "\", not \"" + expected + "\""
-                                                  : args[0] + " has no text";
+                          : shown ? args[0] + " shows \"" + *shown + "\", not \"" + expected + "\""
+                                  : args[0] + " has no text";
                   return false;
               });
     AddAction("wait", "wait SECONDS", [this](const std::vector<std::string>& args, std::string&) {
@@ -185,14 +196,15 @@ void ScriptRunner::AddBuiltIns() {
         } while (_host.now() < deadline);
         return true;
     });
-    AddAction("screenshot", "screenshot FILE", [this](const std::vector<std::string>& args, std::string& error) {
-        if (args.size() != 1) return false;
-        if (!_host.screenshot) {
-            error = "screenshots need a window (run without --headless)";
-            return false;
-        }
-        return _host.screenshot(args[0], error);
-    });
+    AddAction("screenshot", "screenshot FILE",
+              [this](const std::vector<std::string>& args, std::string& error) {
+                  if (args.size() != 1) return false;
+                  if (!_host.screenshot) {
+                      error = "screenshots need a window (run without --headless)";
+                      return false;
+                  }
+                  return _host.screenshot(args[0], error);
+              });
     AddAction("quit", "quit", [this](const std::vector<std::string>& args, std::string&) {
         if (!args.empty()) return false;
         _quit = true;

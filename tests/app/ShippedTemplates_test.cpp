@@ -40,8 +40,8 @@ protected:
 
     static std::vector<std::string> Files(const std::string& folder) {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(THAICHESS_RESOURCES_DIR) + "/" +
-                                                                     folder)) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(THAICHESS_RESOURCES_DIR) + "/" + folder)) {
             if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
         }
         return names;

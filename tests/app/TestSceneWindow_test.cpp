@@ -14,9 +14,6 @@
 #include <string>
 
 #include "app/GameApp.h"
-#include "app/testscene/TestBoardView.h"
-#include "app/testscene/TestChessBody.h"
-#include "app/testscene/TestMoveTarget.h"
 #include "app/testscene/TestScene.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Screen.h"
@@ -26,6 +23,9 @@
 #include "platform/engine/time/GameTime.h"
 #include "platform/sdl/SdlUnavailableError.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "play/board/BoardBodyCtrl.h"
+#include "play/board/ChessBody.h"
+#include "play/board/ChessMoveTargetBody.h"
 #include "rules/ThaiChessCtrl.h"
 #include "support/TestTempDir.h"
 #include "ui/helpers/TeskUuiLogText.h"
@@ -136,19 +136,19 @@ protected:
 
     // Where the piece's picture is drawn: the centre of its model, and a
     // point near the top of it.
-    Vector2 DrawnCentre(const TestChessBody& body) {
+    Vector2 DrawnCentre(const ChessBody& body) {
         const Transform& model = body.GetGameObject().GetChild(0).GetTransform();
         const Vector3 point = MainCamera().WorldToScreenPoint(model.GetPosition());
         return {point.x, point.y};
     }
-    Vector2 DrawnNearTop(const TestChessBody& body) {
+    Vector2 DrawnNearTop(const ChessBody& body) {
         const Transform& model = body.GetGameObject().GetChild(0).GetTransform();
         const Vector3 up = MainCamera().GetTransform().GetUp() * (model.GetLossyScale().y * 0.4f);
         const Vector3 point = MainCamera().WorldToScreenPoint(model.GetPosition() + up);
         return {point.x, point.y};
     }
 
-    TestChessBody* BodyAt(int x, int y) {
+    ChessBody* BodyAt(int x, int y) {
         for (const auto& [id, body] : scene->GetBoard()->GetChessBodies()) {
             const ChessData* chess = body->GetChessData();
             if (!chess->_isDead && chess->_x == x && chess->_y == y) return body;
@@ -185,7 +185,7 @@ protected:
 };
 
 TEST_F(TestSceneWindow, ThePopupAnswersAClickOnItsButtonAndKeepsClicksOffTheBoard) {
-    TestChessBody* pawn = BodyAt(4, 2);
+    ChessBody* pawn = BodyAt(4, 2);
     ASSERT_NE(pawn, nullptr);
     // The popup's backdrop covers the board: a click there selects nothing.
     Click(DrawnCentre(*pawn));
@@ -198,30 +198,30 @@ TEST_F(TestSceneWindow, ThePopupAnswersAClickOnItsButtonAndKeepsClicksOffTheBoar
 
 TEST_F(TestSceneWindow, ClickingAPieceRaisesItAndMarksItsMoves) {
     ClosePopupWithNo();
-    TestChessBody* pawn = BodyAt(4, 2);
+    ChessBody* pawn = BodyAt(4, 2);
     ASSERT_NE(pawn, nullptr);
     Click(DrawnCentre(*pawn));
     EXPECT_EQ(scene->GetSelected(), pawn);
     EXPECT_TRUE(pawn->IsSelected());
     EXPECT_FALSE(pawn->IsTappable());
-    RunFor(TestChessBody::kSelectSeconds + 0.1);
-    EXPECT_NEAR(pawn->GetTransform().GetPosition().y, TestChessBody::kSelectHeight, 1e-4f);
+    RunFor(ChessBody::kSelectSeconds + 0.1);
+    EXPECT_NEAR(pawn->GetTransform().GetPosition().y, ChessBody::kSelectHeight, 1e-4f);
     EXPECT_TRUE(scene->GetBoard()->GetMoveTarget(4, 3)->GetGameObject().IsActiveInHierarchy());
     EXPECT_FALSE(scene->GetBoard()->GetMoveTarget(4, 4)->GetGameObject().IsActiveInHierarchy());
 
     // Another piece of the side to move takes the selection over.
-    TestChessBody* knight = BodyAt(1, 0);
+    ChessBody* knight = BodyAt(1, 0);
     ASSERT_NE(knight, nullptr);
     Click(DrawnCentre(*knight));
     EXPECT_EQ(scene->GetSelected(), knight);
-    RunFor(TestChessBody::kSelectSeconds + 0.1);
+    RunFor(ChessBody::kSelectSeconds + 0.1);
     EXPECT_FALSE(pawn->IsSelected());
     EXPECT_NEAR(pawn->GetTransform().GetPosition().y, 0.0f, 1e-4f);
 }
 
 TEST_F(TestSceneWindow, ATouchSelectsAPieceLikeAClick) {
     ClosePopupWithNo();
-    TestChessBody* rook = BodyAt(0, 0);
+    ChessBody* rook = BodyAt(0, 0);
     ASSERT_NE(rook, nullptr);
     Touch(DrawnCentre(*rook));
     EXPECT_EQ(scene->GetSelected(), rook);
@@ -234,7 +234,7 @@ TEST_F(TestSceneWindow, KeysToggleTheBlockScreenAndAskBeforeExiting) {
     EXPECT_TRUE(scene->IsBlockScreenShown());
     EXPECT_NE(GetEngine().FindObject("Canvas/BlockScreen"), nullptr);
     // Clicks do not reach the board behind the block screen.
-    TestChessBody* pawn = BodyAt(4, 2);
+    ChessBody* pawn = BodyAt(4, 2);
     ASSERT_NE(pawn, nullptr);
     Click(DrawnCentre(*pawn));
     EXPECT_EQ(scene->GetSelected(), nullptr);
@@ -322,7 +322,7 @@ TEST_F(TestSceneWindow, ClosingTheWindowQuits) {
 
 TEST_F(TestSceneWindow, APieceOfTheSideNotToMoveCannotBeSelected) {
     ClosePopupWithNo();
-    TestChessBody* foe = BodyAt(4, 5);
+    ChessBody* foe = BodyAt(4, 5);
     ASSERT_NE(foe, nullptr);
     Click(DrawnCentre(*foe));
     RunFor(0.1);
@@ -332,12 +332,12 @@ TEST_F(TestSceneWindow, APieceOfTheSideNotToMoveCannotBeSelected) {
 
 TEST_F(TestSceneWindow, ClickingAMarkPlaysTheMove) {
     ClosePopupWithNo();
-    TestChessBody* pawn = BodyAt(4, 2);
+    ChessBody* pawn = BodyAt(4, 2);
     ASSERT_NE(pawn, nullptr);
     Click(DrawnCentre(*pawn));
     ASSERT_EQ(scene->GetSelected(), pawn);
-    RunFor(TestChessBody::kSelectSeconds + 0.1);
-    const Vector3 square = TestBoardView::SquarePosition(4, 3);
+    RunFor(ChessBody::kSelectSeconds + 0.1);
+    const Vector3 square = BoardBodyCtrl::SquarePosition(4, 3);
     const Vector3 mark = MainCamera().WorldToScreenPoint(square);
     Click({mark.x, mark.y});
     RunFor(0.5);

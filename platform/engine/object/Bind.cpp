@@ -19,8 +19,8 @@ std::string DescribeRoot(const GameObject& root) {
 
 std::string TypeName(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     &std::free);
+    std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
     std::string text = status == 0 && name ? name.get() : type.name();
     // "platform::Button" reads as "Button".
     if (const size_t colon = text.rfind("::"); colon != std::string::npos) text = text.substr(colon + 2);

@@ -39,7 +39,8 @@ Vector2 StyleSheet::GetVector2(std::string_view name, std::string_view key, cons
     return style ? TemplateProps::GetVector2(*style, key, defVal) : defVal;
 }
 
-std::string StyleSheet::GetString(std::string_view name, std::string_view key, const std::string& defVal) const {
+std::string StyleSheet::GetString(std::string_view name, std::string_view key,
+                                  const std::string& defVal) const {
     const JsonNode* style = Find(name);
     return style ? TemplateProps::GetString(*style, key, defVal) : defVal;
 }

@@ -10,7 +10,8 @@
 namespace platform {
 
 void PanelStack::Prune() {
-    std::erase_if(_stack, [](const Entry& entry) { return !entry.panel.Get() || entry.panel->IsDestroyed(); });
+    std::erase_if(_stack,
+                  [](const Entry& entry) { return !entry.panel.Get() || entry.panel->IsDestroyed(); });
 }
 
 void PanelStack::ClearFocus() {

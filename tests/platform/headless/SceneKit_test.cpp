@@ -52,7 +52,8 @@ TEST_F(SceneKitTest, ASubscriptionEndsWhenItsOwnerIsDestroyed) {
 
 TEST_F(SceneKitTest, ASubscriptionWhoseEventOwnerIsGoneDoesNotTouchTheEvent) {
     GameObject& source = GetEngine().CreateObject("Source");
-    Subscription subscription = Subscription::To(event, [](int) {}, source.GetLifeToken());
+    Subscription subscription = Subscription::To(
+        event, [](int) {}, source.GetLifeToken());
     EXPECT_TRUE(subscription.IsActive());
     source.Destroy();
     Step();

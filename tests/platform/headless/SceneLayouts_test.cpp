@@ -4,6 +4,7 @@
 
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/scene/SceneLoader.h"
+#include "platform/ui/UiToolkit.h"
 #include "tests/platform/headless/EngineFixture.h"
 
 using namespace platform;
@@ -11,13 +12,15 @@ using namespace platform;
 namespace {
 
 // The packaged scene layouts build without a complaint and hold what every
-// scene relies on: a main camera and the object "Canvas".
+// scene relies on: a main camera and the object "Canvas". The UI toolkit is
+// installed first, as the game does before it loads its first scene.
 class SceneLayoutsTest : public EngineFixture, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
         HeadlessOptions options;
         options.resourcesPath = THAICHESS_RESOURCES_DIR;
         MakeEngine(options);
+        UiToolkit::Install(GetEngine());
     }
 };
 

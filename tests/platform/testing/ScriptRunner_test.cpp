@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/engine/core/Engine.h"
-#include "platform/engine/time/GameTime.h"
 #include "platform/engine/object/Bind.h"
 #include "platform/engine/object/GameObject.h"
+#include "platform/engine/time/GameTime.h"
 #include "platform/testing/ScriptRunner.h"
 #include "platform/ui/control/Button.h"
 #include "platform/ui/graphic/Text.h"
@@ -21,8 +21,8 @@ namespace {
 class ScriptRunnerTest : public UiTestFixture {
 protected:
     ScriptRunnerTest()
-        : runner(driver, {[this] { headless.Step(); },
-                          [this] { return engine.GetTime().GetTime(); }, nullptr}) {
+        : runner(driver,
+                 {[this] { headless.Step(); }, [this] { return engine.GetTime().GetTime(); }, nullptr}) {
         MakeCanvas();
         Build(R"({"name": "Panel", "components": [{"type": "RectTransform", "stretch": true}], "children": [
           {"name": "OkBt", "components": [{"type": "RectTransform", "sizeDelta": [200, 60]},
@@ -36,7 +36,8 @@ protected:
         GameObject& panel = *engine.FindObject("Canvas/Panel");
         Bind<Button>(panel, "OkBt")->OnClick().Add([&panel] {
             Bind<Text>(panel, "Label")->SetText("Pressed");
-            panel.GetComponent<RectTransform>()->Invoke(0.5f, [&panel] { panel.Find("Later")->SetActive(true); });
+            panel.GetComponent<RectTransform>()->Invoke(0.5f,
+                                                        [&panel] { panel.Find("Later")->SetActive(true); });
         });
         headless.Step();
     }
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "demo.script:2: expect-text: Canvas/Panel/Label shows \"Pressed\", not \"Waiting\""},
         FailingCase{"TextNeverShown", "\nwait-text Nowhere 0.2\n",
                     "demo.script:2: wait-text: \"Nowhere\" is not shown after 0.2 s"},
-        FailingCase{"UnknownAction", "wait 0\ntap Canvas/Panel/OkBt\n", "demo.script:2: unknown action \"tap\""},
+        FailingCase{"UnknownAction", "wait 0\ntap Canvas/Panel/OkBt\n",
+                    "demo.script:2: unknown action \"tap\""},
         FailingCase{"UnknownKey", "wait 0\nkey Hyper\n", "demo.script:2: key: no key is called Hyper"},
         FailingCase{"MissingArgument", "wait 0\nclick\n", "demo.script:2: usage: click PATH"},
         FailingCase{"OpenQuote", "wait 0\nwait-text \"Pressed\n", "demo.script:2: a quote is not closed"},
@@ -94,8 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptRunnerTest, CoveredControlsAreNamedWithWhatCoversThem) {
-    Build(R"({"name": "Cover", "components": [{"type": "RectTransform", "stretch": true}, {"type": "Image"}]})",
-          engine.FindObject("Canvas"));
+    Build(
+        R"({"name": "Cover", "components": [{"type": "RectTransform", "stretch": true}, {"type": "Image"}]})",
+        engine.FindObject("Canvas"));
     const ScriptRunner::Result result = runner.RunText("click Canvas/Panel/OkBt\n", "s");
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, "s:1: click: Canvas/Panel/OkBt is covered by Cover");
@@ -109,15 +112,16 @@ TEST_F(ScriptRunnerTest, QuitEndsTheRunEarly) {
 
 TEST_F(ScriptRunnerTest, ScenesAddTheirOwnActions) {
     std::vector<std::string> squares;
-    runner.AddAction("square", "square SQUARE", [&](const std::vector<std::string>& args, std::string& error) {
-        if (args.size() != 1) return false;
-        if (args[0].size() != 2) {
-            error = args[0] + " is no square";
-            return false;
-        }
-        squares.push_back(args[0]);
-        return true;
-    });
+    runner.AddAction("square", "square SQUARE",
+                     [&](const std::vector<std::string>& args, std::string& error) {
+                         if (args.size() != 1) return false;
+                         if (args[0].size() != 2) {
+                             error = args[0] + " is no square";
+                             return false;
+                         }
+                         squares.push_back(args[0]);
+                         return true;
+                     });
     EXPECT_TRUE(runner.RunText("square e2\nsquare e4\n").ok);
     EXPECT_EQ(squares, (std::vector<std::string>{"e2", "e4"}));
     EXPECT_EQ(runner.RunText("square e22\n", "p").message, "p:1: square: e22 is no square");

@@ -44,8 +44,7 @@ protected:
         engine.SetStrictTemplates(true);
         engine.GetTemplateCache().Add("Test/Frame", TeskJson::Parse(kFrame));
         engine.GetTemplateCache().Add("Test/Button", TeskJson::Parse(kButton));
-        engine.GetTemplateCache().Add(
-            "Test/BadButton", TeskJson::Parse(R"({"name": "Button", "components": [
+        engine.GetTemplateCache().Add("Test/BadButton", TeskJson::Parse(R"({"name": "Button", "components": [
               {"type": "RectTransform", "sizeDelt": [1, 1]}]})"));
         MakeCanvas();
     }
@@ -122,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"name": "Root", "children": [{"name": "Panel", "components": [
                        {"type": "Image", "colr": [1, 0, 0, 1]}]}]})",
                    {"Test/Broken", "Root/Panel", "Image", "unknown key \"colr\""}},
-        StrictCase{"MisspeltNodeKey", R"({"name": "Root", "childs": []})",
+        StrictCase{"MisspeltNodeKey",
+                   R"({"name": "Root", "childs": []})",
                    {"Test/Broken", "Root", "unknown key \"childs\""}},
         StrictCase{"MalformedNumber",
                    R"({"name": "Root", "components": [{"type": "Text", "fontSize": "big"}]})",
@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"template": "Test/Frame", "name": "Root",
                        "overrides": {"Dialog/Titel": {"active": false}}})",
                    {"Test/Broken", "override \"Dialog/Titel\" does not resolve"}},
-        StrictCase{"MissingTemplate", R"({"name": "Root", "children": [{"template": "Test/Nowhere"}]})",
+        StrictCase{"MissingTemplate",
+                   R"({"name": "Root", "children": [{"template": "Test/Nowhere"}]})",
                    {"Test/Broken", "missing template Test/Nowhere"}},
         StrictCase{"UnknownStyle",
                    R"({"name": "Root", "components": [{"type": "Image", "style": "No.Such.Style"}]})",
@@ -195,7 +196,8 @@ TEST_F(TemplateKitTest, BindFindsTypedControlsAndReportsWhatIsMissing) {
 
     EXPECT_EQ(Bind<Button>(*root, "Dialog/Title"), nullptr);
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_NE(errors[1].find("\"Dialog/Title\" below Canvas/Popup has no Button"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[1].find("\"Dialog/Title\" below Canvas/Popup has no Button"), std::string::npos)
+        << errors[1];
 
     EXPECT_EQ(BindOptional<Button>(*root, "Dialog/Content/CancelBt"), nullptr);
     EXPECT_EQ(errors.size(), 2u);

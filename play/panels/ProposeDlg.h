@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/engine/object/TrackedObject.h"
+#include "ui/helpers/DlgBase.h"
+
+namespace platform {
+class Button;
+class GameObject;
+}  // namespace platform
+
+// The proposal dialog of a match: offer a draw or concede, no further
+// question asked.
+class ProposeDlg : public DlgBase {
+public:
+    void Attach(platform::GameObject& gobj);
+    void Init(std::function<void()> onDraw, std::function<void()> onConcede);
+    void SetEnableDraw(bool isEnable);
+
+private:
+    platform::ObjectRef<platform::Button> _drawBt;
+};

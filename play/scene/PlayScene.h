@@ -1,0 +1,195 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/json/TeskJson.h"
+#include "platform/engine/input/ClickInputActions.h"
+#include "platform/engine/math/Vector2.h"
+#include "platform/engine/math/Vector3.h"
+#include "platform/engine/object/Component.h"
+#include "platform/engine/object/TrackedObject.h"
+#include "play/panels/ProposeDlg.h"
+#include "play/panels/TextLimitTimePanel.h"
+#include "play/scene/PlaySceneOptions.h"
+#include "rules/match/ChessMatchSession.h"
+
+namespace platform {
+class Button;
+}  // namespace platform
+
+class BoardBodyCtrl;
+class ChessAIBody;
+class ChessBody;
+class ChessMoveTargetBody;
+class ClientManager;
+class EndGameUI;
+class PlayPlayerPanel;
+class SettingsUI;
+class TeskUuiPopup;
+
+// Why the scene gave up on a match.
+enum class PlayError : int32_t {
+    None = 0,
+    NetMsg = 1,
+    Move = 2,
+    RollbackMove = 3,
+    LoadMatch = 4,
+    StartTurn = 5,
+    BoardCount = 6,
+    PieceCount = 7,
+};
+
+// The match scene. Offline (against the computer or two people on one
+// device) it drives the match through a ChessMatchSession, shows it with the
+// board presentation and the play panels, turns taps into requests, and
+// shows the end. Online play adds its connection on top of the same core.
+class PlayScene : public platform::Component {
+public:
+    static constexpr int32_t DEF_THINK_TIME_MINUTE = 10;
+    static constexpr int64_t CHECK_TEXT_MS = 1000;
+    static constexpr int64_t CHESS_CHANGED_NOTICE_MS = 3000;
+    static constexpr const char* kSaveFileName = "Save.json";
+
+    PlayScene() = default;
+    explicit PlayScene(PlaySceneOptions options) : _options(std::move(options)) {}
+
+    static PlayScene* Instance() { return _instance; }
+
+    // ---- State ----
+    ChessMatchSession* GetMatch() const { return _match.get(); }
+    BoardBodyCtrl* GetBoard() const { return _boardBodyCtrl.Get(); }
+    EndGameUI* GetEndGameUI() const { return _endGameUi.Get(); }
+    ChessAIBody* GetAIBody() const { return _chessAIBody.Get(); }
+    PlayPlayerPanel* GetPlayerPanel(ThaiChessPlaySide side) const;
+    ChessBody* GetSelectedChess() const { return _selectChess.Get(); }
+    ChessMoveTargetBody* GetSelectedMoveTarget() const { return _selectedMoveTargetBody.Get(); }
+    ThaiChessPlayMode GetPlayMode() const { return _playMode; }
+    ThaiChessPlaySide GetPlaySide() const { return _playSide; }
+    ThaiChessPlaySide GetViewPlaySide() const { return _viewPlaySide; }
+    const JsonNode& GetMatchConfig() const { return _matchConfigNode; }
+    bool IsLoadFin() const { return _isLoadFin; }
+    // How many ends the scene has recorded (one per game; a game loaded
+    // already ended is shown, not recorded again).
+    int32_t GetRecordedEndCount() const { return _recordedEndCount; }
+    PlayError GetLastPlayError() const { return _lastPlayError; }
+    // Changes with every game loaded into the scene.
+    uint64_t GetGameSerial() const { return _gameSerial; }
+    size_t GetMoveCount() const;
+    // The computer's delayed move still belongs to the game on the board.
+    bool IsComputerMoveStillDue(uint64_t gameSerial, ThaiChessPlaySide side, size_t moveCount) const;
+    std::string GetSaveDir() const;
+
+    // ---- Input ----
+    // A tap at a screen point: nothing over a control; else the piece or
+    // target marker the main camera's ray hits first.
+    void OnTap(const platform::Vector2& screenPoint);
+    // The screen point where square (x, y) is drawn; none off the screen.
+    std::optional<platform::Vector2> SquareScreenPoint(int32_t x, int32_t y) const;
+    // Taps the square named in notation ("e3") where it is drawn; false
+    // for a name that is not a square or a square out of view.
+    bool TapSquare(const std::string& squareText);
+
+    // ---- Operations of the computer, the panels and the dialogs ----
+    void SelectChess(ChessBody* chess, bool isAI);
+    void DeselectChess();
+    void SelectMoveTargetBody(ChessMoveTargetBody& target);
+    void MoveToMoveTarget(int32_t x, int32_t y, bool isAi);
+    ChessBody* GetChessBody(uint32_t chessId) const;
+    void OnConfirmMove();
+    void OnStartCounting();
+    void OnAdvPlayerDraw();
+    void SendDrawReq();
+    void SendConcede();
+    void ShowProposeDlg();
+    void ShowSettings();
+    void QuitScene();
+    void SetAIPlayer(ThaiChessAIPlayer aiPlayer);
+    void IncreaseThinkTime();
+    void SetViewPlaySide(ThaiChessPlaySide side);
+
+    // ---- The developer save file ----
+    // The save node: "playSide", "matchConfig", "playMode", "game".
+    JsonNode SaveGame() const;
+    bool WriteSaveFile(std::string& error) const;
+    // Loads the save file's game; a refused one leaves the game as it was.
+    bool LoadSaveFile(std::string& error);
+    // Takes back (the session's rule for the mode) and starts the turn again.
+    bool TakeBack();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void ApplyDeveloperEntry(ClientManager& cliMgr);
+    void InitUi(platform::GameObject& canvas);
+    void InitScene();
+    void LoadMatch(const std::optional<JsonNode>& loadNode);
+    void GameInit();
+    void CheckLoadFin();
+    void StartTurn();
+    void MoveChess(const ChessMoveData& moveData);
+    void OnMoveCompleted(uint64_t gameSerial);
+    void EndGame(bool isRecord);
+    void UpdateDrawCountUi();
+    void UpdateClockUi(bool isForce);
+    void ShowButton(const platform::ObjectRef<platform::Button>& button, bool isShow);
+    void ShowTurnButtons(bool isShow);
+    bool IsHumanTurn() const;
+    void OnMatchEvent(const ChessMatchEvent& event);
+    void ReportPlayError(PlayError kind, const JsonNode& detail);
+    void HandleDeveloperKeys();
+    void RebuildAfterGameChange();
+    std::string Tr(const std::string& sid) const;
+    int64_t AppTimeMs() const;
+
+    static inline PlayScene* _instance = nullptr;
+
+    PlaySceneOptions _options;
+    ClientManager* _cliMgr = nullptr;
+    std::unique_ptr<ChessMatchSession> _match;
+    ChessMatchSession::ListenerId _matchListenerId = 0;
+    std::unique_ptr<platform::ClickInputActions> _click;
+    platform::ObjectRef<BoardBodyCtrl> _boardBodyCtrl;
+    platform::ObjectRef<ChessAIBody> _chessAIBody;
+    platform::ObjectRef<ChessBody> _selectChess;
+    platform::ObjectRef<ChessMoveTargetBody> _selectedMoveTargetBody;
+    platform::ObjectRef<PlayPlayerPanel> _p1Panel;
+    platform::ObjectRef<PlayPlayerPanel> _p2Panel;
+    platform::ObjectRef<EndGameUI> _endGameUi;
+    platform::ObjectRef<SettingsUI> _settingsUi;
+    platform::ObjectRef<platform::GameObject> _checkTxt;
+    platform::ObjectRef<platform::Button> _settingsBt;
+    platform::ObjectRef<platform::Button> _proposeBt;
+    platform::ObjectRef<platform::Button> _startCountingBt;
+    platform::ObjectRef<platform::Button> _advPlayerDrawBt;
+    platform::ObjectRef<platform::Button> _confirmMoveBt;
+    platform::ObjectRef<TeskUuiPopup> _popup;
+    ProposeDlg _proposeDlg;
+    TextLimitTimePanel _noticePanel;
+
+    ThaiChessPlayMode _playMode = ThaiChessPlayMode::None;
+    ThaiChessPlaySide _playSide = ThaiChessPlaySide::None;
+    ThaiChessPlaySide _viewPlaySide = ThaiChessPlaySide::Player1;
+    ThaiChessAIPlayer _aiPlayer = ThaiChessAIPlayer::None;
+    JsonNode _matchConfigNode = JsonNode::object();
+    bool _isLoadUiFin = false;
+    bool _isLoadMatchFin = false;
+    bool _isShowAdFin = false;
+    bool _isLoadFin = false;
+    bool _isLoadBlocked = false;
+    bool _isQuit = false;
+    bool _isMoving = false;
+    bool _isEndShown = false;
+    int64_t _checkTxtTime = -1;
+    int32_t _shownTimeSec[2] = {-1, -1};
+    int32_t _recordedEndCount = 0;
+    uint64_t _gameSerial = 0;
+    PlayError _lastPlayError = PlayError::None;
+};
