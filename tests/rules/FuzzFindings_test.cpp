@@ -50,4 +50,23 @@ TEST(GameLoadFuzzFindingTest, APieceWithIdZeroIsRefusedAndTheRenumberedGameSaves
     EXPECT_EQ(reloaded.Save(), ctrl.Save());
 }
 
+// The loader's refusal of the id 0 relies on every writer of games numbering
+// pieces from 1: the start position, and positions read from FEN (the host's
+// rooms and the tools start from these). Each saves into a game that loads.
+TEST(GameLoadFuzzFindingTest, TheGamesOwnWritersNeverUseTheIdZero) {
+    ThaiChessCtrl start;
+    start.Init();
+    start.LoadDefault();
+    FenGame promoted("s3k3/1n6/8/r3M~3/8/1P6/NP1M4/R2SKR1N b - - 5 40");
+    ASSERT_TRUE(promoted.loaded);
+    for (const ThaiChessCtrl* ctrl : {&start, &promoted.ctrl}) {
+        for (const ChessPlayerData* side : {&ctrl->_data._board._p1Data, &ctrl->_data._board._p2Data})
+            for (const auto& piece : side->_chessDatas) EXPECT_NE(piece->_id, 0u);
+        ThaiChessCtrl reloaded;
+        reloaded.Init();
+        std::string reason;
+        EXPECT_TRUE(reloaded.LoadGame(ctrl->Save(), reason)) << reason;
+    }
+}
+
 }  // namespace
