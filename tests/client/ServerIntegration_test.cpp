@@ -89,6 +89,14 @@ protected:
         auto node = TeskJson::TryParse(res->body);
         return node && node->is_array() ? *node : JsonNode::array();
     }
+    // A POST to the admin listener; true when it answers 200.
+    bool AdminPost(const std::string& path, const std::string& body) {
+        httplib::Client admin("127.0.0.1", server->Ports().admin);
+        std::string token = TestTempDir::ReadText(dir.Path() / "server" / "admin.token");
+        while (!token.empty() && (token.back() == '\n' || token.back() == '\r')) token.pop_back();
+        auto res = admin.Post(path.c_str(), {{"Authorization", "Bearer " + token}}, body, "application/json");
+        return res && res->status == 200;
+    }
     // The captcha code of an access key, through the test hooks.
     std::string CaptchaOf(const std::string& gkey) {
         httplib::Client admin("127.0.0.1", server->Ports().admin);
@@ -322,6 +330,16 @@ TEST_F(ServerIntegrationTest, TheSessionToolShowsThePathToTheLoginAndTheLostMast
               std::string::npos)
         << wrong.output;
 
+    // In maintenance the tool shows what the player would see, and logs nobody in.
+    ASSERT_TRUE(AdminPost("/admin/status", R"({"status":2})"));
+    const CliRun maintenance = RunCli(CliArgs("login-email cli@example.com secret12"));
+    EXPECT_EQ(maintenance.status, 1) << maintenance.output;
+    EXPECT_NE(maintenance.output.find("popup SID_ALERT: " + TeskLang::Translate("SID_SRV_DOWN") + "\n"),
+              std::string::npos)
+        << maintenance.output;
+    EXPECT_EQ(maintenance.output.find("login ok"), std::string::npos) << maintenance.output;
+    ASSERT_TRUE(AdminPost("/admin/status", R"({"status":1})"));
+
     // The servers stop as soon as the tool prints its login.
     const CliRun killed =
         RunCli(CliArgs("login-email cli@example.com secret12 wait 10"), [&](const std::string& line) {
@@ -333,6 +351,13 @@ TEST_F(ServerIntegrationTest, TheSessionToolShowsThePathToTheLoginAndTheLostMast
               std::string::npos)
         << killed.output;
     EXPECT_NE(killed.output.find("end status=1\n"), std::string::npos) << killed.output;
+
+    // And with the servers gone, the tool cannot connect.
+    const CliRun down = RunCli(CliArgs("login-email cli@example.com secret12"));
+    EXPECT_EQ(down.status, 1) << down.output;
+    EXPECT_NE(down.output.find("popup SID_FAIL: " + TeskLang::Translate("SID_CONNECT_FAIL") + "\n"),
+              std::string::npos)
+        << down.output;
 }
 
 }  // namespace
