@@ -102,8 +102,11 @@ void ClientManager::HandleLoginReqRes(TeskByte& reader) {
             desc = TeskLang::Translate(sid);
             if (sid == TeskSid::LoginBanned) {
                 const int64_t endTick = reader.ReadLong();
-                const double days = static_cast<double>(endTick - Clock().UtcNowTick()) /
-                                    static_cast<double>(TeskDateTime::TicksPerDay);
+                // The end tick is the master's to choose: the difference is
+                // taken in double, where no end tick can overflow it.
+                const double days =
+                    (static_cast<double>(endTick) - static_cast<double>(Clock().UtcNowTick())) /
+                    static_cast<double>(TeskDateTime::TicksPerDay);
                 const int64_t remaining = static_cast<int64_t>(std::ceil(days));
                 if (remaining > 0) {
                     const std::string unit = Tr(remaining == 1 ? "SID_DAY" : "SID_DAYS");

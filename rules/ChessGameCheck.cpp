@@ -18,6 +18,12 @@ bool CheckSide(const ChessPlayerData& playerData, ThaiChessPlaySide side, std::s
     int32_t kings = 0;
     for (const auto& chessData : playerData._chessDatas) {
         const std::string piece = "piece " + std::to_string(chessData->_id);
+        // A move names its piece and its victim by id, and the id 0 reads
+        // back as "no piece"; every writer numbers pieces from 1.
+        if (chessData->_id == 0) {
+            reason = "a piece has the id 0";
+            return false;
+        }
         if (!ids.insert(chessData->_id).second) {
             reason = piece + " appears more than once";
             return false;

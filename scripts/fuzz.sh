@@ -33,7 +33,7 @@ build() {
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   fi
   cmake --preset fuzz "${launcher[@]}" >/dev/null
-  cmake --build --preset fuzz -j "${FUZZ_BUILD_JOBS:-$(nproc)}"
+  cmake --build --preset fuzz -j "${FUZZ_BUILD_JOBS:-4}"
 }
 
 targets() {

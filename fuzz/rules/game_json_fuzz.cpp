@@ -57,24 +57,6 @@ bool RunOp(ThaiChessCtrl& ctrl, uint8_t op) {
     }
 }
 
-// A known fault, kept out of the way of the rest of the search until the
-// loader settles it (GameLoadFuzzFindingTest.DISABLED_APieceWithIdZero... in
-// tests/rules/FuzzFindings_test.cpp): history moves name pieces by id and an
-// id of 0 reads back as "no piece", so a game holding a piece with the id 0
-// can be played into a save that does not load. Remove this skip with the fix.
-bool HoldsPieceWithIdZero(const JsonNode& game) {
-    const JsonNode* board = TeskJson::Find(game, "board");
-    if (!board) return false;
-    for (const char* side : {"p1", "p2"}) {
-        const JsonNode* player = TeskJson::Find(*board, side);
-        const JsonNode* pieces = player ? TeskJson::Find(*player, "chessDatas") : nullptr;
-        if (!pieces || !pieces->is_array()) continue;
-        for (const JsonNode& piece : *pieces)
-            if (TeskJson::GetUInt(piece, "id") == 0) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -84,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!node) return 0;
     ThaiChessCtrl ctrl;
     ctrl.Init();
-    if (!ctrl.LoadGame(*node) || HoldsPieceWithIdZero(*node)) return 0;
+    if (!ctrl.LoadGame(*node)) return 0;
     CheckSavedGameLoadsAgain(ctrl);
     if (!ctrl.StartTurn()) return 0;
     const std::span<const uint8_t> script =

@@ -46,8 +46,11 @@
 #include "rules/ThaiChessCtrl.h"
 #include "rules/ThaiChessFen.h"
 #include "rules/ThaiChessRandom.h"
+#include "server/idp/IdpSimulator.h"
 #include "support/FuzzCatalogue.h"
+#include "support/FuzzSigningKey.h"
 #include "support/RecordSelectors.h"
+#include "tests/samples/RecordSamples.h"
 
 using namespace TeskVorn::Networking;
 using fuzzsupport::BinaryRecord;
@@ -107,36 +110,16 @@ std::string ReadText(const std::filesystem::path& path) {
 
 // --- Player data records ---------------------------------------------------
 
-ChaStats SampleStats() {
-    ChaStats stats;
-    stats._win = 3;
-    stats._lose = 2;
-    stats._draw = 1;
-    stats._leave = 4;
-    stats._point = 1500.5;
-    stats._highestPoint = 1600;
-    return stats;
+// The shared samples, with texts beyond ASCII where a record carries text.
+ClientRoomChaInfo ThaiViewer() {
+    ClientRoomChaInfo viewer = recordsamples::ViewerWithStats();
+    viewer._name = "ผู้ชม";
+    return viewer;
 }
 
-ClientRoomChaInfo Seat(uint32_t id, const std::string& name, bool withStats) {
-    ClientRoomChaInfo seat;
-    seat._id = id;
-    seat._name = name;
-    seat._type = withStats ? RoomChaType::Viewer : RoomChaType::Player;
-    if (withStats) seat._stats = SampleStats();
-    return seat;
-}
-
-ClientRoomInfo Room() {
-    ClientRoomInfo room;
-    room._roomId = 0x0000000100000002;
-    room._channelId = 3;
-    room._channelRoomId = 4;
+ClientRoomInfo ThaiRoom() {
+    ClientRoomInfo room = recordsamples::Room();
     room._roomName = "ห้อง 1";
-    room._isPrivate = true;
-    room._thinkTimeMinute = 10;
-    room._isUsePass = true;
-    room._firstRchaInfo = Seat(9, "A", false);
     return room;
 }
 
@@ -152,39 +135,26 @@ void BinaryRecords(const std::filesystem::path& root) {
     corpus.Add("chaitem", BinaryRecord::ChaItem, knight.ToByteData());
     corpus.Add("chaitem_dic", BinaryRecord::ChaItemDic,
                ChaItem::DicToByteData(ChaItemDic{{12, knight}, {3, board}}));
-    corpus.Add("chastats", BinaryRecord::ChaStats, SampleStats().ToByteData());
-    FindInfo find;
-    find._channelId = 5;
-    find._playSide = ThaiChessPlaySide::Player2;
-    find._thinkTimeMinute = 10;
-    find._limitDiffPoint = 200;
-    find._ratingType = RatingType::NoRate;
-    corpus.Add("findinfo", BinaryRecord::FindInfo, find.ToByteData());
-    RoomSettings settings;
-    settings._roomName = "ab";
-    settings._isPrivate = true;
-    settings._pw = "\xC3\xA9";
-    corpus.Add("roomsettings", BinaryRecord::RoomSettings, settings.ToByteData());
-    RequestRoomInfo request;
-    request._useItems = {1, 2};
-    request._findInfo = find;
-    request._settings = settings;
+    corpus.Add("chastats", BinaryRecord::ChaStats, recordsamples::Stats().ToByteData());
+    corpus.Add("findinfo", BinaryRecord::FindInfo, recordsamples::Find().ToByteData());
+    corpus.Add("roomsettings", BinaryRecord::RoomSettings, recordsamples::Settings().ToByteData());
+    RequestRoomInfo request = recordsamples::FullRequest();
+    request._findInfo = recordsamples::Find();
+    request._settings = recordsamples::Settings();
     corpus.Add("requestroominfo", BinaryRecord::RequestRoomInfo, request.ToByteData());
+    corpus.Add("requestroominfo_full", BinaryRecord::RequestRoomInfo,
+               recordsamples::FullRequest().ToByteData());
     corpus.Add("requestroominfo_empty", BinaryRecord::RequestRoomInfo, RequestRoomInfo().ToByteData());
-    corpus.Add("seat", BinaryRecord::ClientRoomChaInfo, Seat(9, "A", false).ToByteData());
-    corpus.Add("seat_stats", BinaryRecord::ClientRoomChaInfo, Seat(7, "ผู้ชม", true).ToByteData());
-    const std::vector<ClientRoomChaInfo> seats{Seat(9, "A", false), Seat(7, "B", true)};
+    corpus.Add("seat", BinaryRecord::ClientRoomChaInfo, recordsamples::Seat().ToByteData());
+    corpus.Add("seat_stats", BinaryRecord::ClientRoomChaInfo, ThaiViewer().ToByteData());
+    const std::vector<ClientRoomChaInfo> seats{recordsamples::Seat(), ThaiViewer()};
     corpus.Add("seat_list", BinaryRecord::ClientRoomChaInfoList, ClientRoomChaInfo::ListToByteData(seats));
     corpus.Add("seat_dic", BinaryRecord::ClientRoomChaInfoDic,
                ClientRoomChaInfo::DicToByteData(ClientRoomChaInfoDic{{9, seats[0]}, {7, seats[1]}}));
-    corpus.Add("room", BinaryRecord::ClientRoomInfo, Room().ToByteData());
+    corpus.Add("room", BinaryRecord::ClientRoomInfo, ThaiRoom().ToByteData());
     corpus.Add("room_list", BinaryRecord::ClientRoomInfoList,
-               ClientRoomInfo::ListToByteData({Room(), ClientRoomInfo()}));
-    EndGameData end;
-    end._end = ThaiChessEnd::Checkmate;
-    end._winPlaySide = ThaiChessPlaySide::Player1;
-    end._winChaId = 42;
-    corpus.Add("endgame", BinaryRecord::EndGameData, end.ToByteData());
+               ClientRoomInfo::ListToByteData({ThaiRoom(), ClientRoomInfo()}));
+    corpus.Add("endgame", BinaryRecord::EndGameData, recordsamples::EndGame().ToByteData());
 }
 
 void JsonRecords(const std::filesystem::path& root) {
@@ -228,18 +198,75 @@ void JsonRecords(const std::filesystem::path& root) {
     const auto held = ChaSkill::CreateFromJson(
         parse(R"({"id":1001,"lv":2,"unit":{"type":3,"val":1},"endCdTick":638396640000000001})"), c.skills);
     if (held) corpus.Add("chaskill", JsonRecord::ChaSkill, text(held->ToJson()));
-    corpus.Add("chastats", JsonRecord::ChaStats, text(SampleStats().ToJson()));
+    corpus.Add("chastats", JsonRecord::ChaStats, text(recordsamples::Stats().ToJson()));
     ClientChaRelation friendOf =
         ClientChaRelation::CreateFromJson(parse(R"({"id":77,"name":"Somchai","relation":3,"status":1})"));
     corpus.Add("relations", JsonRecord::ClientChaRelation, text(JsonNode::array({friendOf.ToJson()})));
-    FindInfo find;
-    find._channelId = 5;
-    find._playSide = ThaiChessPlaySide::Player2;
-    find._thinkTimeMinute = 10;
-    corpus.Add("findinfo", JsonRecord::FindInfo, text(find.ToJson()));
+    corpus.Add("findinfo", JsonRecord::FindInfo, text(recordsamples::Find().ToJson()));
     PlayerSelection selection;
     for (const auto& [id, offer] : c.shop) selection.SelectModel(offer);
     corpus.Add("selection", JsonRecord::PlayerSelection, text(selection.ToJson()));
+}
+
+// --- Web service -----------------------------------------------------------
+
+// The account request bodies as the client composes them, the ID tokens of
+// the sign-in simulator signed with the target's key, and a settings file.
+void WebBodies(const std::filesystem::path& root) {
+    const std::filesystem::path dir = root / "corpus" / "web_bodies";
+    // An ECDSA signature differs at every signing: a token already written
+    // that still verifies to the same claims is kept, so that rewriting the
+    // seeds changes nothing.
+    const Es256Key& key = fuzzsupport::FuzzSigningKey();
+    std::map<std::string, std::string> oldTokens;
+    if (std::filesystem::exists(dir)) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.path().filename().string().starts_with("id_token"))
+                oldTokens[entry.path().filename().string()] = ReadText(entry.path());
+    }
+    Corpus corpus(root, "web_bodies");
+    const auto body = [&corpus](const std::string& name, JsonNode node) {
+        corpus.Add(name, TeskJson::ToText(node));
+    };
+    const std::string clientId(32, 'c');
+    const std::string deviceId = "device-1";
+    body("login", {{"email", "somchai@example.com"}, {"pw", "secret1"}, {"clientId", clientId}});
+    body("signup", {{"email", "somchai@example.com"},
+                    {"pw", "secret1"},
+                    {"captchaCode", "AB12"},
+                    {"deviceId", deviceId},
+                    {"clientId", clientId}});
+    body("guest", {{"captchaCode", "AB12"}, {"deviceId", deviceId}, {"clientId", clientId}});
+    body("relogin", {{"clientId", clientId}, {"userId", 42}, {"loginToken", std::string(64, 't')}});
+    body("gglogin",
+         {{"clientType", 1}, {"idToken", "h.c.s"}, {"deviceId", deviceId}, {"clientId", clientId}});
+    body("fblogin", {{"accessToken", "fb-token"}, {"deviceId", deviceId}, {"clientId", clientId}});
+    body("access", {{"gkey", std::string(32, 'k')}, {"email", "ผู้เล่น@example.com"}});
+    body("resetcode",
+         {{"email", "somchai@example.com"}, {"captchaCode", "AB12"}, {"deviceId", deviceId}, {"lang", "th"}});
+    body("resetsubmit", {{"email", "somchai@example.com"},
+                         {"pw", "secret2"},
+                         {"resetCode", "123456"},
+                         {"captchaCode", "AB12"}});
+    corpus.Add("settings",
+               std::string_view(R"({"web":{"threads":4},"isBeta":1,"policyVer":3,)"
+                                R"("minClientVersion":"1.1.10","rateLimits":{"accessPerMinute":60},)"
+                                R"("google":{"issuer":"https://idp.local","clientId":"cid"},)"
+                                R"("facebook":{"appId":"1","appSecret":"s"},"master":{}})"));
+
+    const TeskManualClock clock(TeskDateTime::FromTick(638'396'640'000'000'000));
+    const IdpSimulator idp(key, {"https://idp.local", "cid", "1", "s"}, clock);
+    const std::string kid = key.KeyId();
+    const auto token = [&](const std::string& name, const std::string& sub, int64_t expiresIn) {
+        const std::string fresh =
+            idp.IssueGoogleToken(sub, sub + "@example.com", "Somchai", "cid", expiresIn);
+        const auto old = oldTokens.find(name);
+        const bool keep =
+            old != oldTokens.end() && key.VerifyJwt(old->second, kid) == key.VerifyJwt(fresh, kid);
+        corpus.Add(name, keep ? old->second : fresh);
+    };
+    token("id_token", "g-1", 3600);
+    token("id_token_expired", "g-2", -3600);
 }
 
 // --- Framework -------------------------------------------------------------
@@ -506,6 +533,7 @@ int main(int argc, char** argv) {
         FrameCutting(root);
         UdpReassembly(root);
         WebsocketHandshake(root);
+        WebBodies(root);
     } catch (const std::exception& e) {
         std::cerr << "make_fuzz_seeds: " << e.what() << "\n";
         return 1;

@@ -12,16 +12,12 @@
 #include "server/common/Es256Jwt.h"
 #include "server/common/ServerSettings.h"
 #include "server/web/WebBody.h"
+#include "support/FuzzSigningKey.h"
 
 namespace {
 
 void Check(bool ok) {
     if (!ok) std::abort();
-}
-
-const Es256Key& Key() {
-    static const Es256Key key = Es256Key::Generate();
-    return key;
 }
 
 }  // namespace
@@ -55,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The documented refusal of a bad settings file.
     }
 
-    (void)Key().VerifyJwt(text, Key().KeyId());
+    const Es256Key& key = fuzzsupport::FuzzSigningKey();
+    static const std::string kid = key.KeyId();
+    if (auto claims = key.VerifyJwt(text, kid)) Check(claims->is_object());
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "framework/json/TeskJson.h"
 #include "framework/util/TeskClock.h"
 #include "framework/util/TeskDateTime.h"
+#include "tests/samples/RecordSamples.h"
 
 namespace fuzzsupport {
 
@@ -22,12 +23,7 @@ struct FuzzCatalogue {
     SkillProvider skills;
 
     FuzzCatalogue() {
-        ItemBase::JsonToDic(TeskJson::Parse(R"([
-            {"id": 1, "type": 2, "modelType": 1, "modelId": "pawn_gold"},
-            {"id": 2, "type": 1, "cmdType": 1, "effect": {"id": 1002, "src": 1, "unit": {"type": 2, "val": 0}}},
-            {"id": 3, "type": 2, "modelType": 7, "modelId": "board_wood"},
-            {"id": 12, "type": 2, "modelType": 3, "modelId": "knight_gold"}])"),
-                            items);
+        items = recordsamples::Catalogue();
         ShopItem::JsonToDic(TeskJson::Parse(R"([
             {"id": 5, "type": 3, "priceType": 2, "price": 150, "img": "pawn",
              "obtain": {"items": [{"id": 1, "unit": {"type": 1, "val": 0}}]}}])"),

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "ClientFixture.h"
 #include "client/master/ClientMasterMessages.h"
 #include "framework/util/TeskDateTime.h"
@@ -194,6 +196,10 @@ TEST_F(MasterUpdateTest, LoginResultsCarryTheTranslatedReason) {
          "login:2:" + banned + " (1 " + TeskLang::Translate("SID_DAY") + ")"},
         {"ban that has ended",
          [now] { return MasterBytes::LoginFail(134, now - TeskDateTime::TicksPerHour); },
+         "login:2:" + banned},
+        // Found by fuzz_master_handlers: the end tick minus now overflowed.
+        {"ban that ended at the earliest tick",
+         [] { return MasterBytes::LoginFail(134, std::numeric_limits<int64_t>::min()); },
          "login:2:" + banned},
         // Cut short: the login screen is released with the general error.
         {"unreadable", [] { return MasterBytes::Message(146, [](MB& l) { l.Write(uint8_t{20}); }); },

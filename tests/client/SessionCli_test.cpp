@@ -1,30 +1,9 @@
-#include <sys/wait.h>
-
-#include <cstdio>
-
+#include "CliRun.h"
 #include "ClientFixture.h"
 
 using namespace platform;
 
 namespace {
-
-struct CliRun {
-    int status = -1;
-    std::string output;
-};
-
-// Runs thaichess-cli with the arguments while this process serves the fakes.
-CliRun RunCli(const std::string& args) {
-    CliRun run;
-    const std::string command = std::string(THAICHESS_THAICHESS_CLI_PATH) + " " + args + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (size_t n = std::fread(buffer, 1, sizeof(buffer), pipe)) run.output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 class SessionCliTest : public ClientFixture {
 protected:

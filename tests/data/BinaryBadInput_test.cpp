@@ -126,8 +126,8 @@ TEST(BinaryBadInput, AbsentEntriesOfAListAreLeftOut) {
         const ByteArray entry = std::string(c.name).starts_with("ChaItem")
                                     ? ChaItem(CodecItems().at(1), Unit(UnitType::Permanent, 0)).ToByteData()
                                 : std::string(c.name).starts_with("ClientRoomInfo")
-                                    ? SampleRoom().ToByteData()
-                                    : SampleSeat().ToByteData();
+                                    ? recordsamples::Room().ToByteData()
+                                    : recordsamples::Seat().ToByteData();
         auto reader = Reader(Concat({Hex("02 00 00 00 00 00 00 00"), entry, kMarker}));
         EXPECT_EQ(c.read(reader), 1u) << c.name;
         EXPECT_EQ(reader.ReadInt(), kMarkerValue) << c.name;
@@ -179,7 +179,7 @@ TEST(BinaryBadInput, UnknownEnumerationValuesAreCarried) {
 }
 
 TEST(BinaryBadInput, RoomWithAnEmptySecondSeatReadsAsNull) {
-    const ByteArray bytes = SampleRoom().ToByteData();
+    const ByteArray bytes = recordsamples::Room().ToByteData();
     EXPECT_EQ(ToHex(ByteArray(bytes.end() - 4, bytes.end())), "00 00 00 00");
     auto reader = Reader(bytes);
     const auto room = ClientRoomInfo::CreateFromByteData(reader);

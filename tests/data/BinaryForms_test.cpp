@@ -130,7 +130,7 @@ TEST(BinaryForms, HeldItemDictionaryIsACountThenRecords) {
 }
 
 TEST(BinaryForms, RoomListsAreACountThenRecords) {
-    const std::vector<ClientRoomInfo> rooms = {SampleRoom(), ClientRoomInfo()};
+    const std::vector<ClientRoomInfo> rooms = {recordsamples::Room(), ClientRoomInfo()};
     const ByteArray bytes = ClientRoomInfo::ListToByteData(rooms);
     EXPECT_EQ(ToHex(ByteArray(bytes.begin(), bytes.begin() + 4)), "02 00 00 00");
 

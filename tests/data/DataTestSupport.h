@@ -16,6 +16,7 @@
 #include "framework/json/TeskJson.h"
 #include "framework/util/TeskClock.h"
 #include "framework/util/TeskDateTime.h"
+#include "tests/samples/RecordSamples.h"
 
 namespace datatest {
 
@@ -76,15 +77,7 @@ inline JsonNode Json(std::string_view text) {
 // A small item catalogue: 1 pawn model, 2 command item (ResetStats),
 // 3 board model, 12 knight model.
 inline ItemDic Catalogue() {
-    ItemDic items;
-    ItemBase::JsonToDic(Json(R"([
-        {"id": 1, "type": 2, "modelType": 1, "modelId": "pawn_gold"},
-        {"id": 2, "type": 1, "cmdType": 1, "effect": {"id": 1002, "src": 1, "unit": {"type": 2, "val": 0}}},
-        {"id": 3, "type": 2, "modelType": 7, "modelId": "board_wood"},
-        {"id": 12, "type": 2, "modelType": 3, "modelId": "knight_gold"}
-    ])"),
-                        items);
-    return items;
+    return recordsamples::Catalogue();
 }
 
 }  // namespace datatest

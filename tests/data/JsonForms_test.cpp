@@ -169,12 +169,12 @@ std::vector<JsonCase> JsonCases() {
                      R"({"id":1001,"lv":1,"unit":{"type":3,"val":2},"endCdTick":638396640000000001})",
                      [](const JsonNode& n) { return ChaSkill::CreateFromJson(n, Cats().skills)->ToJson(); }});
 
-    cases.push_back({"ChaStats", SampleStats().ToJson(),
+    cases.push_back({"ChaStats", recordsamples::Stats().ToJson(),
                      R"({"win":3,"lose":2,"draw":1,"leave":4,"point":1500.5,"highestPoint":1600.0})",
                      [](const JsonNode& n) { return ChaStats::CreateFromJson(n).ToJson(); }});
 
     cases.push_back(
-        {"FindInfo", SampleFind().ToJson(),
+        {"FindInfo", recordsamples::Find().ToJson(),
          R"({"channelId":5,"playSide":2,"thinkTimeMinute":10,"limitDiffPoint":200,"ratingType":2})",
          [](const JsonNode& n) { return FindInfo::CreateFromJson(n).ToJson(); }});
 

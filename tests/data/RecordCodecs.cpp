@@ -1,15 +1,9 @@
 #include "RecordCodecs.h"
 
 #include "data/items/ChaItem.h"
-#include "data/player/ChaStats.h"
-#include "data/player/ClientRoomChaInfo.h"
-#include "data/player/ClientRoomInfo.h"
-#include "data/player/EndGameData.h"
-#include "data/player/FindInfo.h"
-#include "data/player/RequestRoomInfo.h"
-#include "data/player/RoomSettings.h"
 #include "data/units/Currency.h"
 #include "data/units/Unit.h"
+#include "tests/samples/RecordSamples.h"
 
 namespace datatest {
 
@@ -28,77 +22,6 @@ RecordCodec OptionalCodec(std::string name, Record sample, std::string hex) {
                 const auto read = Record::CreateFromByteData(reader);
                 return read && *read == sample;
             }};
-}
-
-}  // namespace
-
-ClientRoomChaInfo SampleSeat() {
-    ClientRoomChaInfo seat;
-    seat._id = 9;
-    seat._name = "A";
-    seat._type = RoomChaType::Player;
-    return seat;
-}
-
-namespace {
-
-ClientRoomChaInfo ViewerWithStats() {
-    ClientRoomChaInfo viewer;
-    viewer._id = 7;
-    viewer._type = RoomChaType::Viewer;
-    viewer._stats = ChaStats();
-    viewer._stats->_win = 1;
-    return viewer;
-}
-
-}  // namespace
-
-ChaStats SampleStats() {
-    ChaStats stats;
-    stats._win = 3;
-    stats._lose = 2;
-    stats._draw = 1;
-    stats._leave = 4;
-    stats._point = 1500.5;
-    stats._highestPoint = 1600;
-    return stats;
-}
-
-FindInfo SampleFind() {
-    FindInfo find;
-    find._channelId = 5;
-    find._playSide = ThaiChessPlaySide::Player2;
-    find._thinkTimeMinute = 10;
-    find._limitDiffPoint = 200;
-    find._ratingType = RatingType::NoRate;
-    return find;
-}
-
-ClientRoomInfo SampleRoom() {
-    ClientRoomInfo room;
-    room._roomId = 0x0000000100000002;
-    room._channelId = 3;
-    room._channelRoomId = 4;
-    room._roomName = "R";
-    room._isPrivate = true;
-    room._thinkTimeMinute = 10;
-    room._isUsePass = true;
-    room._firstRchaInfo = SampleSeat();
-    return room;
-}
-
-namespace {
-
-RequestRoomInfo FullRequest() {
-    RequestRoomInfo request;
-    request._useItems = {1, 2};
-    request._findInfo._channelId = 1;
-    request._findInfo._playSide = ThaiChessPlaySide::Player1;
-    request._findInfo._thinkTimeMinute = 3;
-    request._findInfo._ratingType = RatingType::Rate;
-    request._settings = RoomSettings();
-    request._settings->_isNoMatching = true;
-    return request;
 }
 
 std::vector<RecordCodec> MakeCodecs() {
@@ -120,48 +43,40 @@ std::vector<RecordCodec> MakeCodecs() {
                           return read && *read == item;
                       }});
 
-    codecs.push_back(OptionalCodec("ChaStats", SampleStats(),
+    codecs.push_back(OptionalCodec("ChaStats", recordsamples::Stats(),
                                    "20 00 00 00 03 00 00 00 02 00 00 00 01 00 00 00 04 00 00 00"
                                    " 00 00 00 00 00 72 97 40 00 00 00 00 00 00 99 40"));
 
-    const FindInfo find = SampleFind();
+    const FindInfo find = recordsamples::Find();
     codecs.push_back({"FindInfo", [find] { return find.ToByteData(); },
                       "0E 00 00 00 05 00 00 00 02 0A 00 00 00 C8 00 00 00 02",
                       [find](TeskByte& reader) { return FindInfo::CreateFromByteData(reader) == find; }});
 
-    RoomSettings settings;
-    settings._roomName = "ab";
-    settings._isPrivate = true;
-    settings._pw = "\xC3\xA9";
-    codecs.push_back(
-        OptionalCodec("RoomSettings", settings, "0E 00 00 00 02 00 00 00 61 62 01 00 02 00 00 00 C3 A9"));
+    codecs.push_back(OptionalCodec("RoomSettings", recordsamples::Settings(),
+                                   "0E 00 00 00 02 00 00 00 61 62 01 00 02 00 00 00 C3 A9"));
 
     codecs.push_back(OptionalCodec("RequestRoomInfo empty", RequestRoomInfo(),
                                    "1A 00 00 00  00 00 00 00"
                                    "  0E 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
                                    "  00 00 00 00"));
-    codecs.push_back(OptionalCodec("RequestRoomInfo full", FullRequest(),
+    codecs.push_back(OptionalCodec("RequestRoomInfo full", recordsamples::FullRequest(),
                                    "2C 00 00 00  02 00 00 00 01 00 00 00 02 00 00 00"
                                    "  0E 00 00 00 01 00 00 00 01 03 00 00 00 00 00 00 00 01"
                                    "  0A 00 00 00 00 00 00 00 00 01 00 00 00 00"));
 
-    codecs.push_back(OptionalCodec("ClientRoomChaInfo", SampleSeat(),
+    codecs.push_back(OptionalCodec("ClientRoomChaInfo", recordsamples::Seat(),
                                    "0E 00 00 00 09 00 00 00 01 00 00 00 41 01 00 00 00 00"));
-    codecs.push_back(OptionalCodec("ClientRoomChaInfo with stats", ViewerWithStats(),
+    codecs.push_back(OptionalCodec("ClientRoomChaInfo with stats", recordsamples::ViewerWithStats(),
                                    "2D 00 00 00 07 00 00 00 00 00 00 00 02"
                                    "  20 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
                                    "  00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"));
-    codecs.push_back(OptionalCodec("ClientRoomInfo", SampleRoom(),
+    codecs.push_back(OptionalCodec("ClientRoomInfo", recordsamples::Room(),
                                    "33 00 00 00  02 00 00 00 01 00 00 00  03 00 00 00  04 00 00 00"
                                    "  01 00 00 00 52  01  0A 00 00 00  00  01  00"
                                    "  0E 00 00 00 09 00 00 00 01 00 00 00 41 01 00 00 00 00"
                                    "  00 00 00 00"));
 
-    EndGameData end;
-    end._end = ThaiChessEnd::Checkmate;
-    end._winPlaySide = ThaiChessPlaySide::Player1;
-    end._winChaId = 42;
-    codecs.push_back(OptionalCodec("EndGameData", end, "06 00 00 00 01 01 2A 00 00 00"));
+    codecs.push_back(OptionalCodec("EndGameData", recordsamples::EndGame(), "06 00 00 00 01 01 2A 00 00 00"));
     return codecs;
 }
 

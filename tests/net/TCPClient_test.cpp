@@ -292,25 +292,40 @@ TEST(TCPClientTest, PingIsAnsweredWithTheSameTicks) {
     EXPECT_EQ(ToHex(pong->payload), ToHex(Int64Bytes(ticks)));
 }
 
-// With the wall clock, pings of an idle connection leave between one and two
-// intervals apart.
+// Pings of an idle connection leave more than one and at most two intervals
+// apart. The loop reads the time from a manual clock that the test moves a
+// quarter interval at a time, so where each ping falls does not depend on how
+// busy the machine is; each ping carries the tick at which it left.
 TEST(TCPClientTest, IdleConnectionPingsEveryOneToTwoIntervals) {
-    constexpr auto interval = 80ms;
+    constexpr int32_t intervalMs = 20;
+    constexpr int64_t intervalTicks = int64_t{intervalMs} * TeskDateTime::TicksPerMillisecond;
+    auto clock = std::make_shared<TeskManualClock>(TeskDateTime::FromParts(2024, 1, 1));
     RawServer server;
-    ClientUnderTest c(SettingsWith([&](NetWorkerSettings& s) { s.pingIntervalMs = interval.count(); }));
+    ClientUnderTest c(SettingsWith([&](NetWorkerSettings& s) {
+        s.pingIntervalMs = intervalMs;
+        s.clock = clock;
+    }));
     Accept(c, server);
-    auto last = std::chrono::steady_clock::now();
+    // The loop has started and taken the time of its last send.
+    ASSERT_TRUE(WaitUntil([&] { return c.client->PingChecks() >= 1; }));
+    const int64_t start = clock->UtcNowTick();
+    for (int step = 0; step < 16; ++step) {
+        const uint64_t checks = c.client->PingChecks();
+        clock->Advance(std::chrono::milliseconds(intervalMs / 4));
+        ASSERT_TRUE(WaitUntil([&] { return c.client->PingChecks() >= checks + 2; }));
+    }
+    // Four intervals of idle time: a ping after each interval and a quarter.
+    int64_t last = start;
     for (int i = 0; i < 3; ++i) {
         auto ping = server.ReadFrame();
         ASSERT_TRUE(ping);
-        EXPECT_EQ(ping->id, VornMsgId::PING);
-        auto now = std::chrono::steady_clock::now();
-        EXPECT_GE(now - last, interval - 5ms) << "ping " << i;
-        EXPECT_LE(now - last, 2 * interval + 200ms) << "ping " << i;
-        last = now;
+        ASSERT_EQ(ping->id, VornMsgId::PING) << "frame " << i;
         const int64_t sent = TeskEndian::Load<int64_t>(ping->payload.data());
-        EXPECT_NEAR(static_cast<double>(sent), static_cast<double>(TeskDateTime::UtcNowTick()), 10'000'000.0);
+        EXPECT_GT(sent - last, intervalTicks) << "ping " << i;
+        EXPECT_LE(sent - last, 2 * intervalTicks) << "ping " << i;
+        last = sent;
     }
+    EXPECT_EQ(last, start + 3 * (intervalTicks + intervalTicks / 4));
 }
 
 // With a manual clock the ping loop sees time only when the test moves it.

@@ -110,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "piece 1 stands off the board"},
         MisfitCase{"DuplicateIdAcrossSides", [](JsonNode& g) { Piece(g, "p2", 0)["id"] = 1; },
                    "piece 1 appears more than once"},
+        // Moves name their pieces by id, and 0 stands for "no piece".
+        MisfitCase{"PieceWithIdZero", [](JsonNode& g) { Piece(g, "p2", 0)["id"] = 0; },
+                   "a piece has the id 0"},
         MisfitCase{"DuplicateIdWithinASide", [](JsonNode& g) { Piece(g, "p1", 1)["id"] = 1; },
                    "piece 1 appears more than once"},
         MisfitCase{"NoSideToMove", [](JsonNode& g) { g["turnPlaySide"] = 0; },

@@ -111,6 +111,9 @@ public:
     Session(std::ostream& out, const std::string& dataDir, const std::string& resources,
             double timeoutSeconds, bool isEmbedded)
         : _out(out), _timeout(timeoutSeconds) {
+        // Every line leaves at once: a script reading a pipe sees each event
+        // when it happens, not at the exit.
+        _out.setf(std::ios::unitbuf);
         HeadlessOptions options;
         options.persistentDataPath = dataDir;
         options.resourcesPath = resources;
