@@ -197,7 +197,8 @@ LobbyMember LobbyService::MemberOf(uint32_t accountId, const RequestRoomInfo& re
             if (!offer || offer->_priceType != PriceType::None) continue;
             for (const ChaItem& given : offer->_obtain._chaItems) usable = usable || given.GetId() == itemId;
         }
-        if (usable && std::find(member.useItems.begin(), member.useItems.end(), itemId) == member.useItems.end())
+        if (usable &&
+            std::find(member.useItems.begin(), member.useItems.end(), itemId) == member.useItems.end())
             member.useItems.push_back(itemId);
     }
     return member;
@@ -421,7 +422,8 @@ bool LobbyService::TryPair(size_t index) {
 
 void LobbyService::HandleRoomList(uint32_t accountId, int32_t channel) {
     if (channel < 1 || channel > _master.Settings().channels) {
-        _master.SendToAccount(accountId, MasterMessages::MsgResFail(TCMMsgId::CH_ROOM_LIST_REQ, Sid(TeskSid::Error)));
+        _master.SendToAccount(accountId,
+                              MasterMessages::MsgResFail(TCMMsgId::CH_ROOM_LIST_REQ, Sid(TeskSid::Error)));
         return;
     }
     struct Listed {
@@ -474,7 +476,8 @@ void LobbyService::HandleJoin(uint32_t accountId, int32_t /*channel*/, int64_t r
         if (_queue[i].listId != roomId) continue;
         if (type != RoomChaType::Player) return fail(TeskSid::JoinRoomFail);
         const Queued waiting = _queue[i];
-        if (_master.Friends().IsBlockedEitherWay(waiting.accountId, accountId)) return fail(TeskSid::RoomProhibit);
+        if (_master.Friends().IsBlockedEitherWay(waiting.accountId, accountId))
+            return fail(TeskSid::RoomProhibit);
         const MatchRules::Seeker a{waiting.request._findInfo, PointsOf(waiting.accountId)};
         const MatchRules::Seeker b{request._findInfo, PointsOf(accountId)};
         if (!MatchRules::Compatible(a, b)) return fail(TeskSid::RoomCondNotMet);
@@ -518,10 +521,12 @@ void LobbyService::HandleJoin(uint32_t accountId, int32_t /*channel*/, int64_t r
 
     if (type == RoomChaType::Viewer) {
         if (room.kicked.count(accountId)) return fail(TeskSid::RoomProhibit);
-        if (static_cast<int32_t>(room.viewers.size()) >= _master.Settings().maxViewers) return fail(TeskSid::RoomFull);
+        if (static_cast<int32_t>(room.viewers.size()) >= _master.Settings().maxViewers)
+            return fail(TeskSid::RoomFull);
         Admit(roomId, accountId, RoomChaType::Viewer, request, [this, accountId](int32_t sid) {
-            _master.SendToAccount(accountId, sid == 0 ? MasterMessages::MsgResOk(TCMMsgId::CH_ROOM_JOIN_REQ)
-                                                      : MasterMessages::MsgResFail(TCMMsgId::CH_ROOM_JOIN_REQ, sid));
+            _master.SendToAccount(accountId,
+                                  sid == 0 ? MasterMessages::MsgResOk(TCMMsgId::CH_ROOM_JOIN_REQ)
+                                           : MasterMessages::MsgResFail(TCMMsgId::CH_ROOM_JOIN_REQ, sid));
         });
         return;
     }
@@ -534,7 +539,8 @@ void LobbyService::HandleJoin(uint32_t accountId, int32_t /*channel*/, int64_t r
     Room::Pending pending;
     pending.joinerId = accountId;
     pending.request = request;
-    pending.expiresTick = _master.NowTick() + int64_t{_master.Settings().playRequestSec} * TeskDateTime::TicksPerSecond;
+    pending.expiresTick =
+        _master.NowTick() + int64_t{_master.Settings().playRequestSec} * TeskDateTime::TicksPerSecond;
     room.pending = std::move(pending);
     _master.SendToAccount(accountId, MasterMessages::MsgResOk(TCMMsgId::CH_ROOM_JOIN_REQ));
     TeskByteList ask;
@@ -551,7 +557,8 @@ void LobbyService::HandlePlayAnswer(uint32_t ownerId, uint8_t select, int64_t ro
     if (found == _rooms.end()) return fail(TeskSid::MatchEnd);
     Room& room = found->second;
     if (room.seats.empty() || room.seats[0] != ownerId) return fail(TeskSid::Error);
-    if (!room.pending || room.pending->isAccepted) return fail(room.pending ? TeskSid::Error : TeskSid::PyerCancel);
+    if (!room.pending || room.pending->isAccepted)
+        return fail(room.pending ? TeskSid::Error : TeskSid::PyerCancel);
     const uint32_t joinerId = room.pending->joinerId;
     if (select != kYes) {
         room.pending.reset();
@@ -634,7 +641,8 @@ void LobbyService::HandleInvite(uint32_t accountId, uint32_t friendId, const Req
     invitation.inviterId = accountId;
     invitation.inviteeId = friendId;
     invitation.request = request;
-    invitation.expiresTick = _master.NowTick() + int64_t{_master.Settings().inviteSec} * TeskDateTime::TicksPerSecond;
+    invitation.expiresTick =
+        _master.NowTick() + int64_t{_master.Settings().inviteSec} * TeskDateTime::TicksPerSecond;
     _invitations[accountId] = std::move(invitation);
     _master.SendToAccount(accountId, MasterMessages::MsgResOk(TCMMsgId::INVITE_PLAY_REQ));
     TeskByteList ask;
@@ -648,8 +656,8 @@ void LobbyService::HandleInviteAnswer(uint32_t accountId, uint8_t answer, uint32
                                       const RequestRoomInfo& request) {
     auto found = _invitations.find(inviterId);
     if (found == _invitations.end() || found->second.inviteeId != accountId) {
-        _master.SendToAccount(accountId,
-                              MasterMessages::MsgResFail(TCMMsgId::INVITE_PLAY_RESP, Sid(TeskSid::InviteError)));
+        _master.SendToAccount(
+            accountId, MasterMessages::MsgResFail(TCMMsgId::INVITE_PLAY_RESP, Sid(TeskSid::InviteError)));
         return;
     }
     const Invitation invitation = found->second;
@@ -660,8 +668,8 @@ void LobbyService::HandleInviteAnswer(uint32_t accountId, uint8_t answer, uint32
         return;
     }
     if (IsEngaged(accountId)) {
-        _master.SendToAccount(accountId,
-                              MasterMessages::MsgResFail(TCMMsgId::INVITE_PLAY_RESP, Sid(TeskSid::InviteError)));
+        _master.SendToAccount(
+            accountId, MasterMessages::MsgResFail(TCMMsgId::INVITE_PLAY_RESP, Sid(TeskSid::InviteError)));
         _master.SendToAccount(inviterId, ByteMessage(TCMMsgId::INVITE_PLAY_RESP, 2));
         return;
     }
@@ -674,7 +682,8 @@ void LobbyService::HandleInviteAnswer(uint32_t accountId, uint8_t answer, uint32
     const std::string wanted = invitation.request._settings ? invitation.request._settings->_roomName : "";
     Room room;
     room.channel = terms.channel;
-    room.name = MatchRules::CutName(wanted.empty() ? ChaInfoOf(inviterId)._name : wanted, kRoomNameCodePoints);
+    room.name =
+        MatchRules::CutName(wanted.empty() ? ChaInfoOf(inviterId)._name : wanted, kRoomNameCodePoints);
     room.isPrivate = true;
     room.isNoRate = terms.isNoRate;
     room.thinkMinutes = terms.thinkMinutes;
@@ -704,7 +713,8 @@ void LobbyService::HandleInviteCancel(uint32_t accountId, uint32_t friendId) {
 // --- Sessions, time and the host's reports ---------------------------------------
 
 void LobbyService::OnSessionEnded(uint32_t accountId) {
-    if (auto index = QueueIndex(accountId)) _queue.erase(_queue.begin() + static_cast<std::ptrdiff_t>(*index));
+    if (auto index = QueueIndex(accountId))
+        _queue.erase(_queue.begin() + static_cast<std::ptrdiff_t>(*index));
     if (auto sent = _invitations.find(accountId); sent != _invitations.end()) {
         const uint32_t invitee = sent->second.inviteeId;
         _invitations.erase(sent);
@@ -714,8 +724,8 @@ void LobbyService::OnSessionEnded(uint32_t accountId) {
         if (it->second.inviteeId == accountId) {
             const uint32_t inviter = it->first;
             it = _invitations.erase(it);
-            _master.SendToAccount(inviter,
-                                  MasterMessages::MsgResFail(TCMMsgId::INVITE_PLAY_REQ, Sid(TeskSid::InviteOffline)));
+            _master.SendToAccount(
+                inviter, MasterMessages::MsgResFail(TCMMsgId::INVITE_PLAY_REQ, Sid(TeskSid::InviteOffline)));
         } else {
             ++it;
         }

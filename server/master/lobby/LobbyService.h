@@ -103,7 +103,8 @@ private:
     void HandlePlayCancel(uint32_t joinerId, int64_t roomId);
     void HandleRoomInfo(uint32_t accountId, uint32_t friendId);
     void HandleInvite(uint32_t accountId, uint32_t friendId, const RequestRoomInfo& request);
-    void HandleInviteAnswer(uint32_t accountId, uint8_t answer, uint32_t inviterId, const RequestRoomInfo& request);
+    void HandleInviteAnswer(uint32_t accountId, uint8_t answer, uint32_t inviterId,
+                            const RequestRoomInfo& request);
     void HandleInviteCancel(uint32_t accountId, uint32_t friendId);
 
     // Whether the account is busy in the lobby: a place, a queue entry, a
@@ -134,7 +135,7 @@ private:
     MasterService& _master;
     LobbyHost* _host = nullptr;
     std::map<int64_t, Room> _rooms;
-    std::vector<Queued> _queue;  // oldest first
+    std::vector<Queued> _queue;                   // oldest first
     std::map<uint32_t, Invitation> _invitations;  // by inviter
     std::map<uint32_t, int64_t> _placeOf;
     int64_t _lastRoomId = 0;

@@ -42,7 +42,8 @@ std::vector<CodePoint> Decode(const std::string& text) {
         size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         if (at + length > text.size()) length = text.size() - at;
         char32_t value = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        for (size_t i = 1; i < length; ++i) value = (value << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+        for (size_t i = 1; i < length; ++i)
+            value = (value << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
         points.push_back({value, at, at + length});
         at += length;
     }
@@ -70,7 +71,8 @@ bool Compatible(const Seeker& a, const Seeker& b) {
         x._playSide == y._playSide)
         return false;
     if (!OpenOrEqual(x._thinkTimeMinute, y._thinkTimeMinute)) return false;
-    if (x._ratingType != RatingType::None && y._ratingType != RatingType::None && x._ratingType != y._ratingType)
+    if (x._ratingType != RatingType::None && y._ratingType != RatingType::None &&
+        x._ratingType != y._ratingType)
         return false;
     const double difference = std::fabs(a.points - b.points);
     return LimitHolds(x._limitDiffPoint, difference) && LimitHolds(y._limitDiffPoint, difference);

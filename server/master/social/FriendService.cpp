@@ -23,7 +23,8 @@ JsonNode RelationNode(uint32_t otherId, const std::string& name, Relation relati
 }
 
 bool IsFriendOrPending(Relation relation) {
-    return relation == Relation::FriReqTo || relation == Relation::FriReqFrom || relation == Relation::FriAccept;
+    return relation == Relation::FriReqTo || relation == Relation::FriReqFrom ||
+           relation == Relation::FriAccept;
 }
 
 }  // namespace
@@ -57,7 +58,8 @@ FeatureReply FriendService::Handle(uint32_t accountId, TCMMsgId id, std::span<co
             auto req = MasterRequests::ReadActiveStatus(fields);
             if (!req) return FeatureReply::Malformed;
             const auto status = static_cast<ActiveStatus>(req->status);
-            if (status == ActiveStatus::Online || status == ActiveStatus::Busy || status == ActiveStatus::InRoom) {
+            if (status == ActiveStatus::Online || status == ActiveStatus::Busy ||
+                status == ActiveStatus::InRoom) {
                 _chosen[accountId] = status;
                 RefreshPresence(accountId);
             }
@@ -151,7 +153,8 @@ void FriendService::HandleAddByName(uint32_t accountId, const std::string& rawNa
         AnswerAdd(accountId, nullptr);
         std::vector<Side> sides{{accountId, otherId, Relation::Block}};
         // The other side loses what it had, except its own block.
-        if (theirs != Relation::None && theirs != Relation::Block) sides.push_back({otherId, accountId, Relation::None});
+        if (theirs != Relation::None && theirs != Relation::Block)
+            sides.push_back({otherId, accountId, Relation::None});
         Apply(sides);
         return;
     }

@@ -29,8 +29,10 @@ TEST_F(MasterFriends, RequestAcceptedMakesBothFriendsWithTheirPresence) {
     EXPECT_EQ(RelationUpdates(toB), std::vector{Rela(a.id, Relation::FriReqFrom, "Anong")});
 
     Answer(b, 1, a.id);
-    EXPECT_EQ(RelationUpdates(Take(a.conn)), std::vector{Rela(b.id, Relation::FriAccept, "Somchai", ActiveStatus::Online)});
-    EXPECT_EQ(RelationUpdates(Take(b.conn)), std::vector{Rela(a.id, Relation::FriAccept, "Anong", ActiveStatus::Online)});
+    EXPECT_EQ(RelationUpdates(Take(a.conn)),
+              std::vector{Rela(b.id, Relation::FriAccept, "Somchai", ActiveStatus::Online)});
+    EXPECT_EQ(RelationUpdates(Take(b.conn)),
+              std::vector{Rela(a.id, Relation::FriAccept, "Anong", ActiveStatus::Online)});
     EXPECT_EQ(ListOf(a), std::vector{Rela(b.id, Relation::FriAccept, "Somchai", ActiveStatus::Online)});
 
     // Kept across a restart; a friend who is not logged in is Offline.
@@ -131,7 +133,8 @@ TEST_F(MasterFriends, BlockHidesTheBlocker) {
     // The blocked player never sees the blocker's presence; a friend does.
     SetStatus(a, ActiveStatus::Busy);
     EXPECT_TRUE(StatusUpdates(Take(b.conn)).empty());
-    EXPECT_EQ(StatusUpdates(Take(c.conn)), (std::vector<std::pair<uint32_t, ActiveStatus>>{{a.id, ActiveStatus::Busy}}));
+    EXPECT_EQ(StatusUpdates(Take(c.conn)),
+              (std::vector<std::pair<uint32_t, ActiveStatus>>{{a.id, ActiveStatus::Busy}}));
 
     // Removing the block touches only the blocker's side.
     Remove(a, b.id, Relation::Block);
@@ -147,7 +150,7 @@ TEST_F(MasterFriends, PresenceReachesFriendsOnly) {
 
     using Updates = std::vector<std::pair<uint32_t, ActiveStatus>>;
     SetStatus(a, ActiveStatus::InRoom);
-    SetStatus(a, ActiveStatus::InRoom);  // unchanged: not pushed again
+    SetStatus(a, ActiveStatus::InRoom);   // unchanged: not pushed again
     SetStatus(a, ActiveStatus::Offline);  // not a value a client may choose
     EXPECT_EQ(StatusUpdates(Take(friendOfA.conn)), (Updates{{a.id, ActiveStatus::InRoom}}));
     EXPECT_TRUE(Take(requester.conn).empty());

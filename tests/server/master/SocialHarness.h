@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "MasterHarness.h"
 #include "data/player/ClientChaRelation.h"
 #include "data/player/ClientRoomInfo.h"
 #include "data/player/RequestRoomInfo.h"
 #include "server/master/lobby/LobbyHost.h"
 #include "server/master/lobby/LobbyService.h"
 #include "server/master/social/FriendService.h"
-#include "MasterHarness.h"
 
 namespace master_test {
 
@@ -36,7 +36,9 @@ public:
         joins.push_back({roomId, type, member});
         Reply(std::move(answer), joinSid);
     }
-    void LeaveMember(int64_t roomId, uint32_t id, uint8_t reason) override { left.push_back({roomId, id, reason}); }
+    void LeaveMember(int64_t roomId, uint32_t id, uint8_t reason) override {
+        left.push_back({roomId, id, reason});
+    }
     LobbyHostAddress Address() const override { return {"127.0.0.9", "::9", 7999}; }
 
     // Answers every held call, oldest first.
@@ -114,13 +116,18 @@ protected:
         player.name = name;
         player.id = NewAccount(name);
         player.conn = LoggedIn(player.id);
+        _live.push_back(player.conn);
         return player;
     }
 
     void Tick() { Master().OnTick(); }
+    // Time passes a second at a time; the players' clients keep pinging.
     void AdvanceSec(int64_t seconds) {
-        Advance(seconds * kSec);
-        Tick();
+        for (int64_t i = 0; i < seconds; ++i) {
+            Advance(kSec);
+            for (uint64_t conn : _live) Master().OnActivity(conn);
+            Tick();
+        }
     }
 
     // --- friends
@@ -155,7 +162,8 @@ protected:
 
     // --- lobby
     void CreateMatch(const Player& from, const RequestRoomInfo& request) {
-        Send(from.conn, Msg(TCMMsgId::CREATE_MATCH_REQ, [&](TeskByteList& l) { l.WriteByteArray(request.ToByteData()); }));
+        Send(from.conn, Msg(TCMMsgId::CREATE_MATCH_REQ,
+                            [&](TeskByteList& l) { l.WriteByteArray(request.ToByteData()); }));
     }
     void JoinRoom(const Player& from, int64_t roomId, RoomChaType type, const std::string& pw,
                   const RequestRoomInfo& request = {}) {
@@ -179,7 +187,8 @@ protected:
                  l.WriteByteArray(request.ToByteData());
              }));
     }
-    void InviteAnswer(const Player& from, uint8_t answer, uint32_t inviter, const RequestRoomInfo& request = {}) {
+    void InviteAnswer(const Player& from, uint8_t answer, uint32_t inviter,
+                      const RequestRoomInfo& request = {}) {
         Send(from.conn, Msg(TCMMsgId::INVITE_PLAY_RESP, [&](TeskByteList& l) {
                  l.Write(answer);
                  l.Write(inviter);
@@ -222,7 +231,8 @@ protected:
     }
     static std::vector<ClientChaRelation> RelationUpdates(const std::vector<Sent>& sent) {
         std::vector<ClientChaRelation> out;
-        for (const Sent& s : Only(sent, TCMMsgId::CHA_RELA_UPDATE)) out.push_back(ClientChaRelation::CreateFromJson(s.Json()));
+        for (const Sent& s : Only(sent, TCMMsgId::CHA_RELA_UPDATE))
+            out.push_back(ClientChaRelation::CreateFromJson(s.Json()));
         return out;
     }
     // (id, status) of every SV_ACTIVE_STATUS_UPDATE.
@@ -264,6 +274,9 @@ protected:
     }
 
     RecordingHost host;
+
+private:
+    std::vector<uint64_t> _live;
 };
 
 inline ClientChaRelation Rela(uint32_t id, Relation relation, const std::string& name,
