@@ -91,7 +91,8 @@ TEST_F(MasterLobby, IncompatibleRequestsStayQueued) {
         {"same side", Quick(1, S::Player1, 5), Quick(1, S::Player1, 5)},
         {"other channel", Quick(1, S::None, 5), Quick(2, S::None, 5)},
         {"other think time", Quick(0, S::None, 5), Quick(0, S::None, 10)},
-        {"other rating", Quick(0, S::None, 0, 0, RatingType::Rate), Quick(0, S::None, 0, 0, RatingType::NoRate)},
+        {"other rating", Quick(0, S::None, 0, 0, RatingType::Rate),
+         Quick(0, S::None, 0, 0, RatingType::NoRate)},
         {"point limit", Quick(0, S::None, 0, 100), Quick(0, S::None, 0)},
         {"blocked", Quick(0, S::None, 0), Quick(0, S::None, 0), true},
     };
@@ -459,10 +460,14 @@ TEST_F(MasterLobby, AdminRoomsListsRoomsAndQueueWithoutPasswords) {
 
 TEST_F(MasterLobby, MalformedLobbyRequestsGetTheirErrorAnswer) {
     Player a = Join("Anong");
-    const TCMMsgId ids[] = {TCMMsgId::CREATE_MATCH_REQ, TCMMsgId::CH_ROOM_JOIN_REQ, TCMMsgId::INVITE_PLAY_REQ};
+    const TCMMsgId ids[] = {TCMMsgId::CREATE_MATCH_REQ, TCMMsgId::CH_ROOM_JOIN_REQ,
+                            TCMMsgId::INVITE_PLAY_REQ};
     for (TCMMsgId id : ids) {
         // A record whose length runs past the payload.
-        Send(a.conn, Msg(id, [](TeskByteList& l) { l.Write(int32_t{4}); l.Write(int32_t{1000}); }));
+        Send(a.conn, Msg(id, [](TeskByteList& l) {
+                 l.Write(int32_t{4});
+                 l.Write(int32_t{1000});
+             }));
         auto res = ResultOf(Take(a.conn), id);
         ASSERT_TRUE(res) << TCMMsgIdName(static_cast<uint8_t>(id));
         EXPECT_EQ(res->result, 2);

@@ -8,7 +8,8 @@ namespace {
 
 using S = ThaiChessPlaySide;
 
-FindInfo Find(int32_t channel, S side, int32_t minutes, int32_t limit = 0, RatingType rating = RatingType::None) {
+FindInfo Find(int32_t channel, S side, int32_t minutes, int32_t limit = 0,
+              RatingType rating = RatingType::None) {
     FindInfo find;
     find._channelId = channel;
     find._playSide = side;
@@ -40,13 +41,15 @@ TEST(MatchRules, Compatibility) {
         {"limit exactly met", Find(0, S::None, 0, 100), 1000, Find(0, S::None, 0), 1100, true},
         {"limit exceeded", Find(0, S::None, 0, 100), 1000, Find(0, S::None, 0), 1100.5, false},
         {"other's limit exceeded", Find(0, S::None, 0), 900, Find(0, S::None, 0, 50), 1000, false},
-        {"rating differs", Find(0, S::None, 0, 0, RatingType::Rate), 1000, Find(0, S::None, 0, 0, RatingType::NoRate),
-         1000, false},
-        {"one rating open", Find(0, S::None, 0, 0, RatingType::NoRate), 1000, Find(0, S::None, 0), 1000, true},
+        {"rating differs", Find(0, S::None, 0, 0, RatingType::Rate), 1000,
+         Find(0, S::None, 0, 0, RatingType::NoRate), 1000, false},
+        {"one rating open", Find(0, S::None, 0, 0, RatingType::NoRate), 1000, Find(0, S::None, 0), 1000,
+         true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MatchRules::Compatible({c.a, c.pointsA}, {c.b, c.pointsB}), c.compatible) << c.what;
-        EXPECT_EQ(MatchRules::Compatible({c.b, c.pointsB}, {c.a, c.pointsA}), c.compatible) << c.what << " (swapped)";
+        EXPECT_EQ(MatchRules::Compatible({c.b, c.pointsB}, {c.a, c.pointsA}), c.compatible)
+            << c.what << " (swapped)";
     }
 }
 
@@ -58,7 +61,8 @@ TEST(MatchRules, AgreedTerms) {
     EXPECT_EQ(open.sideA, S::None);
     EXPECT_EQ(open.sideB, S::None);
 
-    auto terms = MatchRules::Agree(Find(0, S::None, 0, 0, RatingType::Rate), Find(3, S::Player1, 20, 0, RatingType::NoRate));
+    auto terms = MatchRules::Agree(Find(0, S::None, 0, 0, RatingType::Rate),
+                                   Find(3, S::Player1, 20, 0, RatingType::NoRate));
     EXPECT_EQ(terms.channel, 3);
     EXPECT_EQ(terms.thinkMinutes, 20);
     EXPECT_TRUE(terms.isNoRate);
@@ -83,7 +87,9 @@ TEST(MatchRules, NamesAreCutByCodePointsKeepingMarksWithTheirLetters) {
         // เ comes before ก: never left without it.
         {"leading vowel at the end", "abcdefghiเก", "abcdefghi"},
         {"thai fitting", "สวัสดีครับ", "สวัสดีครับ"},
-        {"malformed bytes replaced", std::string("ab\xff") + "cd", "ab\xEF\xBF\xBD" "cd"},
+        {"malformed bytes replaced", std::string("ab\xff") + "cd",
+         "ab\xEF\xBF\xBD"
+         "cd"},
         {"only marks", "\u0E49\u0E49\u0E49\u0E49\u0E49\u0E49\u0E49\u0E49\u0E49\u0E49\u0E49", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(MatchRules::CutName(c.text, 10), c.cut) << c.what;
