@@ -789,6 +789,12 @@ void LobbyService::OnTick() {
     }
 }
 
+void LobbyService::RemoveFromRoom(uint32_t accountId, uint8_t reason) {
+    auto place = _placeOf.find(accountId);
+    if (place == _placeOf.end() || !_host) return;
+    _host->LeaveMember(place->second, accountId, reason);
+}
+
 void LobbyService::OnRoomDestroyed(int64_t roomId) {
     auto found = _rooms.find(roomId);
     if (found == _rooms.end()) return;

@@ -41,6 +41,12 @@ public:
     // Whether the account holds a place (seat or viewer) in a room.
     bool HoldsPlace(uint32_t accountId) const { return _placeOf.count(accountId) != 0; }
 
+    // HOST_MS_CHA_LEAVE for an account that holds a place (a ban or an
+    // operator's kick); the place is released when the host reports the exit.
+    static constexpr uint8_t kLeaveBanned = 1;
+    static constexpr uint8_t kLeaveKicked = 2;
+    void RemoveFromRoom(uint32_t accountId, uint8_t reason);
+
     // --- The host's reports (HOST_HS_ROOM_DESTROY, _CHA_EXIT, _CHA_KICK) ---
     void OnRoomDestroyed(int64_t roomId);
     void OnMemberExit(int64_t roomId, uint32_t accountId);

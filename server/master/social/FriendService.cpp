@@ -116,14 +116,16 @@ void FriendService::AnswerAdd(uint32_t accountId, const char* refusalSid) {
     _master.SendToAccount(accountId, list.GetBytes());
 }
 
-bool FriendService::Apply(const std::vector<Side>& sides) {
+bool FriendService::Apply(const std::vector<Side>& sides, uint32_t answerTo) {
     std::vector<RelationRow> rows;
     for (const Side& side : sides)
         rows.push_back(RelationRow{side.accountId, side.otherId, static_cast<int32_t>(side.relation), {}});
     if (!_master.Store().SetRelations(rows)) {
         _master.LogText(LogLevel::Error, "master: a relation change could not be stored");
+        if (answerTo) AnswerAdd(answerTo, "SID_ERROR");
         return false;
     }
+    if (answerTo) AnswerAdd(answerTo, nullptr);
     for (const Side& side : sides) {
         JsonNode node = RelationNode(side.otherId, _master.Store().AccountName(side.otherId), side.relation,
                                      Presence(side.otherId));
@@ -150,12 +152,11 @@ void FriendService::HandleAddByName(uint32_t accountId, const std::string& rawNa
     if (asked == Relation::Block) {
         if (current == Relation::Block) return AnswerAdd(accountId, "SID_USER_BLOCKED");
         if (CountBlocks(mine) >= limit) return AnswerAdd(accountId, "SID_FRIEND_LIST_FULL");
-        AnswerAdd(accountId, nullptr);
         std::vector<Side> sides{{accountId, otherId, Relation::Block}};
         // The other side loses what it had, except its own block.
         if (theirs != Relation::None && theirs != Relation::Block)
             sides.push_back({otherId, accountId, Relation::None});
-        Apply(sides);
+        Apply(sides, accountId);
         return;
     }
 
@@ -164,20 +165,18 @@ void FriendService::HandleAddByName(uint32_t accountId, const std::string& rawNa
         return AnswerAdd(accountId, "SID_ALREADY_IN_FRIEND_LIST");
     if (current == Relation::FriReqFrom && theirs == Relation::FriReqTo) {
         // Two requests crossed: both become friends.
-        AnswerAdd(accountId, nullptr);
-        Apply({{accountId, otherId, Relation::FriAccept}, {otherId, accountId, Relation::FriAccept}});
+        Apply({{accountId, otherId, Relation::FriAccept}, {otherId, accountId, Relation::FriAccept}},
+              accountId);
         return;
     }
     if (CountPending(mine) >= limit) return AnswerAdd(accountId, "SID_FRIEND_LIST_FULL");
     if (theirs == Relation::Block) {
         // The block is not revealed: the request looks sent.
-        AnswerAdd(accountId, nullptr);
-        Apply({{accountId, otherId, Relation::FriReqTo}});
+        Apply({{accountId, otherId, Relation::FriReqTo}}, accountId);
         return;
     }
     if (CountPending(Relations(otherId)) >= limit) return AnswerAdd(accountId, "SID_FRIEND_LIST_FULL");
-    AnswerAdd(accountId, nullptr);
-    Apply({{accountId, otherId, Relation::FriReqTo}, {otherId, accountId, Relation::FriReqFrom}});
+    Apply({{accountId, otherId, Relation::FriReqTo}, {otherId, accountId, Relation::FriReqFrom}}, accountId);
 }
 
 void FriendService::HandleAnswer(uint32_t accountId, uint8_t select, uint32_t requesterId) {

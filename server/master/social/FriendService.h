@@ -65,9 +65,10 @@ private:
         uint32_t otherId;
         Relation relation;
     };
-    // Stores the sides in one transaction, then pushes CHA_RELA_UPDATE to
-    // each side's account; false (nothing pushed) when the write failed.
-    bool Apply(const std::vector<Side>& sides);
+    // Stores the sides in one transaction, then answers CHA_RELA_ADD_RES to
+    // `answerTo` (when not 0) and pushes CHA_RELA_UPDATE to each side's
+    // account; a failed write is answered with SID_ERROR and pushes nothing.
+    bool Apply(const std::vector<Side>& sides, uint32_t answerTo = 0);
     void AnswerAdd(uint32_t accountId, const char* refusalSid);
     void PushPresence(uint32_t accountId, ActiveStatus status);
     ActiveStatus WorkOutPresence(uint32_t accountId) const;

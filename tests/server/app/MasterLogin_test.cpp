@@ -202,7 +202,8 @@ TEST_F(MasterLoginTest, QuickMatchHandsBothPlayersToTheHost) {
     RequestRoomInfo request;
     request._findInfo._thinkTimeMinute = 5;
     for (auto* client : {&first, &second})
-        Master(*client).Send(Msg(TCMMsgId::CREATE_MATCH_REQ, [&](TeskByteList& l) { l.WriteByteArray(request.ToByteData()); }));
+        Master(*client).Send(Msg(TCMMsgId::CREATE_MATCH_REQ,
+                                 [&](TeskByteList& l) { l.WriteByteArray(request.ToByteData()); }));
 
     int64_t roomId = 0;
     for (size_t i = 0; i < 2; ++i) {

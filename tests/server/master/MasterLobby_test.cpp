@@ -445,6 +445,20 @@ TEST_F(MasterLobby, HostReportsReleasePlacesAndFailPendingJoins) {
     EXPECT_EQ(FailSid(Take(joiner.conn), TCMMsgId::CH_ROOM_JOIN_REQ), Sid(TeskSid::MatchEnd));
 }
 
+TEST_F(MasterLobby, BanAndKickTakeThePlayerOutOfItsRoom) {
+    Player owner = Join("Anong"), viewer = Join("Somchai");
+    const int64_t roomId = OpenPrivate(owner, "");
+    JoinRoom(viewer, roomId, RoomChaType::Viewer, "");
+    ASSERT_TRUE(Master().Ban(owner.id, Now() + 3600 * kSec));
+    ASSERT_TRUE(Master().Kick(viewer.id, ""));
+    using Left = std::tuple<int64_t, uint32_t, uint8_t>;
+    EXPECT_EQ(host.left, (std::vector<Left>{{roomId, owner.id, 1}, {roomId, viewer.id, 2}}));
+    // The places go when the host reports the exits.
+    EXPECT_TRUE(Master().Lobby().HoldsPlace(owner.id));
+    Master().Lobby().OnMemberExit(roomId, owner.id);
+    EXPECT_FALSE(Master().Lobby().HoldsPlace(owner.id));
+}
+
 TEST_F(MasterLobby, AdminRoomsListsRoomsAndQueueWithoutPasswords) {
     Player owner = Join("Anong"), waiting = Join("Somchai");
     OpenPrivate(owner, "zz9");
