@@ -409,6 +409,10 @@ TEST_F(MasterLobby, InvitationDeclinedRefusedAndExpired) {
     auto expired = Only(Take(a.conn), TCMMsgId::INVITE_PLAY_RESP);
     ASSERT_EQ(expired.size(), 1u);
     EXPECT_EQ(expired[0].Reader().ReadByte(), 2);
+    // An accept that crossed the expiry finds no invitation: no room.
+    InviteAnswer(b, 1, a.id);
+    EXPECT_EQ(FailSid(Take(b.conn), TCMMsgId::INVITE_PLAY_RESP), Sid(TeskSid::InviteError));
+    EXPECT_TRUE(Take(a.conn).empty());
     EXPECT_TRUE(host.created.empty());
 }
 
