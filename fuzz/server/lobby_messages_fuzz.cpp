@@ -56,7 +56,9 @@ public:
 class Host : public LobbyHost {
 public:
     void CreateRoom(const LobbyRoomCreate&, Answer answer) override { Reply(std::move(answer)); }
-    void JoinMember(int64_t, RoomChaType, const LobbyMember&, Answer answer) override { Reply(std::move(answer)); }
+    void JoinMember(int64_t, RoomChaType, const LobbyMember&, Answer answer) override {
+        Reply(std::move(answer));
+    }
     void LeaveMember(int64_t, uint32_t, uint8_t) override {}
     LobbyHostAddress Address() const override { return {"127.0.0.1", "", 7531}; }
     void Release() {
@@ -79,11 +81,22 @@ private:
 };
 
 const TCMMsgId kIds[] = {
-    TCMMsgId::CHA_RELA_ADD_NAME_REQ, TCMMsgId::CHA_RELA_ADD_RESP, TCMMsgId::CHA_RELA_REMOVE_REQ,
-    TCMMsgId::CL_ACTIVE_STATUS_UPDATE, TCMMsgId::CHA_RELA_REQ, TCMMsgId::CREATE_MATCH_REQ,
-    TCMMsgId::CREATE_MATCH_CANCEL, TCMMsgId::CH_ROOM_LIST_REQ, TCMMsgId::CH_ROOM_JOIN_REQ,
-    TCMMsgId::CH_ROOM_REQ_PLAY_RESP, TCMMsgId::CH_ROOM_REQ_PLAY_CANCEL, TCMMsgId::CH_ROOM_INFO_REQ,
-    TCMMsgId::INVITE_PLAY_REQ, TCMMsgId::INVITE_PLAY_RESP, TCMMsgId::INVITE_PLAY_CANCEL, TCMMsgId::LOGOUT_REQ,
+    TCMMsgId::CHA_RELA_ADD_NAME_REQ,
+    TCMMsgId::CHA_RELA_ADD_RESP,
+    TCMMsgId::CHA_RELA_REMOVE_REQ,
+    TCMMsgId::CL_ACTIVE_STATUS_UPDATE,
+    TCMMsgId::CHA_RELA_REQ,
+    TCMMsgId::CREATE_MATCH_REQ,
+    TCMMsgId::CREATE_MATCH_CANCEL,
+    TCMMsgId::CH_ROOM_LIST_REQ,
+    TCMMsgId::CH_ROOM_JOIN_REQ,
+    TCMMsgId::CH_ROOM_REQ_PLAY_RESP,
+    TCMMsgId::CH_ROOM_REQ_PLAY_CANCEL,
+    TCMMsgId::CH_ROOM_INFO_REQ,
+    TCMMsgId::INVITE_PLAY_REQ,
+    TCMMsgId::INVITE_PLAY_RESP,
+    TCMMsgId::INVITE_PLAY_CANCEL,
+    TCMMsgId::LOGOUT_REQ,
 };
 
 void ReadEverything(std::span<const uint8_t> payload) {
@@ -156,7 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint64_t conn = 1; conn <= 3; ++conn) {
         if (!LogIn(master, link, conn, world.accounts[conn - 1])) Fail("a login failed");
     }
-    world.store.SetRelations({{world.accounts[0], world.accounts[1], 3, {}}, {world.accounts[1], world.accounts[0], 3, {}}});
+    world.store.SetRelations(
+        {{world.accounts[0], world.accounts[1], 3, {}}, {world.accounts[1], world.accounts[0], 3, {}}});
 
     size_t at = 0;
     while (at + 3 <= size) {
@@ -195,10 +209,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request._findInfo._channelId = 3;
     request._findInfo._thinkTimeMinute = 59;
     for (uint64_t conn : {4, 5})
-        master.OnData(conn, Message(TCMMsgId::CREATE_MATCH_REQ, [&](TeskByteList& l) { l.WriteByteArray(request.ToByteData()); }));
+        master.OnData(conn, Message(TCMMsgId::CREATE_MATCH_REQ,
+                                    [&](TeskByteList& l) { l.WriteByteArray(request.ToByteData()); }));
     for (uint64_t conn : {4, 5}) {
         const auto& sent = link.sent[conn];
-        if (std::find(sent.begin(), sent.end(), static_cast<uint8_t>(TCMMsgId::ROOM_READY_JOIN)) == sent.end())
+        if (std::find(sent.begin(), sent.end(), static_cast<uint8_t>(TCMMsgId::ROOM_READY_JOIN)) ==
+            sent.end())
             Fail("fresh players were not paired");
     }
     return 0;
