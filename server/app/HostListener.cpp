@@ -1,5 +1,6 @@
 #include "server/app/HostListener.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "server/host/net/HostServer.h"
@@ -9,7 +10,7 @@ namespace {
 
 class Router final : public HostReportSink {
 public:
-    Router(const HostListenerConfig& config) : _store(config.store) {
+    Router(const HostListenerConfig& config) : _store(config.store), _config(config) {
         if (!config.reportFile.empty()) _file = std::make_unique<ReportFileSink>(config.reportFile);
     }
     void RoomEnd(const RoomEndReport& report) override {
@@ -17,12 +18,15 @@ public:
     }
     void RoomDestroy(int64_t roomId, RoomDestroyReason reason) override {
         if (_file) _file->RoomDestroy(roomId, reason);
+        if (_config.roomDestroyed) _config.roomDestroyed(roomId);
     }
     void ChaExit(int64_t roomId, uint32_t id, RoomChaType type) override {
         if (_file) _file->ChaExit(roomId, id, type);
+        if (_config.memberExit) _config.memberExit(roomId, id);
     }
     void ChaKick(int64_t roomId, uint32_t viewerId, uint32_t kickerId) override {
         if (_file) _file->ChaKick(roomId, viewerId, kickerId);
+        if (_config.viewerKicked) _config.viewerKicked(roomId, viewerId);
     }
     void Store(const StoredReport& report) override {
         if (_store) {
@@ -36,7 +40,76 @@ public:
 
 private:
     std::function<void(const std::string&, const std::string&, const std::string&)> _store;
+    const HostListenerConfig _config;
     std::unique_ptr<ReportFileSink> _file;
+};
+
+RoomMemberSetup MemberSetup(const LobbyMember& member) {
+    RoomMemberSetup setup = member.isComputer ? RoomMemberSetup::Computer() : RoomMemberSetup{};
+    if (!member.isComputer) {
+        setup.id = member.id;
+        setup.name = member.name;
+        setup.stats = member.stats;
+        setup.useItems = member.useItems;
+        setup.gameToken = member.gameToken;
+        setup.matchCoinsLeft = member.matchCoinsLeft;
+    }
+    setup.wantedSide = member.wantedSide;
+    return setup;
+}
+
+int32_t AnswerCode(TeskSid sid) {
+    return sid == TeskSid::None ? 0 : static_cast<int32_t>(sid);
+}
+
+// The master's calls onto the host's rooms; every answer is handed to the
+// master's strand.
+class LobbyLink final : public LobbyHost {
+public:
+    LobbyLink(HostServer& host, const HostListenerConfig& config, int port)
+        : _host(host), _toMaster(config.toMaster), _address{config.publicIpv4, config.publicIpv6, port} {
+        if (_address.ipv4.empty()) _address.ipv4 = config.bind;
+    }
+
+    void CreateRoom(const LobbyRoomCreate& room, Answer answer) override {
+        RoomSetup setup;
+        setup.roomId = room.roomId;
+        setup.channel = room.channel;
+        setup.channelRoomId = room.channelRoomId;
+        setup.name = room.name;
+        setup.isPrivate = room.isPrivate;
+        setup.isNoRate = room.isNoRate;
+        setup.thinkTimeMs = std::max(1, room.thinkMinutes) * 60000;
+        for (const LobbyMember& seat : room.seats) setup.seats.push_back(MemberSetup(seat));
+        TeskSid sid = _host.CreateRoom(std::move(setup));
+        // No room for it: the master's "no capacity".
+        if (sid == TeskSid::RoomFull) sid = TeskSid::MatchingFail;
+        Reply(std::move(answer), AnswerCode(sid));
+    }
+
+    void JoinMember(int64_t roomId, RoomChaType type, const LobbyMember& member, Answer answer) override {
+        auto shared = std::make_shared<Answer>(std::move(answer));
+        const RoomMemberSetup setup = MemberSetup(member);
+        const bool posted = _host.PostToRoom(roomId, [this, shared, type, setup](HostRoom& room) {
+            Reply(std::move(*shared), AnswerCode(room.AdmitMember(type, setup)));
+        });
+        if (!posted) Reply(std::move(*shared), static_cast<int32_t>(TeskSid::MatchEnd));
+    }
+
+    void LeaveMember(int64_t roomId, uint32_t id, uint8_t /*reason*/) override {
+        _host.PostToRoom(roomId, [id](HostRoom& room) { room.RemoveMember(id); });
+    }
+
+    LobbyHostAddress Address() const override { return _address; }
+
+private:
+    void Reply(Answer answer, int32_t sid) {
+        if (_toMaster) _toMaster([answer = std::move(answer), sid] { answer(sid); });
+    }
+
+    HostServer& _host;
+    std::function<void(std::function<void()>)> _toMaster;
+    LobbyHostAddress _address;
 };
 
 std::vector<std::string> LoadRefusedWords(const std::filesystem::path& path) {
@@ -63,6 +136,7 @@ public:
         host.room.refusedWords = LoadRefusedWords(config.refusedWordsFile);
         _host = std::make_unique<HostServer>(host, *_reports);
         _port = _host->Start();
+        _lobby = std::make_unique<LobbyLink>(*_host, config, _port);
         for (RoomSetup& room : rooms) {
             const int64_t id = room.roomId;
             if (_host->CreateRoom(std::move(room)) != TeskSid::None) {
@@ -74,8 +148,10 @@ public:
     ~Listener() override { Stop(); }
     int Port() const override { return _port; }
     void Stop() override { _host->Stop(); }
+    LobbyHost& Lobby() override { return *_lobby; }
 
 private:
+    std::unique_ptr<LobbyLink> _lobby;
     std::unique_ptr<Router> _reports;
     std::unique_ptr<HostServer> _host;
     int _port = 0;

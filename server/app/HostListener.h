@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "server/master/lobby/LobbyHost.h"
+
 // The host listener of thaichess-server, kept behind a narrow header so that
 // the runtime does not see the host's records. Clients' reports go to
 // `store`; every report also goes to the report file as a JSON line.
@@ -16,6 +18,18 @@ struct HostListenerConfig {
     std::filesystem::path refusedWordsFile;
     // kind ("HostPLAY_ERROR", ...), where (room, match, account), JSON text.
     std::function<void(const std::string& kind, const std::string& where, const std::string& text)> store;
+
+    // The master in the same process. `toMaster` runs work on the master's
+    // strand (the host's answers go through it); the three reports below are
+    // called from the host's threads and must post to the master themselves.
+    // Without them the host runs alone.
+    std::function<void(std::function<void()>)> toMaster;
+    std::function<void(int64_t roomId)> roomDestroyed;
+    std::function<void(int64_t roomId, uint32_t id)> memberExit;
+    std::function<void(int64_t roomId, uint32_t viewerId)> viewerKicked;
+    // The addresses ROOM_READY_JOIN names ("" IPv4: the bind address).
+    std::string publicIpv4;
+    std::string publicIpv6;
 };
 
 class HostListener {
@@ -23,6 +37,9 @@ public:
     virtual ~HostListener() = default;
     virtual int Port() const = 0;
     virtual void Stop() = 0;
+    // The master's side of the boundary (HOST_MS_ROOM_CREATE, _CHA_JOIN,
+    // _CHA_LEAVE); answers go through the config's `toMaster`.
+    virtual LobbyHost& Lobby() = 0;
 
     // Binds, seeds the rooms file's rooms and starts; throws
     // std::runtime_error with a one-line reason (a malformed rooms file names

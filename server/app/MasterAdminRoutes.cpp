@@ -4,6 +4,7 @@
 
 #include "framework/json/TeskJson.h"
 #include "server/admin/AdminService.h"
+#include "server/master/lobby/LobbyService.h"
 #include "server/master/net/MasterServer.h"
 
 namespace {
@@ -36,6 +37,11 @@ void Answer(httplib::Response& res, const JsonNode& body) {
 }  // namespace
 
 void AddMasterAdminRoutes(AdminService& admin, MasterServer& master, bool testHooks) {
+    // The lobby's rooms and queue, without passwords.
+    admin.Add("GET", "/admin/rooms", [&master](const httplib::Request&, httplib::Response& res) {
+        Answer(res, master.Call([](MasterService& s) { return s.Lobby().AdminRooms(); }));
+    });
+
     admin.Add("POST", "/admin/srvmsg", [&master](const httplib::Request& req, httplib::Response& res) {
         auto body = Body(req);
         if (!body) return AdminService::Fail(res, "body must be a JSON object");

@@ -22,6 +22,7 @@
 #include "server/idp/IdpKeys.h"
 #include "server/idp/IdpSimulator.h"
 #include "server/master/catalogue/MasterCatalogue.h"
+#include "server/master/lobby/LobbyService.h"
 #include "server/master/net/MasterServer.h"
 #include "server/master/session/SessionDirectory.h"
 #include "server/master/session/StorageLoginKeys.h"
@@ -231,6 +232,7 @@ private:
         options.bind = _config.bind;
         options.port = _config.masterPort;
         options.settings = MasterSettings::FromJson(_settings.master);
+        if (_config.computerOpponents) options.settings.computerOpponents = 1;
         options.clock = std::shared_ptr<const TeskClock>(_clock, [](const TeskClock*) {});
         _master = std::make_unique<MasterServer>(catalogue, *_masterStore, *_masterKeys, _sessions, options);
         ServerLog* log = _log.get();
@@ -273,10 +275,35 @@ private:
                 storage->AddReport(ReportRow{0, kind, clock->UtcNowTick(), where, text});
             };
         }
+        if (_master) {
+            MasterServer* master = _master.get();
+            host.toMaster = [master](std::function<void()> work) {
+                master->Post([work = std::move(work)](MasterService&) { work(); });
+            };
+            host.roomDestroyed = [master](int64_t roomId) {
+                master->Post([roomId](MasterService& s) { s.Lobby().OnRoomDestroyed(roomId); });
+            };
+            host.memberExit = [master](int64_t roomId, uint32_t id) {
+                master->Post([roomId, id](MasterService& s) { s.Lobby().OnMemberExit(roomId, id); });
+            };
+            host.viewerKicked = [master](int64_t roomId, uint32_t id) {
+                master->Post([roomId, id](MasterService& s) { s.Lobby().OnViewerKicked(roomId, id); });
+            };
+            const MasterSettings settings = MasterSettings::FromJson(_settings.master);
+            host.publicIpv4 = settings.hostIpv4;
+            host.publicIpv6 = settings.hostIpv6;
+        }
         try {
             _host = HostListener::Open(host);
         } catch (const std::exception& e) {
             throw ServerStartError(e.what());
+        }
+        if (_master) {
+            LobbyHost* lobby = &_host->Lobby();
+            _master->Call([lobby](MasterService& s) {
+                s.Lobby().SetHost(lobby);
+                return 0;
+            });
         }
         _ports.host = _host->Port();
         _log->Info("host listening " + _config.bind + " " + std::to_string(_ports.host));

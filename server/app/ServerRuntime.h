@@ -25,6 +25,9 @@ struct ServerConfig {
     std::filesystem::path contentDir;    // "" = the master's packaged content
     bool testHooks = false;
     bool idpSim = false;
+    // The quick match's computer opponent after the wait (the embedded
+    // one-machine set-up); otherwise the settings' "computerOpponents".
+    bool computerOpponents = false;
     bool allowPlainHttp = false;
     bool echoLog = false;              // also write Info lines to stderr
     const TeskClock* clock = nullptr;  // nullptr = the system clock

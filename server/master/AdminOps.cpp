@@ -3,6 +3,7 @@
 #include "framework/log/TeskLog.h"
 #include "server/master/MasterService.h"
 #include "server/master/account/AccountRules.h"
+#include "server/master/lobby/LobbyService.h"
 #include "server/master/protocol/MasterMessages.h"
 
 void MasterService::SetShutdown(int64_t tick) {
@@ -32,13 +33,17 @@ bool MasterService::Ban(uint32_t accountId, int64_t untilTick) {
     if (_store.Commit(change) != MasterStore::CommitResult::Ok) return false;
     if (cached != _accounts.end()) change.ApplyTo(cached->second);
     Log(LogLevel::Info, "master: account {0} banned until {1}", accountId, *change.banEndTick);
-    if (*change.banEndTick > Now()) KickSession(accountId, "SID_LOGIN_BANNED");
+    if (*change.banEndTick > Now()) {
+        KickSession(accountId, "SID_LOGIN_BANNED");
+        _lobby->RemoveFromRoom(accountId, LobbyService::kLeaveBanned);
+    }
     return true;
 }
 
 bool MasterService::Kick(uint32_t accountId, const std::string& sid) {
     if (!IsOnline(accountId)) return false;
     KickSession(accountId, sid.empty() ? "SID_DISCONNECTED" : sid);
+    _lobby->RemoveFromRoom(accountId, LobbyService::kLeaveKicked);
     return true;
 }
 

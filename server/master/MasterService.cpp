@@ -6,7 +6,9 @@
 #include "framework/log/TeskLog.h"
 #include "framework/util/TeskDateTime.h"
 #include "server/master/account/AccountRules.h"
+#include "server/master/lobby/LobbyService.h"
 #include "server/master/protocol/MasterMessages.h"
+#include "server/master/social/FriendService.h"
 
 MasterService::MasterService(std::shared_ptr<const MasterCatalogue> catalogue, MasterStore& store,
                              LoginKeyVerifier& keys, SessionDirectory& directory, const TeskClock& clock,
@@ -21,6 +23,18 @@ MasterService::MasterService(std::shared_ptr<const MasterCatalogue> catalogue, M
     _metadataText = TeskJson::ToText(_catalogue->MetadataNode());
     _today = AccountRules::ThaiDay(Now());
     _lastExpiryScan = Now();
+    _friends = std::make_unique<FriendService>(*this);
+    _lobby = std::make_unique<LobbyService>(*this);
+    holdsRoomPlace = [this](uint32_t accountId) { return _lobby->HoldsPlace(accountId); };
+    relationList = [this](uint32_t accountId) { return _friends->RelationList(accountId); };
+}
+
+MasterService::~MasterService() = default;
+
+const AccountRecord* MasterService::OnlineAccount(uint32_t accountId) const {
+    if (!_sessionByAccount.count(accountId)) return nullptr;
+    auto found = _accounts.find(accountId);
+    return found == _accounts.end() ? nullptr : &found->second;
 }
 
 void MasterService::WriteLog(LogLevel level, const std::string& text) const {
@@ -175,10 +189,15 @@ void MasterService::Dispatch(MasterConnection& conn, TCMMsgId id, std::span<cons
             HandlePlayerAction(conn, fields);
             return;
         default:
-            // Friends, presence and the lobby are served elsewhere; ids the
-            // client never sends (24, 41, 42, 45, 200-207) are ignored.
-            return;
+            break;
     }
+    // Friends, presence and the lobby; ids the client never sends (24, 41,
+    // 42, 45, 200-207) are ignored.
+    auto* account = SessionAccount(conn);
+    if (!account) return;
+    FeatureReply reply = _friends->Handle(account->id, id, fields);
+    if (reply == FeatureReply::NotMine) reply = _lobby->Handle(account->id, id, fields);
+    if (reply == FeatureReply::Malformed) OnMalformed(conn, id);
 }
 
 void MasterService::OnMalformed(MasterConnection& conn, TCMMsgId id) {
@@ -239,4 +258,5 @@ void MasterService::OnTick() {
         RunDailyReset();
     }
     CheckExpiries();
+    _lobby->OnTick();
 }

@@ -23,6 +23,16 @@
 #include "server/master/session/SessionDirectory.h"
 #include "server/master/storage/MasterStore.h"
 
+class FriendService;
+class LobbyService;
+
+// What a feature of the master (friends, the lobby) made of a request.
+enum class FeatureReply {
+    NotMine,    // not one of its requests
+    Done,       // handled
+    Malformed,  // unreadable; counted towards closing the connection
+};
+
 // Where the master's messages go: the transport below it.
 class MasterLink {
 public:
@@ -45,6 +55,7 @@ public:
     MasterService(std::shared_ptr<const MasterCatalogue> catalogue, MasterStore& store,
                   LoginKeyVerifier& keys, SessionDirectory& directory, const TeskClock& clock,
                   MasterSettings settings, MasterLink& link);
+    ~MasterService();
 
     // --- Transport events -------------------------------------------------
     void OnConnected(uint64_t connId);
@@ -96,6 +107,21 @@ public:
     // The game token of the account's session, or none.
     std::optional<std::string> GameToken(uint32_t accountId) const;
 
+    // --- For the features (friends, lobby), on the same strand ---------------
+    FriendService& Friends() { return *_friends; }
+    LobbyService& Lobby() { return *_lobby; }
+    // The account of a logged-in session, or null.
+    const AccountRecord* OnlineAccount(uint32_t accountId) const;
+    // Whether the account holds a room place (the lobby's answer unless a
+    // test replaced `holdsRoomPlace`).
+    bool HoldsRoomPlace(uint32_t accountId) const { return holdsRoomPlace && holdsRoomPlace(accountId); }
+    // Sends to the account's session; nothing when it has none.
+    void SendToAccount(uint32_t accountId, ByteArray payload);
+    MasterStore& Store() { return _store; }
+    const MasterSettings& Settings() const { return _settings; }
+    int64_t NowTick() const { return Now(); }
+    void LogText(LogLevel level, const std::string& text) const { WriteLog(level, text); }
+
 private:
     // One log line; `format` has numbered placeholders ("{0}").
     template <class... Args>
@@ -117,7 +143,6 @@ private:
     // where the client waits for an answer; too many in a row close.
     void OnMalformed(MasterConnection& conn, TCMMsgId id);
     void Send(const MasterConnection& conn, ByteArray payload);
-    void SendToAccount(uint32_t accountId, ByteArray payload);
     void CloseConnection(MasterConnection& conn, const char* reason);
     MasterConnection* FindConn(uint64_t connId);
     AccountRecord* SessionAccount(const MasterConnection& conn);
@@ -196,4 +221,8 @@ private:
     std::map<std::string, uint64_t> _actionCounts;
     std::map<uint32_t, std::deque<int64_t>> _reportTicks;
     std::map<uint32_t, std::deque<int64_t>> _playErrorTicks;
+
+    // Friends and presence, the lobby (after the state they use).
+    std::unique_ptr<FriendService> _friends;
+    std::unique_ptr<LobbyService> _lobby;
 };

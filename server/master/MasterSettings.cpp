@@ -19,5 +19,15 @@ MasterSettings MasterSettings::FromJson(const JsonNode& node) {
     readInt("malformedInRow", s.malformedInRow);
     readInt("dailySkillUses", s.dailySkillUses);
     readInt("skillCooldownLeewaySec", s.skillCooldownLeewaySec);
+    readInt("maxFriends", s.maxFriends);
+    readInt("channels", s.channels);
+    readInt("computerOpponents", s.computerOpponents);
+    readInt("computerAfterSec", s.computerAfterSec);
+    readInt("roomListMax", s.roomListMax);
+    readInt("maxViewers", s.maxViewers);
+    readInt("playRequestSec", s.playRequestSec);
+    readInt("inviteSec", s.inviteSec);
+    s.hostIpv4 = TeskJson::GetString(node, "hostIpv4", s.hostIpv4);
+    s.hostIpv6 = TeskJson::GetString(node, "hostIpv6", s.hostIpv6);
     return s;
 }

@@ -27,6 +27,21 @@ struct MasterSettings {
     // Leeway on a skill's cooldown, in seconds (client and server clocks).
     int32_t skillCooldownLeewaySec = 2;
 
+    // Friends and the lobby.
+    int32_t maxFriends = 50;  // friends plus pending requests; also blocks
+    int32_t channels = 3;
+    // The quick match's computer opponent (the embedded set-up turns it on).
+    int32_t computerOpponents = 0;
+    int32_t computerAfterSec = 20;
+    int32_t roomListMax = 200;
+    int32_t maxViewers = 50;
+    int32_t playRequestSec = 30;
+    int32_t inviteSec = 60;
+    // The addresses ROOM_READY_JOIN names for the in-process host ("" for
+    // IPv4: the master's bind address).
+    std::string hostIpv4;
+    std::string hostIpv6;
+
     // The defaults overridden by the members `node` has.
     static MasterSettings FromJson(const JsonNode& node);
 };

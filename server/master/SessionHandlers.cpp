@@ -4,9 +4,11 @@
 #include "framework/util/TeskValidate.h"
 #include "server/master/MasterService.h"
 #include "server/master/account/AccountRules.h"
+#include "server/master/lobby/LobbyService.h"
 #include "server/master/protocol/MasterMessages.h"
 #include "server/master/protocol/MasterRequests.h"
 #include "server/master/session/SessionTokens.h"
+#include "server/master/social/FriendService.h"
 
 namespace {
 
@@ -92,6 +94,7 @@ void MasterService::HandleLogin(MasterConnection& conn, std::span<const uint8_t>
     ResetAccountDay(held, true, false);
     Log(LogLevel::Info, "master: account {0} logged in on connection {1}", accountId, conn.id);
     Send(conn, MasterMessages::LoginOk(held.name, _downTick, TeskJson::ToText(_srvMsg), _metadataText));
+    _friends->OnLogin(accountId);
 }
 
 int32_t MasterService::CheckName(const std::string& name) const {
@@ -157,6 +160,8 @@ void MasterService::EndSession(MasterConnection& conn) {
     conn.gameToken.clear();
     conn.appConnectedTick = Now();
     SetAwaiting(conn);
+    _lobby->OnSessionEnded(accountId);
+    _friends->OnSessionEnded(accountId);
     if (sessionEnded) sessionEnded(accountId);
 }
 

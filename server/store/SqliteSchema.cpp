@@ -97,6 +97,17 @@ CREATE TABLE holdings (
     PRIMARY KEY (account_id, kind, holding_id)
 ) WITHOUT ROWID;
 )sql",
+    // 2 -> 3: relations between accounts (friends, requests, blocks), one
+    // row per side.
+    R"sql(
+CREATE TABLE relations (
+    account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    other_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    relation INTEGER NOT NULL,
+    PRIMARY KEY (account_id, other_id)
+) WITHOUT ROWID;
+CREATE INDEX relations_other ON relations(other_id);
+)sql",
 };
 
 }  // namespace

@@ -181,6 +181,36 @@ std::optional<uint32_t> SqliteStorage::FindAccountByName(std::string_view name) 
     return uint32_t(q.Int(0));
 }
 
+std::vector<RelationRow> SqliteStorage::ListRelations(uint32_t accountId) {
+    std::lock_guard guard(_lock);
+    Statement q(_db,
+                "SELECT r.other_id, r.relation, a.name FROM relations r JOIN accounts a ON a.id = r.other_id "
+                "WHERE r.account_id = ?1 ORDER BY r.other_id");
+    q.Bind(1, int64_t(accountId));
+    std::vector<RelationRow> rows;
+    while (q.Step()) rows.push_back(RelationRow{accountId, uint32_t(q.Int(0)), int32_t(q.Int(1)), q.Text(2)});
+    return rows;
+}
+
+void SqliteStorage::SetRelations(const std::vector<RelationRow>& rows) {
+    std::lock_guard guard(_lock);
+    SqliteDb::Transaction tx(_db);
+    for (const RelationRow& row : rows) {
+        if (row.relation == 0) {
+            Statement q(_db, "DELETE FROM relations WHERE account_id = ?1 AND other_id = ?2");
+            q.Bind(1, int64_t(row.accountId)).Bind(2, int64_t(row.otherId));
+            q.Step();
+        } else {
+            Statement q(_db,
+                        "INSERT INTO relations (account_id, other_id, relation) VALUES (?1, ?2, ?3) "
+                        "ON CONFLICT (account_id, other_id) DO UPDATE SET relation = excluded.relation");
+            q.Bind(1, int64_t(row.accountId)).Bind(2, int64_t(row.otherId)).Bind(3, int64_t(row.relation));
+            q.Step();
+        }
+    }
+    tx.Commit();
+}
+
 std::optional<CredentialRow> SqliteStorage::FindCredential(CredentialKind kind, std::string_view key) {
     std::lock_guard guard(_lock);
     Statement q(_db, "SELECT account_id, password_hash FROM credentials WHERE kind = ?1 AND cred_key = ?2");

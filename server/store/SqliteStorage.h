@@ -25,6 +25,9 @@ public:
     ChangeResult ApplyAccountChange(const AccountChangeRow& change) override;
     std::optional<uint32_t> FindAccountByName(std::string_view name) override;
 
+    std::vector<RelationRow> ListRelations(uint32_t accountId) override;
+    void SetRelations(const std::vector<RelationRow>& rows) override;
+
     void AddLoginToken(const LoginTokenRow& token) override;
     std::optional<LoginTokenRow> FindLoginToken(std::string_view tokenHash) override;
     void TouchLoginToken(std::string_view tokenHash, int64_t expiresTick,

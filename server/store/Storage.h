@@ -32,6 +32,14 @@ public:
     // The account with that name (ASCII case ignored), or none.
     virtual std::optional<uint32_t> FindAccountByName(std::string_view name) = 0;
 
+    // --- relations between accounts
+    // The account's relations (relation not 0), with the other account's
+    // name, ordered by the other account's id.
+    virtual std::vector<RelationRow> ListRelations(uint32_t accountId) = 0;
+    // Writes every row in one transaction (relation 0 removes the row), so
+    // that both sides of a change are stored together or not at all.
+    virtual void SetRelations(const std::vector<RelationRow>& rows) = 0;
+
     // --- login tokens
     virtual void AddLoginToken(const LoginTokenRow& token) = 0;
     virtual std::optional<LoginTokenRow> FindLoginToken(std::string_view tokenHash) = 0;

@@ -32,6 +32,16 @@ struct AccountRow {
     bool masterSeeded = false;
 };
 
+// One side of a relation between two accounts: how `otherId` stands to
+// `accountId` (the `Relation` numbers; 0 = none). The other account's name
+// is filled when relations are listed.
+struct RelationRow {
+    uint32_t accountId = 0;
+    uint32_t otherId = 0;
+    int32_t relation = 0;
+    std::string otherName;
+};
+
 // One holding of an account as the master keeps it: an item, effect, skill
 // or quest progress, stored as the record's JSON text.
 struct HoldingRow {

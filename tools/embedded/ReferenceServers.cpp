@@ -21,6 +21,7 @@ std::optional<IEmbeddedServers::Started> ReferenceServers::Start(const StartRequ
     config.adminPort = 0;
     config.idpPort = 0;
     config.idpSim = true;
+    config.computerOpponents = true;
     try {
         _handle = StartServers(config);
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "server/master/account/AccountRecord.h"
+#include "server/store/StoreTypes.h"
 
 class MasterCatalogue;
 
@@ -39,6 +40,13 @@ public:
     virtual CommitResult Commit(const AccountChange& change) = 0;
     // The id of the account with that name (case-insensitive), or 0.
     virtual uint32_t FindAccountByName(const std::string& name) = 0;
+
+    // The account's relations: other account's id, relation and name.
+    virtual std::vector<RelationRow> ListRelations(uint32_t id) = 0;
+    // Both sides of a relation change together, or nothing (false).
+    virtual bool SetRelations(const std::vector<RelationRow>& rows) = 0;
+    // The name of any account ("" when none).
+    virtual std::string AccountName(uint32_t id) = 0;
 
     virtual bool AddReport(const StoredReport& report) = 0;
     // Reports of `kind` ("" for all) from `sinceTick` on, oldest first.

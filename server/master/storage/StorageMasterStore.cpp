@@ -179,6 +179,32 @@ uint32_t StorageMasterStore::FindAccountByName(const std::string& name) {
     }
 }
 
+std::vector<RelationRow> StorageMasterStore::ListRelations(uint32_t id) {
+    try {
+        return _storage.ListRelations(id);
+    } catch (const StorageError&) {
+        return {};
+    }
+}
+
+bool StorageMasterStore::SetRelations(const std::vector<RelationRow>& rows) {
+    try {
+        _storage.SetRelations(rows);
+        return true;
+    } catch (const StorageError&) {
+        return false;
+    }
+}
+
+std::string StorageMasterStore::AccountName(uint32_t id) {
+    try {
+        auto row = _storage.FindAccount(id);
+        return row ? row->name : std::string();
+    } catch (const StorageError&) {
+        return {};
+    }
+}
+
 bool StorageMasterStore::AddReport(const StoredReport& report) {
     JsonNode body = JsonNode::object();
     body["userId"] = report.accountId;

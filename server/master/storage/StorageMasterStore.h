@@ -20,6 +20,9 @@ public:
     uint32_t CreateAccount(const AccountRecord& account) override;
     CommitResult Commit(const AccountChange& change) override;
     uint32_t FindAccountByName(const std::string& name) override;
+    std::vector<RelationRow> ListRelations(uint32_t id) override;
+    bool SetRelations(const std::vector<RelationRow>& rows) override;
+    std::string AccountName(uint32_t id) override;
     bool AddReport(const StoredReport& report) override;
     std::vector<StoredReport> ListReports(const std::string& kind, int64_t sinceTick) override;
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ServerTestSupport.h"
+#include "data/player/ClientRoomInfo.h"
 #include "data/player/PlayerEnums.h"
+#include "data/player/RequestRoomInfo.h"
 #include "data/units/Currency.h"
 #include "framework/util/TeskDateTime.h"
 
@@ -174,6 +176,71 @@ TEST_F(MasterLoginTest, ABanKicksAndRefusesTheLoginWithItsEnd) {
     EXPECT_EQ(reader.ReadByte(), 2);
     EXPECT_EQ(reader.ReadInt(), 134);
     EXPECT_GT(reader.ReadLong(), TeskDateTime::UtcNowTick() + TeskDateTime::TicksPerDay);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole server: two web guests with names meet in a quick match;
+// ROOM_READY_JOIN names the server's own host, which has the room, and the
+// operator sees it.
+TEST_F(MasterLoginTest, QuickMatchHandsBothPlayersToTheHost) {
+    AccountClient first(servers), second(servers);
+    std::vector<std::pair<uint32_t, std::string>> game;  // id, game token
+    for (auto* client : {&first, &second}) {
+        const uint32_t id = LogInGuest(*client, "device-q" + std::to_string(game.size()));
+        auto& master = Master(*client);
+        const std::string name = game.empty() ? "Anong" : "Somchai";
+        master.Send(Msg(TCMMsgId::SET_NAME, [&](TeskByteList& l) { l.Write(name); }));
+        ASSERT_EQ(Result(master.Next(TCMMsgId::MSG_RES)).first, 1);
+        master.Send(Msg(TCMMsgId::CHA_DATA_REQ));
+        auto data = master.Next(TCMMsgId::CHA_DATA_CONT);
+        ASSERT_TRUE(data);
+        game.push_back({id, data->Reader().ReadUTF8String()});
+    }
+    RequestRoomInfo request;
+    request._findInfo._thinkTimeMinute = 5;
+    for (auto* client : {&first, &second})
+        Master(*client).Send(Msg(TCMMsgId::CREATE_MATCH_REQ,
+                                 [&](TeskByteList& l) { l.WriteByteArray(request.ToByteData()); }));
+
+    int64_t roomId = 0;
+    for (size_t i = 0; i < 2; ++i) {
+        auto& master = Master(i == 0 ? first : second);
+        auto ready = master.Next(TCMMsgId::ROOM_READY_JOIN);
+        ASSERT_TRUE(ready);
+        auto reader = ready->Reader();
+        EXPECT_EQ(reader.ReadUTF8String(), "127.0.0.1");
+        reader.ReadUTF8String();
+        EXPECT_EQ(reader.ReadInt(), servers.Ports().host);
+        auto room = ClientRoomInfo::CreateFromByteData(reader);
+        ASSERT_TRUE(room);
+        roomId = room->_roomId;
+    }
+    const JsonNode rooms = servers.AdminGet("/admin/rooms").Json();
+    ASSERT_EQ(rooms["rooms"].size(), 1u) << rooms.dump();
+    EXPECT_EQ(rooms["rooms"][0]["roomId"].get<int64_t>(), roomId);
+    EXPECT_EQ(rooms["rooms"][0]["isReady"].get<int>(), 1);
+
+    std::vector<std::unique_ptr<MasterTestClient>> seats;
+    for (const auto& [id, token] : game) {
+        auto client = std::make_unique<MasterTestClient>();
+        ASSERT_TRUE(client->Connect(servers.Ports().host));
+        TeskByteList list;
+        list.Write(uint8_t{1});  // CONNECT_ROOM
+        list.Write(roomId);
+        list.Write(id);
+        list.Write(token);
+        client->Send(list.GetBytes());
+        auto answer = client->Next(static_cast<TCMMsgId>(129));
+        ASSERT_TRUE(answer);
+        auto reader = answer->Reader();
+        EXPECT_EQ(reader.ReadByte(), 1);
+        EXPECT_EQ(reader.ReadByte(), 1) << "the host knows the seat and its token";
+        seats.push_back(std::move(client));
+    }
+    for (auto& seat : seats) EXPECT_TRUE(seat->Next(static_cast<TCMMsgId>(3)));  // MATCH_READY
 }
 
 }  // namespace

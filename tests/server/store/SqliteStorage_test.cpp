@@ -195,6 +195,59 @@ TEST(SqliteStorageOpenTest, DataSurvivesReopeningAndTheSchemaIsNotRerun) {
     EXPECT_TRUE(again.FindCredential(CredentialKind::GuestDevice, "device"));
 }
 
+TEST_F(SqliteStorageTest, RelationsAreStoredPerSideWithTheOtherName) {
+    const uint32_t a = *storage.CreateAccount(Email("a@x.com"));
+    const uint32_t b = *storage.CreateAccount(Email("b@x.com"));
+    const uint32_t c = *storage.CreateAccount(Email("c@x.com"));
+    AccountChangeRow named;
+    named.accountId = b;
+    named.name = "Somchai";
+    ASSERT_EQ(storage.ApplyAccountChange(named), ChangeResult::Ok);
+    storage.SetRelations({{a, b, 1, ""}, {b, a, 2, ""}, {a, c, 4, ""}});
+    auto ofA = storage.ListRelations(a);
+    ASSERT_EQ(ofA.size(), 2u);
+    EXPECT_EQ(ofA[0].otherId, b);
+    EXPECT_EQ(ofA[0].relation, 1);
+    EXPECT_EQ(ofA[0].otherName, "Somchai");
+    EXPECT_EQ(ofA[1].otherId, c);
+    EXPECT_EQ(ofA[1].relation, 4);
+    // Updated in place, and 0 removes.
+    storage.SetRelations({{a, b, 3, ""}, {b, a, 3, ""}, {a, c, 0, ""}});
+    ofA = storage.ListRelations(a);
+    ASSERT_EQ(ofA.size(), 1u);
+    EXPECT_EQ(ofA[0].relation, 3);
+    EXPECT_EQ(storage.ListRelations(b).at(0).relation, 3);
+    EXPECT_TRUE(storage.ListRelations(c).empty());
+    // A row naming no account breaks the foreign key: nothing is written.
+    EXPECT_THROW(storage.SetRelations({{a, c, 1, ""}, {a, 9999, 1, ""}}), StorageError);
+    EXPECT_EQ(storage.ListRelations(a).size(), 1u);
+}
+
+TEST(SqliteStorageOpenTest, ADatabaseOfTheSchemaBeforeRelationsIsMigrated) {
+    TestTempDir dir;
+    auto file = dir.Path() / "db";
+    uint32_t account = 0;
+    {
+        SqliteStorage storage(file);
+        NewAccount a;
+        a.type = UserType::Guest;
+        a.kind = CredentialKind::GuestDevice;
+        a.credentialKey = "device";
+        account = *storage.CreateAccount(a);
+    }
+    {
+        // The file as the previous version left it.
+        SqliteDb db(file);
+        db.Exec("DROP TABLE relations");
+        db.Exec("PRAGMA user_version = 2");
+    }
+    SqliteStorage storage(file);
+    EXPECT_TRUE(storage.FindAccount(account));
+    EXPECT_TRUE(storage.ListRelations(account).empty());
+    storage.SetRelations({{account, account, 4, ""}});
+    EXPECT_EQ(storage.ListRelations(account).size(), 1u);
+}
+
 TEST(SqliteStorageOpenTest, AnInMemoryDatabaseOpensAndKeepsAccounts) {
     SqliteStorage storage(":memory:");
     NewAccount a;
