@@ -151,11 +151,29 @@ bool CannotMate(const Position& position, Color color) {
     return MaterialOf(position, color) < 400;
 }
 
-// Against a lone King: drive it to the edge and bring the own King close.
+// The squares of the box a Rook's file and rank shut a King into.
+int BoxArea(Square rook, Square king) {
+    const int rookFile = FileOf(rook);
+    const int rookRank = RankOf(rook);
+    const int kingFile = FileOf(king);
+    const int kingRank = RankOf(king);
+    if (kingFile == rookFile || kingRank == rookRank) return 64;
+    const int width = kingFile < rookFile ? rookFile : 7 - rookFile;
+    const int height = kingRank < rookRank ? rookRank : 7 - rookRank;
+    return width * height;
+}
+
+// Against a lone King: drive it to the edge, shut it in with a Rook, and
+// bring the own King close.
 int MopUp(const Position& position, Color strong) {
     const Square loser = position.KingSquare(Opponent(strong));
     const Square winner = position.KingSquare(strong);
-    return 20 * (3 - EdgeDistance(loser)) + 6 * (6 - Centrality(loser)) + 8 * (7 - KingDistance(winner, loser));
+    int bonus = 20 * (3 - EdgeDistance(loser)) + 6 * (6 - Centrality(loser)) + 10 * (7 - KingDistance(winner, loser));
+    Bitboard rooks = position.Pieces(strong, Rook);
+    int smallest = 64;
+    while (rooks) smallest = std::min(smallest, BoxArea(PopLowest(rooks), loser));
+    if (smallest < 64) bonus += 3 * (49 - smallest);
+    return bonus;
 }
 
 }  // namespace

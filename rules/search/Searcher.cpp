@@ -264,7 +264,7 @@ int Searcher::Search(int depth, int alpha, int beta, int ply, bool allowNull) {
             score = -Search(depth - 1, -beta, -alpha, ply + 1, true);
         } else {
             int reduction = 0;
-            if (depth >= 3 && i >= 3 && quiet && !killer && !inCheck && !givesCheck)
+            if (!pvNode && depth >= 3 && i >= 3 && quiet && !killer && !inCheck && !givesCheck)
                 reduction = 1 + (i >= 8 ? 1 : 0) + (depth >= 6 && i >= 14 ? 1 : 0);
             score = -Search(depth - 1 - reduction, -alpha - 1, -alpha, ply + 1, true);
             if (score > alpha && reduction > 0) score = -Search(depth - 1, -alpha - 1, -alpha, ply + 1, true);

@@ -96,7 +96,7 @@ TEST(UciEngineTest, AnswersTheHandshakeAndOptions) {
     EXPECT_EQ(lines.front().rfind("id name ", 0), 0u);
     EXPECT_EQ(lines.back(), "uciok");
     EXPECT_EQ(transcript.Count("option name UCI_Variant type combo default makruk var makruk"), 1);
-    EXPECT_EQ(transcript.Count("option name Level type spin default 1 min 1 max 1"), 1);
+    EXPECT_EQ(transcript.Count("option name Level type spin default 1 min 1 max 8"), 1);
 
     struct Case {
         const char* command;
@@ -107,7 +107,8 @@ TEST(UciEngineTest, AnswersTheHandshakeAndOptions) {
         {"setoption name uci_variant value Makruk", ""},
         {"setoption name UCI_Variant value chess", "info string variant 'chess' is not supported"},
         {"setoption name Level value 1", ""},
-        {"setoption name Level value 9", "info string Level must be a number from 1 to 1"},
+        {"setoption name Level value 9", "info string Level must be a number from 1 to 8"},
+        {"setoption name Level value 8", ""},
         {"setoption name Level value x", "info string Level must be a number"},
         {"setoption name Seed value 12", ""},
         {"setoption name Hash value 16", "info string no such option: Hash"},
