@@ -32,7 +32,7 @@ constexpr int RelativeRank(Color color, Square square) {
 }
 
 Bitboard FileBits(int file) {
-    return kAttacks.fileMask[file];
+    return kAttacks.fileMask[MakeSquare(file, 0)];
 }
 
 Bitboard AdjacentFiles(int file) {
@@ -42,14 +42,28 @@ Bitboard AdjacentFiles(int file) {
     return bits;
 }
 
+// The ranks ahead of a square for a colour.
+struct AheadTable {
+    Bitboard ranks[2][64];
+};
+
+constexpr AheadTable MakeAheadTable() {
+    AheadTable table{};
+    for (Square square = 0; square < 64; ++square) {
+        for (int y = 0; y < 8; ++y) {
+            const Bitboard rank = Bitboard{0xFF} << (8 * y);
+            if (y > RankOf(square)) table.ranks[White][square] |= rank;
+            if (y < RankOf(square)) table.ranks[Black][square] |= rank;
+        }
+    }
+    return table;
+}
+
+constexpr AheadTable kAhead = MakeAheadTable();
+
 // Squares ahead of `square` for `color` on files `files`.
 Bitboard AheadOn(Color color, Square square, Bitboard files) {
-    const int rank = RankOf(square);
-    Bitboard ahead = 0;
-    for (int y = 0; y < 8; ++y) {
-        if ((color == White && y > rank) || (color == Black && y < rank)) ahead |= Bitboard{0xFF} << (8 * y);
-    }
-    return ahead & files;
+    return kAhead.ranks[color][square] & files;
 }
 
 struct Score {

@@ -191,6 +191,51 @@ TEST(UciEngineTest, PlaysARecordedGuiSession) {
     EXPECT_EQ(transcript.Count("bestmove"), before + 3);
 }
 
+// Every level answers every kind of limit with a legal move, reports its
+// search, and the searching levels say "score mate" when they see one.
+TEST(UciEngineTest, PlaysEveryLevel) {
+    const char* goCommands[] = {"go movetime 30", "go depth 3", "go nodes 3000", "go wtime 2000 btime 2000 winc 20 binc 20"};
+    for (int level = search::Player::kMinLevel; level <= search::Player::kMaxLevel; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Transcript transcript;
+        search::UciEngine engine(transcript.Writer());
+        ASSERT_TRUE(engine.Handle("setoption name Level value " + std::to_string(level)));
+        ASSERT_TRUE(engine.Handle("setoption name Seed value 9"));
+        ASSERT_EQ(transcript.Size(), 0u) << transcript.Last("info string");
+        std::string moves;
+        for (int turn = 0; turn < 8; ++turn) {
+            ASSERT_TRUE(engine.Handle("position startpos" + (moves.empty() ? "" : " moves" + moves)));
+            const size_t from = transcript.Size();
+            ASSERT_TRUE(engine.Handle(goCommands[turn % 4]));
+            ASSERT_TRUE(transcript.WaitFor("bestmove", from));
+            const std::string best = BestMoveOf(transcript.Last("bestmove"), engine);
+            ASSERT_FALSE(best.empty());
+            EXPECT_NE(transcript.Last("info depth").find(" pv " + best), std::string::npos);
+            moves += " " + best;
+        }
+        EXPECT_EQ(engine.Game().Moves().size(), 7u);
+
+        ASSERT_TRUE(engine.Handle("position fen 7k/R7/8/8/8/8/8/1R2K3 w - - 0 1"));
+        const size_t from = transcript.Size();
+        ASSERT_TRUE(engine.Handle("go depth 3"));
+        ASSERT_TRUE(transcript.WaitFor("bestmove", from));
+        if (level > 1) {
+            EXPECT_EQ(transcript.Last("bestmove"), "bestmove b1b8");
+            EXPECT_NE(transcript.Last("info depth").find(" score mate 1 "), std::string::npos)
+                << transcript.Last("info depth");
+        }
+        // An infinite search at this level ends only at "stop".
+        ASSERT_TRUE(engine.Handle("position startpos"));
+        const int before = transcript.Count("bestmove");
+        ASSERT_TRUE(engine.Handle("go infinite"));
+        std::this_thread::sleep_for(30ms);
+        EXPECT_EQ(transcript.Count("bestmove"), before);
+        ASSERT_TRUE(engine.Handle("stop"));
+        EXPECT_EQ(transcript.Count("bestmove"), before + 1);
+        BestMoveOf(transcript.Last("bestmove"), engine);
+    }
+}
+
 // The opening of a session PyChess 1.0.3 sent to this engine in a makruk game
 // against Fairy-Stockfish: a second "uci", the start as a FEN, clocks with
 // increments. Every "go" must give a legal move of its position.
