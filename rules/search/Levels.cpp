@@ -14,8 +14,8 @@ constexpr std::array<LevelSettings, 8> kLevels = {{
     {3, 2, 60, 1000, "SID_COM_LEVEL_3"},
     {4, 3, 25, 1000, "SID_COM_LEVEL_4"},
     {5, 4, 0, 1000, "SID_COM_LEVEL_5"},
-    {6, 5, 0, 1000, "SID_COM_LEVEL_6"},
-    {7, 7, 0, 1000, "SID_COM_LEVEL_7"},
+    {6, 6, 0, 1000, "SID_COM_LEVEL_6"},
+    {7, 8, 0, 1000, "SID_COM_LEVEL_7"},
     {8, 0, 0, 1000, "SID_COM_LEVEL_8"},
 }};
 

@@ -7,6 +7,7 @@
 #include "framework/encoding/TeskByteList.h"
 #include "framework/log/TeskLog.h"
 #include "rules/ThaiChessAI.h"
+#include "rules/search/ComputerOpponent.h"
 #include "rules/ThaiChessFen.h"
 #include "rules/ThaiChessUtil.h"
 #include "server/common/Crypto.h"
@@ -410,12 +411,18 @@ void HostRoom::PlayComputer() {
         SendInScene(HostReplies::Bare(count == CountingType::Piece ? TCHMsgId::SV_PIECE_COUNT
                                                                    : TCHMsgId::SV_BOARD_COUNT));
     }
-    ThaiChessAI ai([this](int32_t low, int32_t high) {
-        if (high <= low) return low;
-        return std::uniform_int_distribution<int32_t>(low, high - 1)(_random);
-    });
-    ai.Init(_session->GetCtrl());
-    const ChessMoveData* move = ai.GetAIMoveData();
+    const ChessMoveData* move = nullptr;
+    if (_settings.computerLevel > 1) {
+        if (!_computer) _computer = std::make_unique<search::ComputerOpponent>(_settings.computerLevel, _random());
+        move = _computer->ChooseMove(_session->GetCtrl());
+    } else {
+        ThaiChessAI ai([this](int32_t low, int32_t high) {
+            if (high <= low) return low;
+            return std::uniform_int_distribution<int32_t>(low, high - 1)(_random);
+        });
+        ai.Init(_session->GetCtrl());
+        move = ai.GetAIMoveData();
+    }
     if (!move) return;
     HostRequest request;
     request.id = TCHMsgId::CL_MOVE_CHESS;
