@@ -19,6 +19,12 @@ struct LevelSettings {
     std::string_view nameSid;
 };
 
+// The preference-store key of the level chosen for games against the
+// computer (an int from 1 to 8, default 1), and the text id of the level
+// row's title in the play-settings dialog.
+inline constexpr std::string_view kLevelPreferenceKey = "aiLevel";
+inline constexpr std::string_view kLevelTitleSid = "SID_COM_LEVEL";
+
 // The settings of a level, clamped to 1..8.
 const LevelSettings& SettingsOfLevel(int level);
 
