@@ -29,7 +29,8 @@ void RunSearch(benchmark::State& state, const search::SearchSettings& settings) 
     for (auto _ : state) {
         search::Searcher searcher(16);
         ThaiChessRandom random(1);
-        outcome = searcher.Run(position, settings, stop, [](const search::SearchInfo&) {}, random);
+        outcome = searcher.Run(
+            position, settings, stop, [](const search::SearchInfo&) {}, random);
         benchmark::DoNotOptimize(outcome.best);
     }
     state.counters["depth"] = outcome.depth;

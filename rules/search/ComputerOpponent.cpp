@@ -24,8 +24,8 @@ const ChessMoveData* ComputerOpponent::ChooseMove(const ThaiChessCtrl& ctrl) {
     limits.nodes = kNodeBudget;
     SearchSettings settings = SearchPlayer::SettingsFor(_level, limits, position.SideToMove());
     static const std::atomic<bool> kNeverStopped{false};
-    const SearchOutcome outcome =
-        _searcher->Run(position, settings, kNeverStopped, [](const SearchInfo&) {}, _random);
+    const SearchOutcome outcome = _searcher->Run(
+        position, settings, kNeverStopped, [](const SearchInfo&) {}, _random);
     if (outcome.best.IsNone()) return nullptr;
     const Square from = outcome.best.From();
     const Square to = outcome.best.To();

@@ -110,7 +110,8 @@ void EvaluatePieces(const Position& position, Color color, Score& score) {
     while (knights) {
         const Square square = PopLowest(knights);
         const Bitboard targets = kAttacks.knight[square] & ~own;
-        score.Add(4 * Centrality(square) + 3 * CountBits(targets), 3 * Centrality(square) + 2 * CountBits(targets));
+        score.Add(4 * Centrality(square) + 3 * CountBits(targets),
+                  3 * Centrality(square) + 2 * CountBits(targets));
         if (targets & enemyZone) {
             ++attackers;
             attackWeight += 6 * CountBits(targets & enemyZone);
@@ -182,7 +183,8 @@ int BoxArea(Square rook, Square king) {
 int MopUp(const Position& position, Color strong) {
     const Square loser = position.KingSquare(Opponent(strong));
     const Square winner = position.KingSquare(strong);
-    int bonus = 20 * (3 - EdgeDistance(loser)) + 6 * (6 - Centrality(loser)) + 10 * (7 - KingDistance(winner, loser));
+    int bonus =
+        20 * (3 - EdgeDistance(loser)) + 6 * (6 - Centrality(loser)) + 10 * (7 - KingDistance(winner, loser));
     Bitboard rooks = position.Pieces(strong, Rook);
     int smallest = 64;
     while (rooks) smallest = std::min(smallest, BoxArea(PopLowest(rooks), loser));

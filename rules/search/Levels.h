@@ -10,7 +10,7 @@ namespace search {
 // random move among those close to the best.
 struct LevelSettings {
     int level = 1;
-    int maxDepth = 0;        // plies; 0 = as deep as the time allows
+    int maxDepth = 0;         // plies; 0 = as deep as the time allows
     int noiseCentipawns = 0;  // see SearchSettings
     // The time per move when the caller gives no limit (the game's own
     // computer opponent, "go" without limits).

@@ -4,11 +4,13 @@
 
 namespace search {
 
-SearchSettings SearchPlayer::SettingsFor(const LevelSettings& level, const SearchLimits& limits, Color sideToMove) {
+SearchSettings SearchPlayer::SettingsFor(const LevelSettings& level, const SearchLimits& limits,
+                                         Color sideToMove) {
     SearchSettings settings;
     settings.noiseCentipawns = level.noiseCentipawns;
     settings.maxDepth = level.maxDepth;
-    if (limits.depth > 0) settings.maxDepth = settings.maxDepth > 0 ? std::min(settings.maxDepth, limits.depth) : limits.depth;
+    if (limits.depth > 0)
+        settings.maxDepth = settings.maxDepth > 0 ? std::min(settings.maxDepth, limits.depth) : limits.depth;
     settings.maxNodes = limits.nodes;
     if (!limits.infinite) {
         settings.timeMs = MoveTimeBudgetMs(limits, sideToMove);

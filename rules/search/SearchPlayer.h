@@ -17,7 +17,8 @@ public:
     SearchResult Think(const SearchRequest& request) override;
 
     // The settings one request gets at this level.
-    static SearchSettings SettingsFor(const LevelSettings& level, const SearchLimits& limits, Color sideToMove);
+    static SearchSettings SettingsFor(const LevelSettings& level, const SearchLimits& limits,
+                                      Color sideToMove);
 
 private:
     LevelSettings _level;

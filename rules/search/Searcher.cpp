@@ -54,7 +54,8 @@ uint64_t Mix(uint64_t value) {
 // that passing the turn is a fair test (no pass in pawn and queen endings,
 // where being obliged to move often loses).
 bool HasMinorOrRook(const Position& position, Color color) {
-    return (position.Pieces(color, Rook) | position.Pieces(color, Knight) | position.Pieces(color, Bishop)) != 0;
+    return (position.Pieces(color, Rook) | position.Pieces(color, Knight) | position.Pieces(color, Bishop)) !=
+           0;
 }
 
 // The end of a node with no legal move: stalemate is a draw; a mate given
@@ -86,9 +87,9 @@ void Searcher::Clear() {
 uint64_t Searcher::TableKey() const {
     const Counting& counting = _position.CountingState();
     if (!counting.IsRunning()) return _position.Key();
-    const uint64_t state = static_cast<uint64_t>(counting.type) | (static_cast<uint64_t>(counting.side) << 4) |
-                           (static_cast<uint64_t>(counting.limit) << 8) |
-                           (static_cast<uint64_t>(counting.number) << 24);
+    const uint64_t state =
+        static_cast<uint64_t>(counting.type) | (static_cast<uint64_t>(counting.side) << 4) |
+        (static_cast<uint64_t>(counting.limit) << 8) | (static_cast<uint64_t>(counting.number) << 24);
     return _position.Key() ^ Mix(state);
 }
 
@@ -113,7 +114,8 @@ void Searcher::UpdatePv(int ply, Move move) {
 }
 
 void Searcher::OrderMoves(const MoveList& moves, Move hashMove, int ply,
-                          std::array<Move, MoveList::kCapacity>& ordered, int& count, bool capturesOnly) const {
+                          std::array<Move, MoveList::kCapacity>& ordered, int& count,
+                          bool capturesOnly) const {
     std::array<int, MoveList::kCapacity> keys{};
     count = 0;
     const Color us = _position.SideToMove();
@@ -306,12 +308,14 @@ SearchInfo Searcher::MakeInfo(int depth, int score) const {
     if (score <= -kMateBound) info.mateIn = -(kMateScore + score) / 2;
     info.nodes = _nodes;
     info.timeMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - _start).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - _start)
+            .count();
     for (int i = 0; i < _pvLength[0]; ++i) info.pv.push_back(_pv[0][i]);
     return info;
 }
 
-SearchOutcome Searcher::Run(const Position& root, const SearchSettings& settings, const std::atomic<bool>& stop,
+SearchOutcome Searcher::Run(const Position& root, const SearchSettings& settings,
+                            const std::atomic<bool>& stop,
                             const std::function<void(const SearchInfo&)>& report, ThaiChessRandom& random) {
     _position = root;
     _settings = settings;
@@ -347,7 +351,8 @@ SearchOutcome Searcher::Run(const Position& root, const SearchSettings& settings
                 const int moveScore = -Search(depth - 1, -kInfinity, kInfinity, 1, true);
                 _position.UnmakeMove();
                 if (_aborted) break;
-                const int bonus = moveScore >= kMateBound ? kInfinity : random.Range(0, settings.noiseCentipawns + 1);
+                const int bonus =
+                    moveScore >= kMateBound ? kInfinity : random.Range(0, settings.noiseCentipawns + 1);
                 if (moveScore + bonus > bestNoisy) {
                     bestNoisy = moveScore + bonus;
                     best = move;

@@ -62,8 +62,8 @@ private:
     int Quiescence(int alpha, int beta, int ply);
     bool ShouldStop();
     uint64_t TableKey() const;
-    void OrderMoves(const MoveList& moves, Move hashMove, int ply, std::array<Move, MoveList::kCapacity>& ordered,
-                    int& count, bool capturesOnly) const;
+    void OrderMoves(const MoveList& moves, Move hashMove, int ply,
+                    std::array<Move, MoveList::kCapacity>& ordered, int& count, bool capturesOnly) const;
     void UpdatePv(int ply, Move move);
     SearchInfo MakeInfo(int depth, int score) const;
 

@@ -25,7 +25,8 @@ const TableEntry* TranspositionTable::Probe(uint64_t key) const {
 void TranspositionTable::Store(uint64_t key, Move move, int score, int depth, Bound bound) {
     TableEntry& entry = _entries[key & _mask];
     const bool sameKey = entry.key == key;
-    if (!sameKey && entry.generation == _generation && entry.depth > depth && entry.bound != Bound::None) return;
+    if (!sameKey && entry.generation == _generation && entry.depth > depth && entry.bound != Bound::None)
+        return;
     // Keep the move of an earlier search of this position when this one found none.
     if (move.IsNone() && sameKey) move = entry.move;
     entry.key = key;

@@ -220,8 +220,8 @@ void UciEngine::SendInfo(const SearchInfo& info) {
     const std::string score = info.mateIn != 0 ? "mate " + std::to_string(info.mateIn)
                                                : "cp " + std::to_string(info.scoreCentipawns);
     std::string line = "info depth " + std::to_string(info.depth) + " score " + score + " nodes " +
-                       std::to_string(info.nodes) +
-                       " nps " + std::to_string(nps) + " time " + std::to_string(info.timeMs);
+                       std::to_string(info.nodes) + " nps " + std::to_string(nps) + " time " +
+                       std::to_string(info.timeMs);
     if (!info.pv.empty()) {
         line += " pv";
         for (const Move move : info.pv) line += " " + move.Text();

@@ -7,9 +7,9 @@
 #include "framework/encoding/TeskByteList.h"
 #include "framework/log/TeskLog.h"
 #include "rules/ThaiChessAI.h"
-#include "rules/search/ComputerOpponent.h"
 #include "rules/ThaiChessFen.h"
 #include "rules/ThaiChessUtil.h"
+#include "rules/search/ComputerOpponent.h"
 #include "server/common/Crypto.h"
 #include "server/host/protocol/HostReplies.h"
 #include "server/host/room/HostRatings.h"
@@ -413,7 +413,8 @@ void HostRoom::PlayComputer() {
     }
     const ChessMoveData* move = nullptr;
     if (_settings.computerLevel > 1) {
-        if (!_computer) _computer = std::make_unique<search::ComputerOpponent>(_settings.computerLevel, _random());
+        if (!_computer)
+            _computer = std::make_unique<search::ComputerOpponent>(_settings.computerLevel, _random());
         move = _computer->ChooseMove(_session->GetCtrl());
     } else {
         ThaiChessAI ai([this](int32_t low, int32_t high) {

@@ -31,17 +31,18 @@ Position FromFen(const std::string& fen) {
     return position;
 }
 
-search::SearchOutcome SearchTo(const Position& position, int depth, std::vector<search::SearchInfo>* infos = nullptr,
-                               uint64_t seed = 1) {
+search::SearchOutcome SearchTo(const Position& position, int depth,
+                               std::vector<search::SearchInfo>* infos = nullptr, uint64_t seed = 1) {
     search::Searcher searcher(4);
     ThaiChessRandom random(seed);
     search::SearchSettings settings;
     settings.maxDepth = depth;
-    return searcher.Run(position, settings, kNoStop,
-                        [infos](const search::SearchInfo& info) {
-                            if (infos) infos->push_back(info);
-                        },
-                        random);
+    return searcher.Run(
+        position, settings, kNoStop,
+        [infos](const search::SearchInfo& info) {
+            if (infos) infos->push_back(info);
+        },
+        random);
 }
 
 // An independent mate finder: plain minimax over every legal move, with the
@@ -84,7 +85,8 @@ public:
 private:
     struct CountScope {
         explicit CountScope(Position& position) : position(position), saved(position.CountingState()) {
-            if (const auto wanted = search::CountingPolicy::WantedCount(position)) position.SetCounting(*wanted);
+            if (const auto wanted = search::CountingPolicy::WantedCount(position))
+                position.SetCounting(*wanted);
         }
         ~CountScope() { position.SetCounting(saved); }
         Position& position;
@@ -101,14 +103,10 @@ TEST(SearchTest, FindsMatesAtTheDepthTheyNeed) {
     // Found by Fairy-Stockfish at depth 9 (the first by hand); the solver
     // proves each length independently.
     const MateCase kCases[] = {
-        {"6k1/1R6/8/2p5/3R4/8/8/6K1 w - - 0 1", 1},
-        {"7k/R7/8/8/8/8/8/1R2K3 w - - 0 1", 1},
-        {"8/8/2R5/3p3R/8/7K/8/7k w - - 0 1", 1},
-        {"5R2/8/5R2/8/8/6k1/8/5K2 w - - 0 1", 2},
-        {"4k3/8/4K3/8/8/5R2/8/8 w - - 0 1", 2},
-        {"5k2/8/8/7R/7P/2PK4/8/1R6 w - - 0 1", 3},
-        {"8/8/7R/2pK4/1k6/6R1/8/8 w - - 0 1", 3},
-        {"6R1/8/8/2P4R/6p1/P7/k1K5/8 w - - 0 1", 3},
+        {"6k1/1R6/8/2p5/3R4/8/8/6K1 w - - 0 1", 1}, {"7k/R7/8/8/8/8/8/1R2K3 w - - 0 1", 1},
+        {"8/8/2R5/3p3R/8/7K/8/7k w - - 0 1", 1},    {"5R2/8/5R2/8/8/6k1/8/5K2 w - - 0 1", 2},
+        {"4k3/8/4K3/8/8/5R2/8/8 w - - 0 1", 2},     {"5k2/8/8/7R/7P/2PK4/8/1R6 w - - 0 1", 3},
+        {"8/8/7R/2pK4/1k6/6R1/8/8 w - - 0 1", 3},   {"6R1/8/8/2P4R/6p1/P7/k1K5/8 w - - 0 1", 3},
     };
     for (const MateCase& mate : kCases) {
         SCOPED_TRACE(mate.fen);
@@ -125,7 +123,8 @@ TEST(SearchTest, FindsMatesAtTheDepthTheyNeed) {
         ASSERT_FALSE(infos.empty());
         EXPECT_EQ(infos.back().mateIn, mate.moves);
         position.MakeMove(outcome.best);
-        EXPECT_TRUE(MateSolver::IsMated(position, plies - 1)) << outcome.best.Text() << " does not keep the mate";
+        EXPECT_TRUE(MateSolver::IsMated(position, plies - 1))
+            << outcome.best.Text() << " does not keep the mate";
     }
 }
 
@@ -169,28 +168,28 @@ TEST(SearchTest, ConvertsBeforeTheCountEnds) {
 // moves). Fairy-Stockfish mates these in 10; only a search that drives the
 // King to the edge without a wasted move wins them.
 TEST(SearchTest, WinsARookEndingBeforeTheCountRunsOut) {
-  for (const char* fen : {"8/8/6K1/6R1/8/8/8/2k5 w - - 0 1", "8/8/1k2K3/R7/8/8/8/8 w - - 0 1",
-                          "8/8/7R/8/8/6K1/8/k7 w - - 0 1", "8/7R/8/1K6/8/2k5/8/8 w - - 0 1"}) {
-    SCOPED_TRACE(fen);
-    search::RulesGame game;
-    std::string error;
-    ASSERT_TRUE(game.Set(fen, {}, error)) << error;
-    search::Searcher white(4);
-    search::Searcher black(4);
-    ThaiChessRandom random(5);
-    search::SearchSettings settings;
-    settings.maxDepth = 7;
-    for (int ply = 0; ply < 200 && game.End() == ThaiChessEnd::None; ++ply) {
-        search::Searcher& mover = game.SideToMove() == ThaiChessPlaySide::Player1 ? white : black;
-        const search::SearchOutcome outcome =
-            mover.Run(game.FastPosition(), settings, kNoStop, [](const search::SearchInfo&) {}, random);
-        ASSERT_FALSE(outcome.best.IsNone());
-        ASSERT_TRUE(game.Play(outcome.best.Text(), error)) << error;
+    for (const char* fen : {"8/8/6K1/6R1/8/8/8/2k5 w - - 0 1", "8/8/1k2K3/R7/8/8/8/8 w - - 0 1",
+                            "8/8/7R/8/8/6K1/8/k7 w - - 0 1", "8/7R/8/1K6/8/2k5/8/8 w - - 0 1"}) {
+        SCOPED_TRACE(fen);
+        search::RulesGame game;
+        std::string error;
+        ASSERT_TRUE(game.Set(fen, {}, error)) << error;
+        search::Searcher white(4);
+        search::Searcher black(4);
+        ThaiChessRandom random(5);
+        search::SearchSettings settings;
+        settings.maxDepth = 7;
+        for (int ply = 0; ply < 200 && game.End() == ThaiChessEnd::None; ++ply) {
+            search::Searcher& mover = game.SideToMove() == ThaiChessPlaySide::Player1 ? white : black;
+            const search::SearchOutcome outcome = mover.Run(
+                game.FastPosition(), settings, kNoStop, [](const search::SearchInfo&) {}, random);
+            ASSERT_FALSE(outcome.best.IsNone());
+            ASSERT_TRUE(game.Play(outcome.best.Text(), error)) << error;
+        }
+        EXPECT_EQ(game.Ctrl()._data._countingType, CountingType::Piece);
+        EXPECT_EQ(game.End(), ThaiChessEnd::Checkmate);
+        EXPECT_EQ(game.Winner(), ThaiChessPlaySide::Player1);
     }
-    EXPECT_EQ(game.Ctrl()._data._countingType, CountingType::Piece);
-    EXPECT_EQ(game.End(), ThaiChessEnd::Checkmate);
-    EXPECT_EQ(game.Winner(), ThaiChessPlaySide::Player1);
-  }
 }
 
 struct RepetitionCase {
@@ -202,8 +201,10 @@ struct RepetitionCase {
 };
 
 TEST(SearchTest, TakesARepetitionDrawOnlyWhenBehind) {
-    const std::vector<std::string> rookAndKing = {"a1a2", "h8h7", "a2a1", "h7h8", "a1a2", "h8h7", "a2a1", "h7h8"};
-    const std::vector<std::string> kingAndRook = {"g1g2", "a8a7", "g2g1", "a7a8", "g1g2", "a8a7", "g2g1", "a7a8"};
+    const std::vector<std::string> rookAndKing = {"a1a2", "h8h7", "a2a1", "h7h8",
+                                                  "a1a2", "h8h7", "a2a1", "h7h8"};
+    const std::vector<std::string> kingAndRook = {"g1g2", "a8a7", "g2g1", "a7a8",
+                                                  "g1g2", "a8a7", "g2g1", "a7a8"};
     const RepetitionCase kCases[] = {
         {"a Rook ahead", "7k/8/1p6/8/8/1P6/8/R5K1 w - - 0 1", rookAndKing, "a1a2", false},
         {"a Rook behind", "r6k/8/1p6/8/8/1P6/8/6K1 w - - 0 1", kingAndRook, "g1g2", true},
@@ -242,8 +243,8 @@ TEST(SearchTest, IsDeterministicForAFixedSeed) {
             search::SearchSettings limits;
             limits.maxDepth = settings.maxDepth > 0 ? settings.maxDepth : 6;
             limits.noiseCentipawns = settings.noiseCentipawns;
-            const search::SearchOutcome outcome =
-                searcher.Run(game.FastPosition(), limits, kNoStop, [](const search::SearchInfo&) {}, random);
+            const search::SearchOutcome outcome = searcher.Run(
+                game.FastPosition(), limits, kNoStop, [](const search::SearchInfo&) {}, random);
             trace += outcome.best.Text() + " " + std::to_string(outcome.score) + " " +
                      std::to_string(outcome.nodes) + "; ";
             EXPECT_TRUE(game.Play(outcome.best.Text(), error)) << error;
@@ -290,8 +291,10 @@ std::string MirroredFen(const std::string& fen) {
     std::string mirrored;
     for (auto rank = ranks.rbegin(); rank != ranks.rend(); ++rank) {
         for (char c : *rank) {
-            if (std::isupper(static_cast<unsigned char>(c))) c = static_cast<char>(std::tolower(c));
-            else if (std::islower(static_cast<unsigned char>(c))) c = static_cast<char>(std::toupper(c));
+            if (std::isupper(static_cast<unsigned char>(c)))
+                c = static_cast<char>(std::tolower(c));
+            else if (std::islower(static_cast<unsigned char>(c)))
+                c = static_cast<char>(std::toupper(c));
             mirrored += c;
         }
         if (rank + 1 != ranks.rend()) mirrored += '/';
@@ -319,15 +322,15 @@ TEST(SearchTest, StopsOnTheFlagAndOnTheNodeLimit) {
     ThaiChessRandom random(1);
     std::atomic<bool> stop{true};
     search::SearchSettings unlimited;
-    const search::SearchOutcome stopped = searcher.Run(position, unlimited, stop, [](const search::SearchInfo&) {},
-                                                       random);
+    const search::SearchOutcome stopped = searcher.Run(
+        position, unlimited, stop, [](const search::SearchInfo&) {}, random);
     EXPECT_FALSE(stopped.best.IsNone()) << "a stopped search still names a legal move";
     EXPECT_FALSE(position.FindLegalMove(stopped.best.Text()).IsNone());
 
     search::SearchSettings limited;
     limited.maxNodes = 20000;
-    const search::SearchOutcome counted = searcher.Run(position, limited, kNoStop, [](const search::SearchInfo&) {},
-                                                       random);
+    const search::SearchOutcome counted = searcher.Run(
+        position, limited, kNoStop, [](const search::SearchInfo&) {}, random);
     EXPECT_LE(counted.nodes, 20000u + 1024u);
     EXPECT_GT(counted.depth, 1);
 }

@@ -194,7 +194,8 @@ TEST(UciEngineTest, PlaysARecordedGuiSession) {
 // Every level answers every kind of limit with a legal move, reports its
 // search, and the searching levels say "score mate" when they see one.
 TEST(UciEngineTest, PlaysEveryLevel) {
-    const char* goCommands[] = {"go movetime 30", "go depth 3", "go nodes 3000", "go wtime 2000 btime 2000 winc 20 binc 20"};
+    const char* goCommands[] = {"go movetime 30", "go depth 3", "go nodes 3000",
+                                "go wtime 2000 btime 2000 winc 20 binc 20"};
     for (int level = search::Player::kMinLevel; level <= search::Player::kMaxLevel; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         Transcript transcript;
