@@ -277,6 +277,7 @@ int Searcher::Search(int depth, int alpha, int beta, int ply, bool allowNull) {
         if (score > best) {
             best = score;
             bestMove = move;
+            if (ply == 0) _rootScore = score;
             if (score > alpha) {
                 alpha = score;
                 UpdatePv(ply, move);
@@ -366,7 +367,18 @@ SearchOutcome Searcher::Run(const Position& root, const SearchSettings& settings
             best = _pvLength[0] > 0 ? _pv[0][0] : Move();
             if (_pvLength[0] > 1) ponder = _pv[0][1];
         }
-        if (_aborted || best.IsNone()) break;
+        if (_aborted) {
+            // A root move that the unfinished iteration searched to the end
+            // and found better than the others so far is the better choice.
+            if (settings.noiseCentipawns == 0 && !best.IsNone()) {
+                outcome.best = best;
+                outcome.ponder = ponder;
+                outcome.score = _rootScore;
+                report(MakeInfo(depth, _rootScore));
+            }
+            break;
+        }
+        if (best.IsNone()) break;
         outcome.best = best;
         outcome.ponder = ponder;
         outcome.score = score;
@@ -377,8 +389,9 @@ SearchOutcome Searcher::Run(const Position& root, const SearchSettings& settings
         if (absolute >= kMateBound && depth >= kMateScore - absolute + 4) break;
         if (settings.timeMs > 0) {
             const auto elapsed = std::chrono::steady_clock::now() - _start;
-            // The next iteration takes several times as long as this one.
-            if (elapsed * 2 >= std::chrono::milliseconds(settings.timeMs)) break;
+            // The next iteration takes several times as long as this one; a
+            // late start still helps, as its first moves are kept.
+            if (elapsed * 5 >= std::chrono::milliseconds(settings.timeMs) * 3) break;
         }
         if (rootMoves.Size() == 1 && settings.timeMs > 0 && depth >= 4) break;
     }

@@ -74,6 +74,8 @@ private:
     std::chrono::steady_clock::time_point _start;
     uint64_t _nodes = 0;
     bool _aborted = false;
+    // The best score among the root moves searched so far in this iteration.
+    int _rootScore = 0;
 
     Move _killers[kMaxPly][2] = {};
     int _history[2][64][64] = {};
