@@ -30,9 +30,12 @@ for (first, opponent), t in totals.items():
     n = len(points)
     mean = sum(points) / n
     spread = math.sqrt(sum((p - mean) ** 2 for p in points) / n / n) if n > 1 else 0
-    low, high = elo(mean - 1.96 * spread), elo(mean + 1.96 * spread)
     wins = sum(1 for p in points if p == 1.0)
     losses = sum(1 for p in points if p == 0.0)
+    if 0 < mean < 1:
+        rating = f"Elo {elo(mean):+.0f} ({elo(max(mean - 1.96 * spread, 1e-6)):+.0f} .. {elo(min(mean + 1.96 * spread, 1 - 1e-6)):+.0f})"
+    else:
+        rating = "a clean score, no Elo estimate"
     print(f"{first} vs {opponent}: {n} games, +{wins} ={n - wins - losses} -{losses}, "
-          f"{sum(points):g}/{n} = {100 * mean:.1f}%, Elo {elo(mean):+.0f} ({low:+.0f} .. {high:+.0f}), "
+          f"{sum(points):g}/{n} = {100 * mean:.1f}%, {rating}, "
           + ", ".join(f"{k} {v}" for k, v in t['reasons'].most_common()))
