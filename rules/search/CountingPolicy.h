@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "rules/ThaiChessCtrl.h"
+#include "rules/search/SearchPosition.h"
 
 namespace search {
 
@@ -21,6 +24,11 @@ public:
     // once the pawns are gone (queen or promoted pawn 180, bishop 250,
     // knight 300, rook 500; the King and unpromoted pawns 0).
     static int PieceMaterial(const ThaiChessBoard& board, ThaiChessPlaySide side);
+
+    // The same choice on a fast position, so that the search sees the counts
+    // the game keeper will start: the count the side to move starts now
+    // (with the rules' limit and start number), or none.
+    static std::optional<Counting> WantedCount(const Position& position);
 };
 
 }  // namespace search

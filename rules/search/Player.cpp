@@ -3,15 +3,16 @@
 #include <algorithm>
 
 #include "rules/search/LevelOnePlayer.h"
+#include "rules/search/Levels.h"
+#include "rules/search/SearchPlayer.h"
 
 namespace search {
 
 std::unique_ptr<Player> Player::ForLevel(int level, uint64_t seed) {
     ThaiChessRandom random = seed == 0 ? ThaiChessRandom::FromDevice() : ThaiChessRandom(seed);
-    switch (std::clamp(level, kMinLevel, kMaxLevel)) {
-        default:
-            return std::make_unique<LevelOnePlayer>(random);
-    }
+    const LevelSettings& settings = SettingsOfLevel(level);
+    if (settings.level == 1) return std::make_unique<LevelOnePlayer>(random);
+    return std::make_unique<SearchPlayer>(settings, random);
 }
 
 int MaterialScore(const Position& position) {

@@ -15,6 +15,9 @@ namespace search {
 struct SearchInfo {
     int depth = 0;
     int scoreCentipawns = 0;  // from the side to move's view
+    // Moves to mate when the score is a mate: positive when the side to
+    // move mates, negative when it is mated; 0 for a score in centipawns.
+    int mateIn = 0;
     uint64_t nodes = 0;
     int64_t timeMs = 0;
     std::vector<Move> pv;
@@ -39,7 +42,7 @@ struct SearchRequest {
 class Player {
 public:
     static constexpr int kMinLevel = 1;
-    static constexpr int kMaxLevel = 1;
+    static constexpr int kMaxLevel = 8;
 
     virtual ~Player() = default;
     virtual SearchResult Think(const SearchRequest& request) = 0;

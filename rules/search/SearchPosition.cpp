@@ -311,6 +311,28 @@ void Position::UnmakeMove() {
     _key = state.key;
 }
 
+void Position::MakeNullMove() {
+    State state;
+    state.key = _key;
+    state.countingNumber = _counting.number;
+    state.windowStart = _windowStart;
+    _states.push_back(state);
+    _sideToMove = Opponent(_sideToMove);
+    _key ^= kZobrist.blackToMove;
+    _windowStart = static_cast<int>(_keyHistory.size());
+    _keyHistory.push_back(_key);
+}
+
+void Position::UnmakeNullMove() {
+    const State state = _states.back();
+    _states.pop_back();
+    _keyHistory.pop_back();
+    _windowStart = state.windowStart;
+    _sideToMove = Opponent(_sideToMove);
+    _counting.number = state.countingNumber;
+    _key = state.key;
+}
+
 uint64_t Position::Perft(int depth) {
     if (depth <= 0) return 1;
     MoveList moves;

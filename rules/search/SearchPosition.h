@@ -77,6 +77,10 @@ public:
 
     void MakeMove(Move move);
     void UnmakeMove();
+    // Passes the turn (search only: null-move pruning). The repetition
+    // window restarts, so no position is counted across the pass.
+    void MakeNullMove();
+    void UnmakeNullMove();
 
     // The legal move written as `text`; a promotion may be written with or
     // without its "m"; a suffix on a move that does not promote is refused.

@@ -217,9 +217,11 @@ void UciEngine::Search(SearchLimits limits) {
 void UciEngine::SendInfo(const SearchInfo& info) {
     const int64_t nps =
         static_cast<int64_t>(info.nodes * 1000 / static_cast<uint64_t>(std::max<int64_t>(info.timeMs, 1)));
-    std::string line = "info depth " + std::to_string(info.depth) + " score cp " +
-                       std::to_string(info.scoreCentipawns) + " nodes " + std::to_string(info.nodes) +
-                       " nps " + std::to_string(nps) + " time " + std::to_string(info.timeMs);
+    const std::string score = info.mateIn != 0 ? "mate " + std::to_string(info.mateIn)
+                                               : "cp " + std::to_string(info.scoreCentipawns);
+    std::string line = "info depth " + std::to_string(info.depth) + " score " + score + " nodes " +
+                       std::to_string(info.nodes) + " nps " + std::to_string(nps) + " time " +
+                       std::to_string(info.timeMs);
     if (!info.pv.empty()) {
         line += " pv";
         for (const Move move : info.pv) line += " " + move.Text();

@@ -134,6 +134,7 @@ public:
         host.bind = config.bind;
         host.port = config.port;
         host.room.refusedWords = LoadRefusedWords(config.refusedWordsFile);
+        host.room.computerLevel = config.computerLevel;
         _host = std::make_unique<HostServer>(host, *_reports);
         _port = _host->Start();
         _lobby = std::make_unique<LobbyLink>(*_host, config, _port);

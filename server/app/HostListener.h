@@ -16,6 +16,7 @@ struct HostListenerConfig {
     std::filesystem::path roomsFile;   // "" = none
     std::filesystem::path reportFile;  // "" = none
     std::filesystem::path refusedWordsFile;
+    int computerLevel = 1;
     // kind ("HostPLAY_ERROR", ...), where (room, match, account), JSON text.
     std::function<void(const std::string& kind, const std::string& where, const std::string& text)> store;
 

@@ -264,6 +264,7 @@ private:
         host.port = _config.hostPort;
         host.roomsFile = _config.roomsFile;
         host.reportFile = _config.reportFile;
+        host.computerLevel = _settings.hostComputerLevel;
         if (*THAICHESS_RESOURCES_DIR) {
             host.refusedWordsFile = std::filesystem::path(THAICHESS_RESOURCES_DIR) / "Text/RudeWord.json";
         }

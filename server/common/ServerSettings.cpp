@@ -100,11 +100,15 @@ ServerSettings ServerSettings::FromJsonText(const std::string& text) {
     in.Int("web", "threads", s.webThreads);
     in.Int("", "outboxLimit", s.outboxLimit);
     in.TextList("mail", "command", s.mailCommand);
+    in.Int("host", "computerLevel", s.hostComputerLevel);
     if (auto master = root->find("master"); master != root->end()) {
         if (!master->is_object()) throw std::runtime_error("setting \"master\" must be an object");
         s.master = *master;
     }
     if (s.webThreads < 1) s.webThreads = 1;
+    if (s.hostComputerLevel < 1 || s.hostComputerLevel > 8) {
+        throw std::runtime_error("setting \"host.computerLevel\" must be a level from 1 to 8");
+    }
     if (s.captcha.width < 40 || s.captcha.height < 20 || s.captcha.width > 1000 || s.captcha.height > 400) {
         throw std::runtime_error("setting \"captcha\" size must be 40x20 to 1000x400");
     }

@@ -69,6 +69,8 @@ struct ServerSettings {
     // Program and arguments that receive each reset message on standard
     // input (run without a shell); empty = messages stay in memory only.
     std::vector<std::string> mailCommand;
+    // The level (1..8) of the host's computer opponent ("host.computerLevel").
+    int32_t hostComputerLevel = 1;
     // The master server's tunables (an object; read by MasterSettings).
     JsonNode master = JsonNode::object();
 

@@ -1,5 +1,9 @@
 #include "tools/match/Openings.h"
 
+#include <sstream>
+
+#include "rules/search/SearchMove.h"
+
 // Four plies each from the start, picked by pick_openings.py: every one
 // within 35 centipawns of level at depth 13 by Fairy-Stockfish 11.1 (the
 // figure after each line, from the side to move's view).
@@ -31,4 +35,30 @@ const std::vector<Opening>& BalancedOpenings() {
         {"", {"a3a4", "h6h5", "g1e2", "g8e7"}},  // -10
     };
     return kOpenings;
+}
+
+std::optional<std::vector<Opening>> ReadOpenings(std::istream& in, std::string& error) {
+    std::vector<Opening> openings;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream words(line);
+        std::string word;
+        Opening opening;
+        while (words >> word) {
+            if (opening.moves.empty() && word[0] == '#') break;
+            if (!search::ParseMoveText(word)) {
+                error = "line " + std::to_string(number) + ": '" + word + "' is not a move";
+                return std::nullopt;
+            }
+            opening.moves.push_back(word);
+        }
+        if (!opening.moves.empty()) openings.push_back(std::move(opening));
+    }
+    if (openings.empty()) {
+        error = "no openings";
+        return std::nullopt;
+    }
+    return openings;
 }

@@ -2,6 +2,7 @@
 // rules engine, and prints every game and the score with an Elo estimate.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -78,7 +79,30 @@ int main(int argc, char** argv) {
     app.add_option("--tc", timeControl,
                    "Clocks as SECONDS+INCREMENT (e.g. 10+0.1); the engines get wtime/btime and lose on time");
     app.add_option("--record", recordPath, "Write every game (result, reason, opening, moves) to this file");
+    std::string openingsPath;
+    app.add_option("--openings-file", openingsPath,
+                   "Openings to play instead of the built-in ones: one line of moves from the start each");
+    int firstOpening = 0;
+    app.add_option("--first-opening", firstOpening,
+                   "Start with this opening (0-based), so that a long match can be split into parts")
+        ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(app, argc, argv);
+
+    if (!openingsPath.empty()) {
+        std::ifstream file(openingsPath);
+        std::string error;
+        const auto openings = file ? ReadOpenings(file, error) : std::nullopt;
+        if (!openings) {
+            std::cerr << "error: " << openingsPath << ": " << (file ? error : "cannot be read") << "\n";
+            return 2;
+        }
+        options.openings = *openings;
+    }
+    if (firstOpening > 0) {
+        const size_t shift = static_cast<size_t>(firstOpening) % options.openings.size();
+        std::rotate(options.openings.begin(), options.openings.begin() + static_cast<long>(shift),
+                    options.openings.end());
+    }
 
     if (!timeControl.empty()) {
         const size_t plus = timeControl.find('+');

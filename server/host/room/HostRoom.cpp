@@ -9,6 +9,7 @@
 #include "rules/ThaiChessAI.h"
 #include "rules/ThaiChessFen.h"
 #include "rules/ThaiChessUtil.h"
+#include "rules/search/ComputerOpponent.h"
 #include "server/common/Crypto.h"
 #include "server/host/protocol/HostReplies.h"
 #include "server/host/room/HostRatings.h"
@@ -410,12 +411,19 @@ void HostRoom::PlayComputer() {
         SendInScene(HostReplies::Bare(count == CountingType::Piece ? TCHMsgId::SV_PIECE_COUNT
                                                                    : TCHMsgId::SV_BOARD_COUNT));
     }
-    ThaiChessAI ai([this](int32_t low, int32_t high) {
-        if (high <= low) return low;
-        return std::uniform_int_distribution<int32_t>(low, high - 1)(_random);
-    });
-    ai.Init(_session->GetCtrl());
-    const ChessMoveData* move = ai.GetAIMoveData();
+    const ChessMoveData* move = nullptr;
+    if (_settings.computerLevel > 1) {
+        if (!_computer)
+            _computer = std::make_unique<search::ComputerOpponent>(_settings.computerLevel, _random());
+        move = _computer->ChooseMove(_session->GetCtrl());
+    } else {
+        ThaiChessAI ai([this](int32_t low, int32_t high) {
+            if (high <= low) return low;
+            return std::uniform_int_distribution<int32_t>(low, high - 1)(_random);
+        });
+        ai.Init(_session->GetCtrl());
+        move = ai.GetAIMoveData();
+    }
     if (!move) return;
     HostRequest request;
     request.id = TCHMsgId::CL_MOVE_CHESS;

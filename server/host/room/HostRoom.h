@@ -14,6 +14,7 @@
 #include "framework/encoding/ByteArray.h"
 #include "framework/lang/TeskSid.h"
 #include "rules/match/ChessMatchSession.h"
+#include "rules/search/ComputerOpponent.h"
 #include "server/host/protocol/HostRequest.h"
 #include "server/host/room/ChatFilter.h"
 #include "server/host/room/HostReports.h"
@@ -173,6 +174,8 @@ private:
     HostReportSink& _reports;
     ChatFilter _chatFilter;
     std::mt19937_64 _random;
+    // The computer opponent above level 1 (its search tables), made on its first move.
+    std::unique_ptr<search::ComputerOpponent> _computer;
 
     std::map<uint32_t, Member> _members;
     std::vector<uint32_t> _seatIds;  // in the order the master gave them

@@ -21,6 +21,7 @@ struct HostRoomSettings {
     int32_t cancelledRoomCloseMs = 10000;
     int32_t computerMinThinkMs = 500;
     int32_t computerMaxThinkMs = 1500;
+    // 1 = the one-ply ThaiChessAI; 2..8 = the searching levels.
     int32_t computerLevel = 1;
     int32_t maxViewers = 50;
     // 0 = a seed from the operating system; tests fix it.

@@ -96,7 +96,7 @@ TEST(UciEngineTest, AnswersTheHandshakeAndOptions) {
     EXPECT_EQ(lines.front().rfind("id name ", 0), 0u);
     EXPECT_EQ(lines.back(), "uciok");
     EXPECT_EQ(transcript.Count("option name UCI_Variant type combo default makruk var makruk"), 1);
-    EXPECT_EQ(transcript.Count("option name Level type spin default 1 min 1 max 1"), 1);
+    EXPECT_EQ(transcript.Count("option name Level type spin default 1 min 1 max 8"), 1);
 
     struct Case {
         const char* command;
@@ -107,7 +107,8 @@ TEST(UciEngineTest, AnswersTheHandshakeAndOptions) {
         {"setoption name uci_variant value Makruk", ""},
         {"setoption name UCI_Variant value chess", "info string variant 'chess' is not supported"},
         {"setoption name Level value 1", ""},
-        {"setoption name Level value 9", "info string Level must be a number from 1 to 1"},
+        {"setoption name Level value 9", "info string Level must be a number from 1 to 8"},
+        {"setoption name Level value 8", ""},
         {"setoption name Level value x", "info string Level must be a number"},
         {"setoption name Seed value 12", ""},
         {"setoption name Hash value 16", "info string no such option: Hash"},
@@ -188,6 +189,52 @@ TEST(UciEngineTest, PlaysARecordedGuiSession) {
     ASSERT_TRUE(engine.Handle("go infinite"));
     EXPECT_FALSE(engine.Handle("quit"));
     EXPECT_EQ(transcript.Count("bestmove"), before + 3);
+}
+
+// Every level answers every kind of limit with a legal move, reports its
+// search, and the searching levels say "score mate" when they see one.
+TEST(UciEngineTest, PlaysEveryLevel) {
+    const char* goCommands[] = {"go movetime 30", "go depth 3", "go nodes 3000",
+                                "go wtime 2000 btime 2000 winc 20 binc 20"};
+    for (int level = search::Player::kMinLevel; level <= search::Player::kMaxLevel; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Transcript transcript;
+        search::UciEngine engine(transcript.Writer());
+        ASSERT_TRUE(engine.Handle("setoption name Level value " + std::to_string(level)));
+        ASSERT_TRUE(engine.Handle("setoption name Seed value 9"));
+        ASSERT_EQ(transcript.Size(), 0u) << transcript.Last("info string");
+        std::string moves;
+        for (int turn = 0; turn < 8; ++turn) {
+            ASSERT_TRUE(engine.Handle("position startpos" + (moves.empty() ? "" : " moves" + moves)));
+            const size_t from = transcript.Size();
+            ASSERT_TRUE(engine.Handle(goCommands[turn % 4]));
+            ASSERT_TRUE(transcript.WaitFor("bestmove", from));
+            const std::string best = BestMoveOf(transcript.Last("bestmove"), engine);
+            ASSERT_FALSE(best.empty());
+            EXPECT_NE(transcript.Last("info depth").find(" pv " + best), std::string::npos);
+            moves += " " + best;
+        }
+        EXPECT_EQ(engine.Game().Moves().size(), 7u);
+
+        ASSERT_TRUE(engine.Handle("position fen 7k/R7/8/8/8/8/8/1R2K3 w - - 0 1"));
+        const size_t from = transcript.Size();
+        ASSERT_TRUE(engine.Handle("go depth 3"));
+        ASSERT_TRUE(transcript.WaitFor("bestmove", from));
+        if (level > 1) {
+            EXPECT_EQ(transcript.Last("bestmove"), "bestmove b1b8");
+            EXPECT_NE(transcript.Last("info depth").find(" score mate 1 "), std::string::npos)
+                << transcript.Last("info depth");
+        }
+        // An infinite search at this level ends only at "stop".
+        ASSERT_TRUE(engine.Handle("position startpos"));
+        const int before = transcript.Count("bestmove");
+        ASSERT_TRUE(engine.Handle("go infinite"));
+        std::this_thread::sleep_for(30ms);
+        EXPECT_EQ(transcript.Count("bestmove"), before);
+        ASSERT_TRUE(engine.Handle("stop"));
+        EXPECT_EQ(transcript.Count("bestmove"), before + 1);
+        BestMoveOf(transcript.Last("bestmove"), engine);
+    }
 }
 
 // The opening of a session PyChess 1.0.3 sent to this engine in a makruk game

@@ -19,13 +19,14 @@ TEST(ServerSettingsTest, EmptyObjectGivesTheDefaults) {
 TEST(ServerSettingsTest, PresentKeysOverlayTheDefaults) {
     auto s = ServerSettings::FromJsonText(
         R"({"scrypt":{"n":1024},"rateLimits":{"accessPerMinute":1000},"google":{"clientId":"abc"},)"
-        R"("mail":{"command":["/usr/sbin/sendmail","-t"]},"policyVer":3})");
+        R"("mail":{"command":["/usr/sbin/sendmail","-t"]},"policyVer":3,"host":{"computerLevel":6}})");
     EXPECT_EQ(s.scrypt.n, 1024u);
     EXPECT_EQ(s.scrypt.r, 8u);
     EXPECT_EQ(s.rateLimits.accessPerMinute, 1000);
     EXPECT_EQ(s.rateLimits.captchaPerMinute, 20);
     EXPECT_EQ(s.google.clientId, "abc");
     EXPECT_EQ(s.policyVer, 3);
+    EXPECT_EQ(s.hostComputerLevel, 6);
     EXPECT_EQ(s.mailCommand, (std::vector<std::string>{"/usr/sbin/sendmail", "-t"}));
 }
 
@@ -41,6 +42,8 @@ TEST(ServerSettingsTest, WrongTypesNameTheKey) {
         {R"({"rateLimits":{"accessPerMinute":-1}})", "rateLimits.accessPerMinute"},
         {R"({"mail":{"command":"sendmail"}})", "mail.command"},
         {R"({"captcha":{"width":5}})", "captcha"},
+        {R"({"host":{"computerLevel":9}})", "host.computerLevel"},
+        {R"({"host":{"computerLevel":"strong"}})", "host.computerLevel"},
     };
     for (const auto& c : cases) {
         try {

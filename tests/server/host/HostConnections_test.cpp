@@ -97,6 +97,49 @@ TEST_F(HostFixture, TheComputerPlaysDeclinesDrawsAndAcceptsRematches) {
     EXPECT_TRUE(alice->WaitFor(TCHMsgId::SV_REMATCH));
 }
 
+// The computer at a searching level, as the server settings choose it.
+class ComputerLevelFixture : public HostFixture {
+protected:
+    void SetUp() override {
+        HostServerConfig config;
+        config.port = 0;
+        config.clock = &_clock;
+        config.room.seed = 7;
+        config.messagesPerSecond = 1000000;
+        config.room.computerLevel = 4;
+        _host = std::make_unique<HostServer>(config, _reports);
+        _port = _host->Start();
+    }
+};
+
+TEST_F(ComputerLevelFixture, ASearchingComputerTakesTheMateItIsGiven) {
+    // After c3c4 the computer (Black) mates with a8a1: the one-ply level
+    // would play a random move here, a searching level never misses it.
+    const std::string fen = "r3k3/8/8/8/8/2P5/1r6/7K w - - 0 1";
+    RoomSetup room = MakeRoom(1, 60000, fen);
+    room.seats[1] = RoomMemberSetup::Computer();
+    _host->CreateRoom(room);
+    auto alice = Join(1, 11);
+    ASSERT_TRUE(alice->WaitFor(TCHMsgId::MATCH_READY));
+    alice->Send(ClientMessages::Bare(TCHMsgId::CONNECT_MATCH));
+    ASSERT_TRUE(alice->WaitFor(TCHMsgId::LOAD_MATCH));
+    alice->Send(ClientMessages::LoadAck());
+    ASSERT_TRUE(alice->WaitFor(TCHMsgId::START_PLAY));
+    alice->Send(ClientMessages::PlayerReady(ThaiChessReady::StartPlay));
+    ASSERT_TRUE(alice->WaitFor(TCHMsgId::START_TURN));
+    alice->Send(MoveFrom(fen, {}, "c3c4"));
+    ASSERT_TRUE(alice->WaitFor(TCHMsgId::SV_MOVE_CHESS));
+    alice->Send(ClientMessages::PlayerReady(ThaiChessReady::MoveChess));
+    ASSERT_TRUE(alice->WaitFor(TCHMsgId::START_TURN));
+    Advance(1500);
+    ASSERT_TRUE(alice->WaitFor(TCHMsgId::SV_MOVE_CHESS));
+    alice->Send(ClientMessages::PlayerReady(ThaiChessReady::MoveChess));
+    auto end = alice->WaitFor(TCHMsgId::SV_END_GAME);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->end._end, ThaiChessEnd::Checkmate);
+    EXPECT_EQ(end->end._winChaId, RoomMemberSetup::COMPUTER_ID);
+}
+
 TEST_F(HostFixture, AMemberConnectingAgainReplacesItsFirstConnection) {
     _host->CreateRoom(MakeRoom(1));
     auto first = Join(1, 11);
