@@ -191,23 +191,20 @@ TEST_F(MasterSession, DeadlinesCloseIdleConnections) {
     const uint32_t account = NewAccount("Somchai");
     const uint64_t active = LoggedIn(account);
     Advance(11 * kSec);
-    Master().OnActivity(waiting);
-    Master().OnActivity(active);
     Master().OnTick();
     EXPECT_TRUE(IsClosed(500));
     EXPECT_FALSE(IsClosed(waiting));
-    // Pinging keeps a connection, but not one that never logs in.
+    // Half an hour without a login closes; a logged-in connection has no
+    // deadline (silence is the transport's time-out).
     for (int i = 0; i < 30 * 60 / 10; ++i) {
         Advance(10 * kSec);
-        Master().OnActivity(waiting);
-        Master().OnActivity(active);
         Master().OnTick();
+        if (i < 30 * 60 / 10 - 2) {
+            ASSERT_FALSE(IsClosed(waiting)) << i;
+        }
     }
     EXPECT_TRUE(IsClosed(waiting));
     EXPECT_FALSE(IsClosed(active));
-    Advance(31 * kSec);
-    Master().OnTick();
-    EXPECT_TRUE(IsClosed(active)) << "silent for more than 30 s";
     Master().OnDisconnected(active);
     EXPECT_FALSE(Master().IsOnline(account));
 }
