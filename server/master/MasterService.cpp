@@ -212,7 +212,7 @@ void MasterService::OnTick() {
     for (auto& [id, conn] : _conns) {
         if (conn.isClosing) continue;
         if (conn.state == MasterConnState::TransportAccepted &&
-                   now - conn.acceptedTick > _settings.appConnectSec * second) {
+            now - conn.acceptedTick > _settings.appConnectSec * second) {
             CloseConnection(conn, "no application connect in time");
         } else if (conn.state == MasterConnState::AppConnected &&
                    now - conn.appConnectedTick > int64_t{_settings.loginWaitMin} * 60 * second) {

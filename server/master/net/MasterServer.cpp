@@ -110,6 +110,7 @@ void MasterServer::Stop() {
     cancelled.get_future().wait();
     _peers->Detach();
     _executor.Join();
+    _closer.Join();
 }
 
 int MasterServer::Port() const {
@@ -127,8 +128,11 @@ void MasterServer::Send(uint64_t connId, ByteArray payload) {
 }
 
 void MasterServer::Close(uint64_t connId) {
-    // After the messages posted before it.
-    _peers->Post(connId, [tcp = _tcp, connId] {
-        if (auto player = tcp->GetPlayer(connId)) tcp->Disconnect(player);
+    // After the messages posted before it: once they are queued on the
+    // socket, the DISCONNECT goes behind them.
+    _peers->Post(connId, [this, connId] {
+        _closer.Post([tcp = _tcp, connId] {
+            if (auto player = tcp->GetPlayer(connId)) tcp->Disconnect(player);
+        });
     });
 }

@@ -28,6 +28,9 @@ class PeerStrands;
 // threads (the admin listener) reach the master's strand through Call and
 // Post.
 //
+// Threads: the listener's network threads, the executor's handler threads
+// and one closing thread, whatever the number of clients.
+//
 // Time: the transport's idle time-out (the master's silence rule) and the
 // service's deadlines both run on the injected clock.
 class MasterServer final : public MasterLink {
@@ -62,7 +65,9 @@ public:
     int Port() const;
 
     // Where the master's log lines go; set before Start.
-    void SetLogSink(std::function<void(LogLevel, std::string_view)> sink) { _service.logSink = std::move(sink); }
+    void SetLogSink(std::function<void(LogLevel, std::string_view)> sink) {
+        _service.logSink = std::move(sink);
+    }
 
     // Runs `work` on the master's strand and waits for its result. Never
     // call it from a handler thread.
@@ -90,6 +95,11 @@ private:
     std::shared_ptr<const TeskClock> _clock;
     TeskVorn::Networking::HandlerExecutor _executor;
     TeskVorn::Networking::HandlerExecutor::Strand _strand;
+    // Closing a connection sends its DISCONNECT behind what waits for it,
+    // which may take up to a second for a client that does not read; a
+    // thread of its own takes that wait, so that neither the master's strand
+    // nor the other connections' sends share it.
+    TeskVorn::Networking::HandlerExecutor _closer{1};
     asio::steady_timer _tickTimer;
     MasterService _service;
     std::shared_ptr<TeskVorn::Networking::TCPServer> _tcp;
