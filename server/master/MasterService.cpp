@@ -75,12 +75,12 @@ void MasterService::OnDisconnected(uint64_t connId) {
     _conns.erase(found);
 }
 
-void MasterService::OnData(uint64_t connId, std::span<const uint8_t> payload) {
+void MasterService::OnData(uint64_t connId, std::span<const uint8_t> payload, int64_t receivedTick) {
     MasterConnection* conn = FindConn(connId);
     if (!conn || conn->isClosing) return;
-    const int64_t now = Now();
-    if (now - conn->floodWindowStart >= TeskDateTime::TicksPerSecond || now < conn->floodWindowStart) {
-        conn->floodWindowStart = now;
+    if (receivedTick - conn->floodWindowStart >= TeskDateTime::TicksPerSecond ||
+        receivedTick < conn->floodWindowStart) {
+        conn->floodWindowStart = receivedTick;
         conn->floodCount = 0;
     }
     if (++conn->floodCount > _settings.messagesPerSecond) {

@@ -51,7 +51,11 @@ public:
     // the service keeps the application's deadlines.
     void OnConnected(uint64_t connId);
     // The payload of one BYTE_DATA frame.
-    void OnData(uint64_t connId, std::span<const uint8_t> payload);
+    void OnData(uint64_t connId, std::span<const uint8_t> payload) { OnData(connId, payload, Now()); }
+    // The same, for a frame that arrived at `receivedTick`: the flood limit
+    // counts frames by their arrival, so a backlog that the master works off
+    // in a burst never looks like a client sending too fast.
+    void OnData(uint64_t connId, std::span<const uint8_t> payload, int64_t receivedTick);
     void OnDisconnected(uint64_t connId);
     // Deadlines, expiries, the announced shutdown and the Thai midnight.
     // Called about once a second.

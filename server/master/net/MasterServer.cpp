@@ -39,9 +39,12 @@ public:
     void OnPeerData(const PlayerPtr& peer, const FramePtr& frame) override {
         const uint64_t id = peer->_networkId;
         MasterServer& server = _server;
-        server.Post([&server, id, frame](MasterService& s) {
+        // Stamped here, in arrival order, for the flood limit: the master's
+        // strand may get to it later.
+        const int64_t received = server._clock->UtcNowTick();
+        server.Post([&server, id, frame, received](MasterService& s) {
             // A stopping server drops what is still queued.
-            if (!server._isStopped) s.OnData(id, frame->_streamData.GetValidBytes());
+            if (!server._isStopped) s.OnData(id, frame->_streamData.GetValidBytes(), received);
         });
     }
     void OnPeerLeft(const PlayerPtr& peer) override {

@@ -223,6 +223,19 @@ TEST_F(MasterSession, FloodingClientIsClosed) {
     EXPECT_TRUE(IsClosed(conn));
 }
 
+TEST_F(MasterSession, TheFloodLimitCountsFramesByTheirArrival) {
+    const uint64_t conn = LoggedIn(NewAccount("Somchai"));
+    const uint64_t flooder = LoggedIn(NewAccount("Malee"));
+    const ByteArray action = Msg(TCMMsgId::PYER_ACTION, [](TeskByteList& l) { l.Write(int32_t{0}); });
+    // 120 frames sent over four seconds, handled at one moment (a backlog).
+    Advance(4 * kSec);
+    for (int i = 0; i < 120; ++i) Master().OnData(conn, action, Now() - 4 * kSec + i * kSec / 30);
+    EXPECT_FALSE(IsClosed(conn)) << "30 a second, however late they are handled";
+    // 51 that arrived within one second close, also when handled later.
+    for (int i = 0; i < 51; ++i) Master().OnData(flooder, action, Now() - kSec + i * kSec / 60);
+    EXPECT_TRUE(IsClosed(flooder));
+}
+
 TEST_F(MasterSession, ThreeMalformedMessagesInARowClose) {
     const uint64_t conn = LoggedIn(NewAccount("Somchai"));
     const ByteArray bad{static_cast<uint8_t>(TCMMsgId::BUY_SHOP_ITEM_REQ), 1};
