@@ -16,6 +16,8 @@ PACKAGES=(
   vorbis-tools
   # the art generators and their preview under tools/content/ (standard library only)
   python3
+  # the profiler the load benchmarks are read with (bench/master/run_master_load.sh)
+  linux-perf
   # a test-time opponent and speed reference for the engine; the game never uses it
   fairy-stockfish
 )

@@ -9,7 +9,9 @@
 # used (every client comes from 127.0.0.1); --default-kdf keeps the default
 # cost (N = 2^15) to measure the login rate a real server has. The data
 # directory goes to $THAICHESS_BENCH_TMP (default $TMPDIR or /tmp), e.g.
-# /dev/shm to take the disk out of the figures.
+# /dev/shm to take the disk out of the figures. With THAICHESS_BENCH_PERF=FILE
+# the server is sampled by `perf record` with call graphs while the generator runs (read it
+# with `perf report -i FILE`).
 set -euo pipefail
 
 n=1024
@@ -28,7 +30,14 @@ done
 
 ulimit -n "$(ulimit -Hn)"
 dir="$(mktemp -d "${THAICHESS_BENCH_TMP:-${TMPDIR:-/tmp}}/master-load.XXXXXX")"
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$dir"' EXIT
+perf_pid=""
+cleanup() {
+  [ -n "$perf_pid" ] && { kill -INT "$perf_pid" 2>/dev/null || true; wait "$perf_pid" 2>/dev/null || true; }
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  rm -rf "$dir"
+}
+trap cleanup EXIT
 cat > "$dir/settings.json" <<JSON
 {
   "scrypt": {"n": $n},
@@ -48,5 +57,9 @@ done
 [ -s "$dir/ports.json" ] || { echo "the server did not start:" >&2; cat "$dir/server.err" >&2; exit 1; }
 port() { sed -E "s/.*\"$1\":([0-9]+).*/\1/" "$dir/ports.json"; }
 
+if [ -n "${THAICHESS_BENCH_PERF:-}" ]; then
+  perf record -F 299 --call-graph dwarf,8192 -p "$pid" -o "$THAICHESS_BENCH_PERF" 2> "$dir/perf.err" &
+  perf_pid=$!
+fi
 "$load" --web "http://127.0.0.1:$(port web)" --admin "http://127.0.0.1:$(port admin)" \
   --admin-token-file "$dir/data/admin.token" --master-port "$(port master)" --server-pid "$pid" "$@"

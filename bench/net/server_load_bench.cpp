@@ -17,18 +17,13 @@
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -43,8 +38,8 @@
 #include <asio/strand.hpp>
 #include <asio/write.hpp>
 
+#include "bench/support/LoadSupport.h"
 #include "framework/encoding/TeskEndian.h"
-#include "framework/util/TeskHash.h"
 #include "net/frame/FrameStream.h"
 #include "net/server/HandlerExecutor.h"
 #include "net/server/PeerStrands.h"
@@ -52,6 +47,8 @@
 #include "net/udp/UDPServer.h"
 
 using namespace TeskVorn::Networking;
+using BenchSupport::FrameBytes;
+using BenchSupport::Percentile;
 
 namespace {
 
@@ -63,37 +60,9 @@ constexpr auto kEchoInterval = std::chrono::seconds(1);
 constexpr int kServerNetworkThreads = 2;
 constexpr int kServerHandlerThreads = 2;
 constexpr int kLoadThreads = 2;
-// Connects in flight at a time, below the listener's backlog.
-constexpr size_t kConnectBatch = 500;
-
-void RaiseFileLimit() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
-
-long StatusField(pid_t pid, const std::string& field) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-    return -1;
-}
-
-ByteArray FrameBytes(VornMsgId id, uint64_t uniqueId, std::span<const uint8_t> payload) {
-    FrameStream frame(id, uniqueId, payload, true);
-    auto bytes = frame.GetFrameSpan();
-    return ByteArray(bytes.begin(), bytes.end());
-}
 
 ByteArray ConnectPayload() {
-    const std::string token = TeskHash::ToBase64(TeskHash::SHA1ComputeHashFromStr(kConnectStr));
-    ByteArray payload(4 + token.size());
-    TeskEndian::Store(payload.data(), static_cast<int32_t>(token.size()));
-    std::memcpy(payload.data() + 4, token.data(), token.size());
-    return payload;
+    return BenchSupport::ConnectPayload(kConnectStr);
 }
 
 // A payload carrying the moment it was sent.
@@ -122,72 +91,33 @@ private:
     std::weak_ptr<Server> _server;
 };
 
-[[noreturn]] void RunServer(int readyFd, int controlFd) {
-    RaiseFileLimit();
-    {
-        HandlerExecutor executor(kServerHandlerThreads);
-        TcpServerSettings limits;
-        limits.maxConnections = 20000;
-        limits.threadCount = kServerNetworkThreads;
-        auto tcp = std::make_shared<TCPServer>(limits, NetWorkerSettings{});
-        auto udp = std::make_shared<UDPServer>(20000, NetWorkerSettings{});
-        tcp->SetConnectStr(kConnectStr);
-        udp->SetConnectStr(kConnectStr);
-        auto tcpStrands = PeerStrands::Attach(tcp, executor, std::make_shared<EchoHandler<TCPServer>>(tcp));
-        auto udpStrands = PeerStrands::Attach(udp, executor, std::make_shared<EchoHandler<UDPServer>>(udp));
-        tcp->Connect("127.0.0.1", 0);
-        udp->Connect("127.0.0.1", 0);
-        const uint16_t ports[2] = {tcp->GetPort(), udp->GetPort()};
-        if (write(readyFd, ports, sizeof(ports)) != sizeof(ports)) _exit(2);
-        char command = 0;
-        while (read(controlFd, &command, 1) > 0) {
-        }
-        tcp->Disconnect();
-        udp->Disconnect();
-        tcpStrands->Detach();
-        udpStrands->Detach();
-        executor.Join();
-    }
-    _exit(0);
-}
-
-struct ServerProcess {
-    pid_t pid = -1;
-    int controlFd = -1;
-    uint16_t tcpPort = 0;
-    uint16_t udpPort = 0;
-
-    bool Start() {
-        int ready[2], control[2];
-        if (pipe(ready) != 0 || pipe(control) != 0) return false;
-        pid = fork();
-        if (pid == 0) {
-            close(ready[0]);
-            close(control[1]);
-            RunServer(ready[1], control[0]);
-        }
-        close(ready[1]);
-        close(control[0]);
-        controlFd = control[1];
-        uint16_t ports[2] = {0, 0};
-        const bool ok = pid > 0 && read(ready[0], ports, sizeof(ports)) == sizeof(ports);
-        close(ready[0]);
-        tcpPort = ports[0];
-        udpPort = ports[1];
-        return ok;
-    }
-    void Stop() {
-        if (controlFd >= 0) close(controlFd);
-        controlFd = -1;
-        if (pid > 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-        }
-        pid = -1;
-    }
-    long Threads() const { return StatusField(pid, "Threads"); }
-    double RssMB() const { return static_cast<double>(StatusField(pid, "VmRSS")) / 1024.0; }
+struct Ports {
+    uint16_t tcp = 0;
+    uint16_t udp = 0;
 };
+using ServerProcess = BenchSupport::ChildServer<Ports>;
+
+void Serve(ServerProcess::Child& child) {
+    HandlerExecutor executor(kServerHandlerThreads);
+    TcpServerSettings limits;
+    limits.maxConnections = 20000;
+    limits.threadCount = kServerNetworkThreads;
+    auto tcp = std::make_shared<TCPServer>(limits, NetWorkerSettings{});
+    auto udp = std::make_shared<UDPServer>(20000, NetWorkerSettings{});
+    tcp->SetConnectStr(kConnectStr);
+    udp->SetConnectStr(kConnectStr);
+    auto tcpStrands = PeerStrands::Attach(tcp, executor, std::make_shared<EchoHandler<TCPServer>>(tcp));
+    auto udpStrands = PeerStrands::Attach(udp, executor, std::make_shared<EchoHandler<UDPServer>>(udp));
+    tcp->Connect("127.0.0.1", 0);
+    udp->Connect("127.0.0.1", 0);
+    child.Ready(Ports{tcp->GetPort(), udp->GetPort()});
+    child.WaitForStop();
+    tcp->Disconnect();
+    udp->Disconnect();
+    tcpStrands->Detach();
+    udpStrands->Detach();
+    executor.Join();
+}
 
 // --- The peers -----------------------------------------------------------------
 
@@ -425,34 +355,20 @@ private:
     bool _quiet = false;
 };
 
-double Percentile(std::vector<double>& values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
-}
-
 template <class Peer>
 bool ConnectAll(std::vector<std::shared_ptr<Peer>>& peers, std::atomic<size_t>& accepted, uint16_t port) {
-    for (size_t i = 0; i < peers.size(); ++i) {
-        peers[i]->Start(port);
-        if ((i + 1) % kConnectBatch == 0 || i + 1 == peers.size()) {
-            const auto until = Clock::now() + std::chrono::seconds(30);
-            while (accepted < i + 1 && Clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            if (accepted < i + 1) return false;
-        }
-    }
-    return true;
+    return BenchSupport::StartInBatches(
+        peers.size(), [&](size_t i) { peers[i]->Start(port); }, [&] { return accepted.load(); });
 }
 
 void BM_ServerLoad(benchmark::State& state) {
     const auto tcpCount = static_cast<size_t>(state.range(0));
     const auto udpCount = static_cast<size_t>(state.range(1));
     const auto seconds = std::chrono::seconds(state.range(2));
-    RaiseFileLimit();
+    BenchSupport::RaiseFileLimit();
     for (auto _ : state) {
         ServerProcess server;
-        if (!server.Start()) {
+        if (!server.Start(Serve)) {
             state.SkipWithError("the server process did not start");
             return;
         }
@@ -474,8 +390,8 @@ void BM_ServerLoad(benchmark::State& state) {
             udpPeers.push_back(std::make_shared<UdpPeer>(io, samples, udpAccepted));
 
         const auto connectStart = Clock::now();
-        const bool connected = ConnectAll(tcpPeers, tcpAccepted, server.tcpPort) &&
-                               ConnectAll(udpPeers, udpAccepted, server.udpPort);
+        const bool connected = ConnectAll(tcpPeers, tcpAccepted, server.Ready().tcp) &&
+                               ConnectAll(udpPeers, udpAccepted, server.Ready().udp);
         const double connectSeconds = std::chrono::duration<double>(Clock::now() - connectStart).count();
 
         if (connected) {

@@ -7,20 +7,13 @@
 // error at time-up (a few extra rooms whose mover never moves), host CPU and
 // resident memory.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,8 +26,8 @@
 #include <asio/strand.hpp>
 #include <asio/write.hpp>
 
+#include "bench/support/LoadSupport.h"
 #include "framework/encoding/TeskEndian.h"
-#include "framework/util/TeskHash.h"
 #include "net/frame/FrameStream.h"
 #include "rules/ThaiChessAI.h"
 #include "rules/ThaiChessCtrl.h"
@@ -43,6 +36,8 @@
 #include "server/host/protocol/HostReply.h"
 
 using namespace TeskVorn::Networking;
+using BenchSupport::FrameBytes;
+using BenchSupport::Percentile;
 
 namespace {
 
@@ -50,7 +45,6 @@ using Clock = std::chrono::steady_clock;
 
 const std::string kConnectStr = "thaichess-1";
 constexpr int kLoadThreads = 4;
-constexpr size_t kConnectBatch = 500;
 // Each bot pauses before its move, as a person would, which keeps every
 // connection far below the host's 50 messages a second.
 constexpr auto kThinkPause = std::chrono::milliseconds(150);
@@ -58,46 +52,8 @@ constexpr int kTimeUpRooms = 20;
 constexpr int32_t kTimeUpThinkMs = 2000;
 constexpr int32_t kGraceMs = 300;
 
-void RaiseFileLimit() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
-
-long StatusField(pid_t pid, const std::string& field) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-    return -1;
-}
-
-// User plus system CPU seconds of the process.
-double CpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string skip;
-    for (int i = 0; i < 11; ++i) fields >> skip;
-    long utime = 0, stime = 0;
-    fields >> utime >> stime;
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-ByteArray FrameBytes(VornMsgId id, uint64_t uniqueId, std::span<const uint8_t> payload) {
-    FrameStream frame(id, uniqueId, payload, true);
-    auto bytes = frame.GetFrameSpan();
-    return ByteArray(bytes.begin(), bytes.end());
-}
-
 ByteArray ConnectPayload() {
-    const std::string token = TeskHash::ToBase64(TeskHash::SHA1ComputeHashFromStr(kConnectStr));
-    ByteArray payload(4 + token.size());
-    TeskEndian::Store(payload.data(), static_cast<int32_t>(token.size()));
-    std::memcpy(payload.data() + 4, token.data(), token.size());
-    return payload;
+    return BenchSupport::ConnectPayload(kConnectStr);
 }
 
 std::string Token(int64_t room, int seat) {
@@ -106,69 +62,36 @@ std::string Token(int64_t room, int seat) {
 
 // --- The host process ---------------------------------------------------------
 
-[[noreturn]] void RunHost(int rooms, int readyFd, int controlFd) {
-    RaiseFileLimit();
-    {
-        MemoryReportSink reports;
-        HostServerConfig config;
-        config.port = 0;
-        config.networkThreads = 2;
-        config.handlerThreads = 2;
-        HostServer host(config, reports);
-        const uint16_t port = static_cast<uint16_t>(host.Start());
-        for (int i = 1; i <= rooms + kTimeUpRooms; ++i) {
-            RoomSetup room;
-            room.roomId = i;
-            room.name = "bench";
-            room.thinkTimeMs = i > rooms ? kTimeUpThinkMs : 600000;
-            room.isNoRate = true;
-            for (int seat = 0; seat < 2; ++seat) {
-                RoomMemberSetup member;
-                member.id = static_cast<uint32_t>(i * 2 + seat);
-                member.name = "bot" + std::to_string(member.id);
-                member.gameToken = Token(i, seat);
-                member.wantedSide = seat == 0 ? ThaiChessPlaySide::Player1 : ThaiChessPlaySide::None;
-                room.seats.push_back(member);
-            }
-            host.CreateRoom(room);
+using HostProcess = BenchSupport::ChildServer<uint16_t>;
+
+void ServeRooms(int rooms, HostProcess::Child& child) {
+    MemoryReportSink reports;
+    HostServerConfig config;
+    config.port = 0;
+    config.networkThreads = 2;
+    config.handlerThreads = 2;
+    HostServer host(config, reports);
+    const uint16_t port = static_cast<uint16_t>(host.Start());
+    for (int i = 1; i <= rooms + kTimeUpRooms; ++i) {
+        RoomSetup room;
+        room.roomId = i;
+        room.name = "bench";
+        room.thinkTimeMs = i > rooms ? kTimeUpThinkMs : 600000;
+        room.isNoRate = true;
+        for (int seat = 0; seat < 2; ++seat) {
+            RoomMemberSetup member;
+            member.id = static_cast<uint32_t>(i * 2 + seat);
+            member.name = "bot" + std::to_string(member.id);
+            member.gameToken = Token(i, seat);
+            member.wantedSide = seat == 0 ? ThaiChessPlaySide::Player1 : ThaiChessPlaySide::None;
+            room.seats.push_back(member);
         }
-        if (write(readyFd, &port, sizeof port) != sizeof port) _exit(2);
-        char command = 0;
-        while (read(controlFd, &command, 1) > 0) {
-        }
-        host.Stop();
+        host.CreateRoom(room);
     }
-    _exit(0);
+    child.Ready(port);
+    child.WaitForStop();
+    host.Stop();
 }
-
-struct HostProcess {
-    pid_t pid = -1;
-    int controlFd = -1;
-    uint16_t port = 0;
-
-    bool Start(int rooms) {
-        int ready[2], control[2];
-        if (pipe(ready) != 0 || pipe(control) != 0) return false;
-        pid = fork();
-        if (pid == 0) {
-            close(ready[0]);
-            close(control[1]);
-            RunHost(rooms, ready[1], control[0]);
-        }
-        close(ready[1]);
-        close(control[0]);
-        controlFd = control[1];
-        const bool ok = pid > 0 && read(ready[0], &port, sizeof port) == sizeof port;
-        close(ready[0]);
-        return ok;
-    }
-    void Stop() {
-        if (controlFd >= 0) close(controlFd);
-        controlFd = -1;
-        if (pid > 0) waitpid(pid, nullptr, 0);
-        pid = -1;
-    }
-};
 
 // --- The bots -----------------------------------------------------------------
 
@@ -363,19 +286,13 @@ private:
     bool _stopped = false;
 };
 
-double Percentile(std::vector<double>& values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
-}
-
 void BM_HostRooms(benchmark::State& state) {
     const int rooms = static_cast<int>(state.range(0));
     const auto measure = std::chrono::seconds(state.range(1));
-    RaiseFileLimit();
+    BenchSupport::RaiseFileLimit();
     for (auto _ : state) {
         HostProcess host;
-        if (!host.Start(rooms)) {
+        if (!host.Start([rooms](HostProcess::Child& child) { ServeRooms(rooms, child); })) {
             state.SkipWithError("the host process did not start");
             return;
         }
@@ -391,23 +308,16 @@ void BM_HostRooms(benchmark::State& state) {
                 bots.push_back(std::make_shared<Bot>(io, samples, shared, room, seat, room > rooms));
             }
         }
-        bool connected = true;
-        for (size_t i = 0; i < bots.size() && connected; ++i) {
-            bots[i]->Start(host.port);
-            if ((i + 1) % kConnectBatch == 0 || i + 1 == bots.size()) {
-                const auto until = Clock::now() + std::chrono::seconds(30);
-                while (samples.accepted < i + 1 && Clock::now() < until)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                connected = samples.accepted >= i + 1;
-            }
-        }
+        const bool connected = BenchSupport::StartInBatches(
+            bots.size(), [&](size_t i) { bots[i]->Start(host.Ready()); },
+            [&] { return samples.accepted.load(); });
         if (connected) {
             std::this_thread::sleep_for(std::chrono::seconds(1));  // every room has started
-            const double cpuBefore = CpuSeconds(host.pid);
+            const double cpuBefore = host.Cpu();
             samples.measuring = true;
             std::this_thread::sleep_for(measure);
             samples.measuring = false;
-            const double cpu = CpuSeconds(host.pid) - cpuBefore;
+            const double cpu = host.Cpu() - cpuBefore;
             std::lock_guard lock(samples.lock);
             const double seconds = std::chrono::duration<double>(measure).count();
             state.counters["rooms"] = rooms;
@@ -418,8 +328,8 @@ void BM_HostRooms(benchmark::State& state) {
             state.counters["timeup_err_max_ms"] = Percentile(samples.timeUpErrorMs, 1.0);
             state.counters["timeups"] = static_cast<double>(samples.timeUpErrorMs.size());
             state.counters["host_cpu_pct"] = 100.0 * cpu / seconds;
-            state.counters["host_rss_mb"] = static_cast<double>(StatusField(host.pid, "VmRSS")) / 1024.0;
-            state.counters["host_threads"] = static_cast<double>(StatusField(host.pid, "Threads"));
+            state.counters["host_rss_mb"] = host.RssMB();
+            state.counters["host_threads"] = static_cast<double>(host.Threads());
         } else {
             state.SkipWithError("not every bot was accepted");
         }

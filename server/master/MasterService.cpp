@@ -77,13 +77,8 @@ void MasterService::OnConnected(uint64_t connId) {
     MasterConnection conn;
     conn.id = connId;
     conn.acceptedTick = Now();
-    conn.lastReceiveTick = conn.acceptedTick;
     conn.floodWindowStart = conn.acceptedTick;
     _conns[connId] = std::move(conn);
-}
-
-void MasterService::OnActivity(uint64_t connId) {
-    if (auto* conn = FindConn(connId)) conn->lastReceiveTick = Now();
 }
 
 void MasterService::OnDisconnected(uint64_t connId) {
@@ -94,13 +89,12 @@ void MasterService::OnDisconnected(uint64_t connId) {
     _conns.erase(found);
 }
 
-void MasterService::OnData(uint64_t connId, std::span<const uint8_t> payload) {
+void MasterService::OnData(uint64_t connId, std::span<const uint8_t> payload, int64_t receivedTick) {
     MasterConnection* conn = FindConn(connId);
     if (!conn || conn->isClosing) return;
-    const int64_t now = Now();
-    conn->lastReceiveTick = now;
-    if (now - conn->floodWindowStart >= TeskDateTime::TicksPerSecond || now < conn->floodWindowStart) {
-        conn->floodWindowStart = now;
+    if (receivedTick - conn->floodWindowStart >= TeskDateTime::TicksPerSecond ||
+        receivedTick < conn->floodWindowStart) {
+        conn->floodWindowStart = receivedTick;
         conn->floodCount = 0;
     }
     if (++conn->floodCount > _settings.messagesPerSecond) {
@@ -234,13 +228,10 @@ void MasterService::OnMalformed(MasterConnection& conn, TCMMsgId id) {
 void MasterService::OnTick() {
     const int64_t now = Now();
     const int64_t second = TeskDateTime::TicksPerSecond;
-    std::vector<MasterConnection*> toClose;
     for (auto& [id, conn] : _conns) {
         if (conn.isClosing) continue;
-        if (now - conn.lastReceiveTick > _settings.silenceSec * second) {
-            CloseConnection(conn, "silent for too long");
-        } else if (conn.state == MasterConnState::TransportAccepted &&
-                   now - conn.acceptedTick > _settings.appConnectSec * second) {
+        if (conn.state == MasterConnState::TransportAccepted &&
+            now - conn.acceptedTick > _settings.appConnectSec * second) {
             CloseConnection(conn, "no application connect in time");
         } else if (conn.state == MasterConnState::AppConnected &&
                    now - conn.appConnectedTick > int64_t{_settings.loginWaitMin} * 60 * second) {

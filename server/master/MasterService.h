@@ -47,7 +47,7 @@ public:
 // naming, catalogues, player data, the store, quests, skills, the daily
 // reset, reports and the operator's commands.
 //
-// Not thread-safe by design: every call runs on the master's one strand
+// Not thread-safe by design: every call runs on the master's strand
 // (MasterServer posts there), so its state needs no locks; storage is called
 // from the strand and never under a lock of the master's own.
 class MasterService {
@@ -58,11 +58,15 @@ public:
     ~MasterService();
 
     // --- Transport events -------------------------------------------------
+    // The transport closes a silent connection itself (its idle time-out);
+    // the service keeps the application's deadlines.
     void OnConnected(uint64_t connId);
-    // Any frame received (for the silence deadline).
-    void OnActivity(uint64_t connId);
     // The payload of one BYTE_DATA frame.
-    void OnData(uint64_t connId, std::span<const uint8_t> payload);
+    void OnData(uint64_t connId, std::span<const uint8_t> payload) { OnData(connId, payload, Now()); }
+    // The same, for a frame that arrived at `receivedTick`: the flood limit
+    // counts frames by their arrival, so a backlog that the master works off
+    // in a burst never looks like a client sending too fast.
+    void OnData(uint64_t connId, std::span<const uint8_t> payload, int64_t receivedTick);
     void OnDisconnected(uint64_t connId);
     // Deadlines, expiries, the announced shutdown and the Thai midnight.
     // Called about once a second.

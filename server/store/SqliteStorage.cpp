@@ -23,6 +23,11 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file) : _db(file) {
     _db.Exec("PRAGMA synchronous=NORMAL");
     _db.Exec("PRAGMA foreign_keys=ON");
     SqliteSchema::Migrate(_db);
+    if (file != ":memory:") {
+        // Commits never wait for a checkpoint (and its syncs to disk).
+        _db.Exec("PRAGMA wal_autocheckpoint=0");
+        _checkpointer = std::make_unique<WalCheckpointer>(file, std::chrono::milliseconds(100));
+    }
 }
 
 std::optional<uint32_t> SqliteStorage::CreateAccount(const NewAccount& account) {

@@ -6,11 +6,13 @@
 
 #include "server/store/SqliteDb.h"
 #include "server/store/Storage.h"
+#include "server/store/WalCheckpointer.h"
 
 // Storage in one SQLite file: WAL journal, foreign keys on, schema migrated
-// at open. One connection; calls are serialised by a lock (writes are
+// at open. One connection for the calls, serialised by a lock (writes are
 // serialised by SQLite anyway, and the slow work of a request, the password
-// derivation, runs outside storage).
+// derivation, runs outside storage); a second one, on a thread of its own,
+// makes the log's checkpoints (WalCheckpointer).
 class SqliteStorage final : public Storage {
 public:
     // Opens or creates the database file; throws StorageError.
@@ -50,6 +52,9 @@ public:
     void SetResetCodeWrongCount(uint32_t accountId, int32_t wrongCount) override;
     void CompletePasswordReset(uint32_t accountId, std::string_view passwordHash) override;
 
+    // Log frames the background checkpoints have carried into the file.
+    uint64_t CheckpointedFrames() const { return _checkpointer ? _checkpointer->CheckpointedFrames() : 0; }
+
     std::string GetOrCreateSecret(std::string_view name, std::string_view made) override;
 
     void AddReport(const ReportRow& report) override;
@@ -70,4 +75,6 @@ private:
     SqliteDb _db;
     // After _db, so that they are finalised before the connection closes.
     std::unique_ptr<SqliteDb::Statement> _updateAccount, _upsertHolding, _nameTaken, _listHoldings;
+    // The log's checkpoints, off the committing connection (none in memory).
+    std::unique_ptr<WalCheckpointer> _checkpointer;
 };

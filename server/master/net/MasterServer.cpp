@@ -4,14 +4,17 @@
 
 #include <asio/post.hpp>
 
-#include "framework/log/TeskLog.h"
-#include "net/frame/VornMsgId.h"
+#include "net/server/PeerStrands.h"
+#include "net/tcp/TCPServer.h"
 
 using TeskVorn::Networking::FramePtr;
-using TeskVorn::Networking::NetWorkerPtr;
+using TeskVorn::Networking::HandlerExecutor;
+using TeskVorn::Networking::NetWorkerSettings;
+using TeskVorn::Networking::PeerHandler;
+using TeskVorn::Networking::PeerStrands;
 using TeskVorn::Networking::PlayerPtr;
 using TeskVorn::Networking::TCPServer;
-using TeskVorn::Networking::VornMsgId;
+using TeskVorn::Networking::TcpServerSettings;
 
 namespace {
 
@@ -22,19 +25,56 @@ std::shared_ptr<const TeskClock> ClockOrSystem(std::shared_ptr<const TeskClock> 
 
 }  // namespace
 
+// Runs on each connection's strand: hands the connection's events, in their
+// order, to the master's strand. The frame is passed on as it came from the
+// socket, so its bytes are not copied again.
+class MasterServer::Connections final : public PeerHandler {
+public:
+    explicit Connections(MasterServer& server) : _server(server) {}
+
+    void OnPeerAccepted(const PlayerPtr& peer) override {
+        const uint64_t id = peer->_networkId;
+        _server.Post([id](MasterService& s) { s.OnConnected(id); });
+    }
+    void OnPeerData(const PlayerPtr& peer, const FramePtr& frame) override {
+        const uint64_t id = peer->_networkId;
+        MasterServer& server = _server;
+        // Stamped here, in arrival order, for the flood limit: the master's
+        // strand may get to it later.
+        const int64_t received = server._clock->UtcNowTick();
+        server.Post([&server, id, frame, received](MasterService& s) {
+            // A stopping server drops what is still queued.
+            if (!server._isStopped) s.OnData(id, frame->_streamData.GetValidBytes(), received);
+        });
+    }
+    void OnPeerLeft(const PlayerPtr& peer) override {
+        const uint64_t id = peer->_networkId;
+        _server.Post([id](MasterService& s) { s.OnDisconnected(id); });
+    }
+
+private:
+    MasterServer& _server;
+};
+
 MasterServer::MasterServer(std::shared_ptr<const MasterCatalogue> catalogue, MasterStore& store,
                            LoginKeyVerifier& keys, SessionDirectory& directory, Options options)
     : _options(std::move(options)),
       _clock(ClockOrSystem(_options.clock)),
-      _work(asio::make_work_guard(_strand)),
+      _executor(std::max(2, _options.handlerThreads)),
+      _strand(_executor.MakeStrand()),
       _tickTimer(_strand),
-      _service(std::move(catalogue), store, keys, directory, *_clock, _options.settings, *this),
-      _sendPool(static_cast<size_t>(std::max(1, _options.sendThreads))) {
-    for (int i = 0; i < 4 * std::max(1, _options.sendThreads); ++i)
-        _sendLanes.push_back(asio::make_strand(_sendPool));
-    TeskVorn::Networking::NetWorkerSettings net;
+      _service(std::move(catalogue), store, keys, directory, *_clock, _options.settings, *this) {
+    TcpServerSettings limits;
+    limits.maxConnections = _options.maxConnections;
+    limits.threadCount = std::max(1, _options.networkThreads);
+    // The master's silence rule is the transport's idle time-out: nothing
+    // received (data, ping or pong) for that long closes with DISCONNECT.
+    limits.idleTimeoutMs =
+        static_cast<int32_t>(std::clamp<int64_t>(int64_t{_options.settings.silenceSec} * 1000, 0, INT32_MAX));
+    NetWorkerSettings net;
     net.maxFrameSize = _options.settings.maxFrameBytes;
-    _tcp = std::make_shared<TCPServer>(_options.maxConnections, net, _options.networkThreads);
+    net.clock = _clock;
+    _tcp = std::make_shared<TCPServer>(limits, net);
     _tcp->SetConnectStr(_options.settings.connectStr);
 }
 
@@ -43,44 +83,11 @@ MasterServer::~MasterServer() {
 }
 
 void MasterServer::Start() {
-    // Every event of the network threads becomes work on the strand.
-    _tcp->playerAccepted.Add([this](const PlayerPtr& player, const NetWorkerPtr&) {
-        const uint64_t id = player->_networkId;
-        Post([id](MasterService& s) { s.OnConnected(id); });
-    });
-    _tcp->messageReceived.Add([this](const PlayerPtr& player, const FramePtr& frame, const NetWorkerPtr&) {
-        if (!player->_isConnected) return;  // the transport's own connect exchange
-        const uint64_t id = player->_networkId;
-        if (frame->_msgId == VornMsgId::BYTE_DATA) {
-            auto payload = frame->_streamData.CompressBytes();
-            Post([this, id, payload = std::move(payload)](MasterService& s) {
-                // A stopping server drops what is still queued.
-                if (!_isStopped) s.OnData(id, payload);
-            });
-        } else {
-            Post([id](MasterService& s) { s.OnActivity(id); });
-        }
-    });
-    _tcp->playerDisconnected.Add([this](const PlayerPtr& player, const NetWorkerPtr&) {
-        const uint64_t id = player->_networkId;
-        Post([id](MasterService& s) { s.OnDisconnected(id); });
-    });
+    if (_isStarted) return;
+    _isStarted = true;
+    _connections = std::make_shared<Connections>(*this);
+    _peers = PeerStrands::Attach(_tcp, _executor, _connections);
     _tcp->Connect(_options.bind, _options.port);
-    _thread = std::thread([this] {
-        for (;;) {
-            try {
-                _strand.run();
-                return;
-            } catch (const std::exception& e) {
-                const std::string text = std::string("master: strand work failed: ") + e.what();
-                if (_logSink) {
-                    _logSink(LogLevel::Error, text);
-                } else {
-                    TeskLog::Log(LogLevel::Error, text);
-                }
-            }
-        }
-    });
     asio::post(_strand, [this] { ScheduleTick(); });
 }
 
@@ -95,16 +102,18 @@ void MasterServer::ScheduleTick() {
 }
 
 void MasterServer::Stop() {
-    if (_isStopped.exchange(true)) return;
-    if (_tcp) _tcp->Disconnect();
-    asio::post(_strand, [this] { _tickTimer.cancel(); });
-    _work.reset();
-    if (_thread.joinable()) {
-        _thread.join();
-    } else {
-        _strand.run();
-    }
-    _sendPool.join();
+    if (_isStopped.exchange(true) || !_isStarted) return;
+    _tcp->Disconnect();
+    // The tick is the only work that would keep the executor busy for ever.
+    std::promise<void> cancelled;
+    asio::post(_strand, [this, &cancelled] {
+        _tickTimer.cancel();
+        cancelled.set_value();
+    });
+    cancelled.get_future().wait();
+    _peers->Detach();
+    _executor.Join();
+    _closer.Join();
 }
 
 int MasterServer::Port() const {
@@ -112,18 +121,21 @@ int MasterServer::Port() const {
 }
 
 void MasterServer::Post(std::function<void(MasterService&)> work) {
-    asio::post(_strand, [this, work = std::move(work)] { work(_service); });
+    HandlerExecutor::Post(_strand, [this, work = std::move(work)] { work(_service); });
 }
 
 void MasterServer::Send(uint64_t connId, ByteArray payload) {
-    asio::post(_sendLanes[connId % _sendLanes.size()], [tcp = _tcp, connId, payload = std::move(payload)] {
+    _peers->Post(connId, [tcp = _tcp, connId, payload = std::move(payload)] {
         if (auto player = tcp->GetPlayer(connId)) tcp->SendByteData(player, payload);
     });
 }
 
 void MasterServer::Close(uint64_t connId) {
-    // After the messages queued before it on the same lane.
-    asio::post(_sendLanes[connId % _sendLanes.size()], [tcp = _tcp, connId] {
-        if (auto player = tcp->GetPlayer(connId)) tcp->Disconnect(player);
+    // After the messages posted before it: once they are queued on the
+    // socket, the DISCONNECT goes behind them.
+    _peers->Post(connId, [this, connId] {
+        _closer.Post([tcp = _tcp, connId] {
+            if (auto player = tcp->GetPlayer(connId)) tcp->Disconnect(player);
+        });
     });
 }

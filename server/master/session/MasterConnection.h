@@ -27,7 +27,6 @@ struct MasterConnection {
     // Ticks of the deadlines and of the flood window.
     int64_t acceptedTick = 0;
     int64_t appConnectedTick = 0;  // also reset at logout
-    int64_t lastReceiveTick = 0;
     int64_t floodWindowStart = 0;
     int32_t floodCount = 0;
     int32_t malformedInRow = 0;

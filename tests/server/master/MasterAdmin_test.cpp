@@ -19,9 +19,6 @@ TEST_F(MasterAdmin, ShutdownIsAnnouncedThenClosesEveryConnection) {
     }
     const uint64_t late = AppConnect();
     Advance(60 * kSec);
-    Master().OnActivity(idle);
-    Master().OnActivity(conn);
-    Master().OnActivity(late);
     Master().OnTick();
     EXPECT_TRUE(Master().IsShutdownReached());
     EXPECT_TRUE(IsClosed(idle) && IsClosed(conn) && IsClosed(late));

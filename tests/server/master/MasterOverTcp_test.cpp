@@ -1,15 +1,95 @@
-// The master on loopback, driven through the project's own TeskNetClient.
+// The master on loopback, driven through the project's own TeskNetClient
+// (and, where a client must stay silent, a bare socket).
+#include <asio/read.hpp>
+#include <asio/write.hpp>
+
 #include "MasterHarness.h"
+#include "framework/encoding/TeskEndian.h"
+#include "framework/util/TeskHash.h"
 #include "server/master/net/MasterServer.h"
+#include "support/WaitUntil.h"
 
 namespace master_test {
 namespace {
 
+// A master client on a bare socket that sends only what the test tells it
+// to: it never pings and never answers a ping.
+class SilentClient {
+public:
+    static constexpr uint8_t kConnectReq = 1, kConnectRes = 2, kDisconnect = 5, kByteData = 8;
+
+    bool Connect(int port) {
+        asio::error_code ec;
+        _socket.connect({asio::ip::make_address("127.0.0.1"), static_cast<uint16_t>(port)}, ec);
+        if (ec) return false;
+        TeskByteList token;
+        token.Write(TeskHash::ToBase64(TeskHash::SHA1ComputeHashFromStr("thaichess-1")));
+        WriteFrame(kConnectReq, token.GetBytes());
+        auto accepted = ReadFrame();
+        return accepted && accepted->first == kConnectRes;
+    }
+    void Send(const ByteArray& payload) { WriteFrame(kByteData, payload); }
+    // The next frame (transport id and payload), or none at the end of the
+    // stream or after `wait`.
+    std::optional<std::pair<uint8_t, ByteArray>> ReadFrame(std::chrono::milliseconds wait = kWait) {
+        std::array<uint8_t, 13> header{};
+        if (!ReadExact(asio::buffer(header), wait)) return std::nullopt;
+        const int32_t length = TeskEndian::Load<int32_t>(header.data() + 9);
+        if (length < 0 || length > (1 << 20)) return std::nullopt;
+        ByteArray payload(static_cast<size_t>(length));
+        if (length > 0 && !ReadExact(asio::buffer(payload), wait)) return std::nullopt;
+        return std::make_pair(header[0], std::move(payload));
+    }
+    // The next master message, skipping the transport's own frames.
+    std::optional<Sent> Next(TCMMsgId id) {
+        while (auto frame = ReadFrame()) {
+            if (frame->first == kByteData && !frame->second.empty() &&
+                frame->second[0] == static_cast<uint8_t>(id))
+                return Sent{id, frame->second};
+        }
+        return std::nullopt;
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kWait{10000};
+
+    void WriteFrame(uint8_t id, const ByteArray& payload) {
+        ByteArray frame(13 + payload.size());
+        frame[0] = id;
+        TeskEndian::Store(frame.data() + 1, _nextUniqueId++);
+        TeskEndian::Store(frame.data() + 9, static_cast<int32_t>(payload.size()));
+        std::copy(payload.begin(), payload.end(), frame.begin() + 13);
+        asio::error_code ignored;
+        asio::write(_socket, asio::buffer(frame), ignored);
+    }
+    bool ReadExact(asio::mutable_buffer buffer, std::chrono::milliseconds wait) {
+        bool done = false;
+        asio::async_read(_socket, buffer, [&](const asio::error_code& ec, size_t) { done = !ec; });
+        _io.restart();
+        _io.run_for(wait);
+        if (!_io.stopped()) {
+            asio::error_code ignored;
+            _socket.cancel(ignored);
+            _io.restart();
+            _io.run();
+        }
+        return done;
+    }
+
+    asio::io_context _io;
+    asio::ip::tcp::socket _socket{_io};
+    uint64_t _nextUniqueId = 1;
+};
+
 class MasterOverTcp : public ::testing::Test {
 protected:
-    MasterOverTcp() : _store(_dir.Path() / "thaichess.db") {
+    MasterOverTcp() : _store(_dir.Path() / "thaichess.db") { StartServer(nullptr); }
+
+    void StartServer(std::shared_ptr<const TeskClock> clock) {
+        if (_server) _server->Stop();
         MasterServer::Options options;
         options.tick = std::chrono::milliseconds(50);
+        options.clock = std::move(clock);
         _server = std::make_unique<MasterServer>(Seed(), _store, _keys, _directory, options);
         _server->Start();
     }
@@ -22,7 +102,8 @@ protected:
     }
 
     // Connect, APP_CONNECT, the web login's key, LOGIN_REQ.
-    bool LogIn(MasterTestClient& client, uint32_t account) {
+    template <class Client>
+    bool LogIn(Client& client, uint32_t account) {
         if (!client.Connect(_server->Port())) return false;
         client.Send(Msg(TCMMsgId::APP_CONNECT_REQ,
                         [](TeskByteList& l) { l.Write(std::string(R"({"version":"1.1.10","type":2})")); }));
@@ -112,6 +193,38 @@ TEST_F(MasterOverTcp, AFloodingClientIsDisconnected) {
     EXPECT_TRUE(client.WaitDisconnected());
     MasterTestClient next;
     EXPECT_TRUE(LogIn(next, NewAccount("Malee")));
+}
+
+TEST_F(MasterOverTcp, ASilentConnectionIsClosedByTheTransportOnTheMastersClock) {
+    auto clock = std::make_shared<TeskManualClock>(TeskDateTime::FromParts(2026, 3, 1, 10));
+    StartServer(clock);
+    const uint32_t quietAccount = NewAccount("Somchai");
+    SilentClient quiet;
+    ASSERT_TRUE(LogIn(quiet, quietAccount));
+    MasterTestClient talking;
+    ASSERT_TRUE(LogIn(talking, NewAccount("Malee")));
+    ASSERT_TRUE(_server->Call([&](MasterService& s) { return s.IsOnline(quietAccount); }));
+
+    const int64_t second = TeskDateTime::TicksPerSecond;
+    clock->Advance(TeskTicks(20 * second));
+    talking.Send(Msg(TCMMsgId::QUEST_META_REQ));
+    ASSERT_TRUE(talking.Next(TCMMsgId::QUEST_META_CONT));
+    // Logged in, so no deadline of the master's own applies: only the
+    // transport's 30 s of silence closes it, with a DISCONNECT.
+    clock->Advance(TeskTicks(11 * second));
+    // Well before 30 s of real time: the time-out follows the given clock.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    std::optional<uint8_t> last;
+    while (auto frame = quiet.ReadFrame(std::chrono::duration_cast<std::chrono::milliseconds>(
+               until - std::chrono::steady_clock::now())))
+        last = frame->first;
+    EXPECT_EQ(last, SilentClient::kDisconnect);
+    EXPECT_LT(std::chrono::steady_clock::now(), until) << "closed (end of stream) in time";
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] { return !_server->Call([&](MasterService& s) { return s.IsOnline(quietAccount); }); }));
+
+    talking.Send(Msg(TCMMsgId::QUEST_META_REQ));
+    EXPECT_TRUE(talking.Next(TCMMsgId::QUEST_META_CONT)) << "11 s since its last request: kept";
 }
 
 }  // namespace

@@ -87,8 +87,6 @@ TEST_F(MasterQuestSkill, ThaiMidnightResetsLoggedInPlayers) {
     const int32_t day = AccountRules::ThaiDay(Now());
     Advance(UntilThaiMidnight() - kSec);
     const uint64_t idle = AppConnect();  // app-connected, not logged in
-    Master().OnActivity(conn);
-    Master().OnActivity(idle);
     Master().OnTick();
     EXPECT_TRUE(Take(conn).empty()) << "not yet";
     Advance(kSec);
@@ -114,7 +112,6 @@ TEST_F(MasterQuestSkill, OfflineAccountIsResetAtItsNextLogin) {
     Claim(conn, 1);
     Send(conn, Msg(TCMMsgId::LOGOUT_REQ));
     Advance(UntilThaiMidnight() + 3600 * kSec);
-    Master().OnActivity(conn);
     Master().OnTick();
     EXPECT_TRUE(Stored(account).quests.at(1).IsClaimed()) << "not logged in: untouched";
     LoggedIn(account);

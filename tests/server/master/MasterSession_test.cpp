@@ -191,23 +191,20 @@ TEST_F(MasterSession, DeadlinesCloseIdleConnections) {
     const uint32_t account = NewAccount("Somchai");
     const uint64_t active = LoggedIn(account);
     Advance(11 * kSec);
-    Master().OnActivity(waiting);
-    Master().OnActivity(active);
     Master().OnTick();
     EXPECT_TRUE(IsClosed(500));
     EXPECT_FALSE(IsClosed(waiting));
-    // Pinging keeps a connection, but not one that never logs in.
+    // Half an hour without a login closes; a logged-in connection has no
+    // deadline (silence is the transport's time-out).
     for (int i = 0; i < 30 * 60 / 10; ++i) {
         Advance(10 * kSec);
-        Master().OnActivity(waiting);
-        Master().OnActivity(active);
         Master().OnTick();
+        if (i < 30 * 60 / 10 - 2) {
+            ASSERT_FALSE(IsClosed(waiting)) << i;
+        }
     }
     EXPECT_TRUE(IsClosed(waiting));
     EXPECT_FALSE(IsClosed(active));
-    Advance(31 * kSec);
-    Master().OnTick();
-    EXPECT_TRUE(IsClosed(active)) << "silent for more than 30 s";
     Master().OnDisconnected(active);
     EXPECT_FALSE(Master().IsOnline(account));
 }
@@ -224,6 +221,19 @@ TEST_F(MasterSession, FloodingClientIsClosed) {
     EXPECT_FALSE(IsClosed(conn)) << "50 a second is allowed";
     Send(conn, Msg(TCMMsgId::PYER_ACTION, [](TeskByteList& l) { l.Write(int32_t{0}); }));
     EXPECT_TRUE(IsClosed(conn));
+}
+
+TEST_F(MasterSession, TheFloodLimitCountsFramesByTheirArrival) {
+    const uint64_t conn = LoggedIn(NewAccount("Somchai"));
+    const uint64_t flooder = LoggedIn(NewAccount("Malee"));
+    const ByteArray action = Msg(TCMMsgId::PYER_ACTION, [](TeskByteList& l) { l.Write(int32_t{0}); });
+    // 120 frames sent over four seconds, handled at one moment (a backlog).
+    Advance(4 * kSec);
+    for (int i = 0; i < 120; ++i) Master().OnData(conn, action, Now() - 4 * kSec + i * kSec / 30);
+    EXPECT_FALSE(IsClosed(conn)) << "30 a second, however late they are handled";
+    // 51 that arrived within one second close, also when handled later.
+    for (int i = 0; i < 51; ++i) Master().OnData(flooder, action, Now() - kSec + i * kSec / 60);
+    EXPECT_TRUE(IsClosed(flooder));
 }
 
 TEST_F(MasterSession, ThreeMalformedMessagesInARowClose) {

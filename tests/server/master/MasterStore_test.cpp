@@ -128,7 +128,6 @@ TEST_F(MasterStoreFlow, ExpiredItemIsPushedAsItsExpiredEntry) {
     const uint64_t conn = LoggedIn(Rich("Somchai"));
     Buy(conn, 23);
     Advance(604800LL * kSec + kSec);
-    Master().OnActivity(conn);
     Master().OnTick();
     // A week later the daily reset has run too; the expiry comes last.
     auto sent = Take(conn);

@@ -6,6 +6,7 @@
 #include "server/store/SqliteStorage.h"
 #include "server/store/StorageError.h"
 #include "support/TestTempDir.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -246,6 +247,31 @@ TEST(SqliteStorageOpenTest, ADatabaseOfTheSchemaBeforeRelationsIsMigrated) {
     EXPECT_TRUE(storage.ListRelations(account).empty());
     storage.SetRelations({{account, account, 4, ""}});
     EXPECT_EQ(storage.ListRelations(account).size(), 1u);
+}
+
+TEST(SqliteStorageOpenTest, TheLogIsCarriedIntoTheFileInTheBackground) {
+    TestTempDir dir;
+    auto file = dir.Path() / "db";
+    SqliteStorage storage(file);
+    auto guests = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i) {
+            NewAccount a;
+            a.type = UserType::Guest;
+            a.kind = CredentialKind::GuestDevice;
+            a.credentialKey = "device-" + std::to_string(i);
+            ASSERT_TRUE(storage.CreateAccount(a));
+        }
+    };
+    guests(0, 50);
+    // Nothing but the storage's own checkpointer moves the count.
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return storage.CheckpointedFrames() > 0; }));
+    const uint64_t first = storage.CheckpointedFrames();
+    guests(50, 50);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return storage.CheckpointedFrames() > first; }))
+        << "it keeps running";
+    EXPECT_TRUE(storage.FindCredential(CredentialKind::GuestDevice, "device-99"));
+    SqliteStorage again(file);
+    EXPECT_TRUE(again.FindCredential(CredentialKind::GuestDevice, "device-0"));
 }
 
 TEST(SqliteStorageOpenTest, AnInMemoryDatabaseOpensAndKeepsAccounts) {
