@@ -193,7 +193,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Fail("the service let an exception out");
         }
         clock.Advance(TeskTicks(TeskDateTime::TicksPerSecond * (1 + (control >> 5))));
-        for (uint64_t c = 1; c <= 3; ++c) master.OnActivity(c);
         master.OnTick();
     }
     host.hold = false;

@@ -116,16 +116,15 @@ protected:
         player.name = name;
         player.id = NewAccount(name);
         player.conn = LoggedIn(player.id);
-        _live.push_back(player.conn);
         return player;
     }
 
     void Tick() { Master().OnTick(); }
-    // Time passes a second at a time; the players' clients keep pinging.
+    // Time passes a second at a time (silent connections are the
+    // transport's to drop, so the players stay connected).
     void AdvanceSec(int64_t seconds) {
         for (int64_t i = 0; i < seconds; ++i) {
             Advance(kSec);
-            for (uint64_t conn : _live) Master().OnActivity(conn);
             Tick();
         }
     }
@@ -276,7 +275,6 @@ protected:
     RecordingHost host;
 
 private:
-    std::vector<uint64_t> _live;
 };
 
 inline ClientChaRelation Rela(uint32_t id, Relation relation, const std::string& name,
