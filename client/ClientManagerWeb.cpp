@@ -232,6 +232,7 @@ void ClientManager::RequestFbLogin() {
 }
 
 void ClientManager::RequestReLogin() {
+    _reLoginErrCode = -1;
     PrepareOperation(TCAccessType::ReLogin, true);
     (*_reqJson)["clientId"] = _clientId;
     (*_reqJson)["userId"] = _loginData._userId;
@@ -395,6 +396,9 @@ void ClientManager::ProcessWebLoginRes(const std::optional<HttpResponse>& respon
 void ClientManager::OnReLoginFin(const std::optional<HttpResponse>& response) {
     int32_t errCode = static_cast<int32_t>(WebErrorCode::Error);
     if (auto node = JsonBody(response)) errCode = TeskJson::GetInt(*node, "err", 0);
+    // -1 stays for no readable answer, so that only a refusal by the service
+    // itself counts as one.
+    _reLoginErrCode = JsonBody(response) ? errCode : -1;
     if (errCode == 0) {
         RequestGameLogin();
         return;

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "login/dialogs/CaptchaPanel.h"
+#include "platform/engine/math/Vector2.h"
+#include "platform/engine/object/EngineEvent.h"
+#include "platform/engine/object/TrackedObject.h"
+#include "ui/helpers/DlgBase.h"
+#include "ui/popup/TeskSelect.h"
+
+class GameObject;
+class InputField;
+class Text;
+
+// The account dialogs of the login scene. Each wraps a part of the scene's
+// canvas ("Dialog" frame with its fields and buttons), shown and hidden as a
+// whole. Dialogs that answer raise _onSelect; the reset dialogs call the
+// actions they are given.
+
+// Shared pieces: a dialog's title text and the text of one of its fields.
+class LoginDlgBase : public DlgBase {
+public:
+    // `root` is the dialog's object; its frame is the child "Dialog".
+    void Attach(GameObject& root, const char* titleSid);
+
+protected:
+    InputField* Field(const char* path, const char* sid);
+    void Button(const char* path, const char* sid, std::function<void()> action);
+    static std::string TextOf(const ObjectRef<InputField>& field);
+    static void Clear(const ObjectRef<InputField>& field);
+    static void Focus(const ObjectRef<InputField>& field);
+
+    ObjectRef<GameObject> _frame;
+};
+
+class SignUpDlg : public LoginDlgBase {
+public:
+    void Init(GameObject& root);
+    void Show(bool isShow) override;
+
+    std::string GetEmail() const { return TextOf(_emailInput); }
+    std::string GetPassword() const { return TextOf(_pwInput); }
+    std::string GetConfirm() const { return TextOf(_confirmPwInput); }
+
+    ObjectRef<InputField> _emailInput;
+    ObjectRef<InputField> _pwInput;
+    ObjectRef<InputField> _confirmPwInput;
+    CaptchaPanel _captchaPanel;
+    EngineEvent<TeskSelect> _onSelect;
+};
+
+class GuestConfirmDlg : public LoginDlgBase {
+public:
+    void Init(GameObject& root);
+    void Show(bool isShow) override;
+
+    CaptchaPanel _captchaPanel;
+    EngineEvent<TeskSelect> _onSelect;
+};
+
+class ResetPassCodeDlg : public LoginDlgBase {
+public:
+    struct Actions {
+        std::function<void()> requestCode;
+        std::function<void()> haveCode;
+    };
+    void Init(GameObject& root, Actions actions);
+    void Show(bool isShow) override;
+
+    std::string GetEmail() const { return TextOf(_emailInput); }
+
+    ObjectRef<InputField> _emailInput;
+    CaptchaPanel _captchaPanel;
+};
+
+class ResetPassSubmitDlg : public LoginDlgBase {
+public:
+    void Init(GameObject& root, std::function<void()> submit);
+    // Shows the dialog with the new-password, confirmation, code and captcha
+    // fields empty and the new password focused.
+    void Show(bool isShow) override;
+
+    std::string GetEmail() const { return TextOf(_emailInput); }
+    std::string GetNewPassword() const { return TextOf(_newPwInput); }
+    std::string GetConfirm() const { return TextOf(_confirmPwInput); }
+    std::string GetResetCode() const { return TextOf(_resetCodeInput); }
+
+    ObjectRef<InputField> _emailInput;
+    ObjectRef<InputField> _newPwInput;
+    ObjectRef<InputField> _confirmPwInput;
+    ObjectRef<InputField> _resetCodeInput;
+    CaptchaPanel _captchaPanel;
+};
+
+class PolicyDlg : public LoginDlgBase {
+public:
+    struct Links {
+        std::function<void()> openTos;
+        std::function<void()> openPrivacy;
+    };
+    void Init(GameObject& root, Links links);
+
+    EngineEvent<TeskSelect> _onSelect;
+};
+
+// Also used by the home scene for a change of name.
+class EnterNameDlg : public LoginDlgBase {
+public:
+    void Init(GameObject& root);
+    // On touch platforms the frame hangs from the top edge of the screen so
+    // that the on-screen keyboard does not cover it.
+    void Show(bool isShow) override;
+
+    std::string GetName() const { return TextOf(_nameInput); }
+
+    ObjectRef<InputField> _nameInput;
+    Vector2 _oriAnchoredPos;
+    EngineEvent<TeskSelect> _onSelect;
+};
