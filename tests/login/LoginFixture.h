@@ -63,6 +63,8 @@ protected:
     // then the login scene. Scenes "Home" and "Play" have their layouts only.
     void StartClient(RuntimePlatform platform = RuntimePlatform::LinuxPlayer) {
         std::filesystem::create_directories(PersistDir());
+        // Each start reads the preferences from disk, as a new process would.
+        TeskPref::Clear();
         TestTempDir::WriteText(PersistDir() / "AppConfig.json", TeskJson::ToText(config));
         HeadlessOptions headlessOptions;
         headlessOptions.resourcesPath = THAICHESS_RESOURCES_DIR;

@@ -24,6 +24,7 @@ TEST_F(LoginSceneTest, CancellingTheTermsLeavesTheApplication) {
     StartClient();
     ASSERT_TRUE(WaitShown("Canvas/PolicyDlg/Dialog"));
     ASSERT_TRUE(Ui().Click("Canvas/PolicyDlg/Dialog/Buttons/CancelBt"));
+
     EXPECT_TRUE(PumpUntil([&] { return exited; }));
 }
 
@@ -199,9 +200,9 @@ TEST_F(LoginSceneTest, PasswordResetSendsACodeAndTheCodeSetsTheNewPassword) {
     EXPECT_EQ(TakePopup(), Tr("SID_RESET_CODE_SENT"));
     EXPECT_FALSE(Ui().IsShown("Canvas/ResetPassCodeDlg/Dialog"));
 
-    auto outbox = TeskJson::TryParse(AdminGet("/admin/outbox"));
-    ASSERT_TRUE(outbox && outbox->is_array() && !outbox->empty()) << AdminGet("/admin/outbox");
-    const std::string message = TeskJson::TextForm(outbox->back());
+    auto outbox = TeskJson::TryParse(AdminGet("/admin/outbox?email=reset@example.com"));
+    ASSERT_TRUE(outbox && outbox->is_array() && !outbox->empty()) << AdminGet("/admin/outbox?email=reset@example.com");
+    const std::string message = TeskJson::GetString(outbox->back(), "text");
     std::string code;
     for (size_t i = 0; i + 6 <= message.size() && code.empty(); ++i) {
         if (std::all_of(message.begin() + i, message.begin() + i + 6, ::isdigit) &&
@@ -214,7 +215,7 @@ TEST_F(LoginSceneTest, PasswordResetSendsACodeAndTheCodeSetsTheNewPassword) {
     // e-mail, the captcha picture and its text over.
     ASSERT_TRUE(Ui().Click("Canvas/LoginPanel/AccountRow/ForgotPassBt"));
     ASSERT_TRUE(WaitShown("Canvas/ResetPassCodeDlg/Dialog"));
-    ASSERT_TRUE(Ui().Type("Canvas/ResetPassCodeDlg/Dialog/EmailInput", "reset@example.com"));
+    EXPECT_EQ(Scene().GetResetPassCodeDlg().GetEmail(), "reset@example.com");  // kept from before
     ASSERT_TRUE(Ui().Type("Canvas/ResetPassCodeDlg/Dialog/CaptchaPanel/Input", Captcha()));
     ASSERT_TRUE(Ui().Click("Canvas/ResetPassCodeDlg/Dialog/Buttons/HaveCodeBt"));
     ASSERT_TRUE(WaitShown("Canvas/ResetPassSubmitDlg/Dialog"));
@@ -252,11 +253,14 @@ TEST_F(LoginSceneTest, TheLanguageSwitchAsksThenReloadsTheSceneInThai) {
     ASSERT_TRUE(WaitLoginPanel());
     EXPECT_EQ(M()._settingsData._lang, "th");
     // The Thai table is loaded and the rebuilt scene shows it.
-    TeskLang::LoadLanguageResource("en");
-    const std::string english = Tr("SID_LOGIN");
-    TeskLang::LoadLanguageResource("th");
-    const std::string thai = Tr("SID_LOGIN");
-    ASSERT_NE(thai, english);
+    auto table = [](const char* lang) {
+        auto node = TeskJson::TryParse(
+            TestTempDir::ReadText(std::filesystem::path(THAICHESS_RESOURCES_DIR) / "Lang" / (std::string(lang) + ".json")));
+        return node ? TeskJson::GetString(*node, "SID_LOGIN") : std::string();
+    };
+    const std::string thai = table("th");
+    ASSERT_FALSE(thai.empty());
+    ASSERT_NE(thai, table("en"));
     EXPECT_EQ(Ui().GetText("Canvas/LoginPanel/LoginBt/Text"), thai);
 }
 
