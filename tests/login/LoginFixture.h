@@ -33,7 +33,15 @@ protected:
     static constexpr const char* kPopupTitle = "Canvas/PopupOk/Dialog/TitlePanel/Title/Text";
     static constexpr const char* kPopupOk = "Canvas/PopupOk/Dialog/ContentPanel/OkBt";
 
-    void SetUp() override {
+    void SetUp() override { StartServer(); }
+
+    // Starts the servers, with a settings file when settings are given.
+    void StartServer(const JsonNode& settings = JsonNode()) {
+        if (server) server->Stop();
+        server.reset();
+        std::filesystem::create_directories(dir.Path() / "server");
+        if (settings.is_object())
+            TestTempDir::WriteText(dir.Path() / "server" / "settings.json", TeskJson::ToText(settings));
         ServerConfig serverConfig;
         serverConfig.dataDir = dir.Path() / "server";
         serverConfig.webPort = 0;

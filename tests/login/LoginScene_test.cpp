@@ -284,4 +284,55 @@ TEST_F(LoginSceneTest, ACaptchaPictureOver1024PixelsIsRefusedLikeAMissingOne) {
     EXPECT_FALSE(Ui().IsShown("Canvas/GuestConfirmDlg/Dialog"));
 }
 
+TEST_F(LoginSceneTest, ABetaServerGivesAnIosClientOnlyTheTwoLocalGames) {
+    isTermsAccepted = false;  // offline mode asks for no terms either
+    JsonNode settings = JsonNode::object();
+    settings["isBeta"] = 1;
+    StartServer(settings);
+    StartClient(RuntimePlatform::IPhonePlayer);
+    ASSERT_TRUE(WaitShown("Canvas/OfflinePanel/PlayWithAIBt"));
+    EXPECT_TRUE(M()._isOfflineMode);
+    EXPECT_TRUE(Ui().IsShown("Canvas/OfflinePanel/PlayLocalBt"));
+    EXPECT_FALSE(Ui().IsShown("Canvas/LoginPanel"));
+    EXPECT_FALSE(Ui().IsShown("Canvas/PolicyDlg/Dialog"));
+    EXPECT_FALSE(M().GetMasterClient());
+    ASSERT_TRUE(Ui().Click("Canvas/OfflinePanel/PlayLocalBt"));
+    EXPECT_EQ(M()._playMode, ThaiChessPlayMode::Local);
+    EXPECT_TRUE(WaitScene(TCScene::Play));
+}
+
+TEST_F(LoginSceneTest, ABetaServerStillGivesADesktopClientTheLogin) {
+    JsonNode settings = JsonNode::object();
+    settings["isBeta"] = 1;
+    StartServer(settings);
+    StartClient();
+    ASSERT_TRUE(WaitLoginPanel());
+    EXPECT_FALSE(M()._isOfflineMode);
+    EXPECT_FALSE(Ui().IsShown("Canvas/OfflinePanel"));
+}
+
+// Embedded servers that cannot start (their data folder is a file).
+class FailingServers : public IEmbeddedServers {
+public:
+    std::optional<Started> Start(const StartRequest&) override {
+        ++starts;
+        return std::nullopt;
+    }
+    bool IsRunning() const override { return false; }
+    void Stop() override {}
+    int starts = 0;
+};
+
+TEST_F(LoginSceneTest, NoWebServiceAndNoEmbeddedServersEndInTheConnectFailurePopupWhoseOkLeaves) {
+    server->Stop();
+    server.reset();
+    auto servers = std::make_shared<FailingServers>();
+    clientOptions.embeddedServers = servers;
+    StartClient();
+    EXPECT_EQ(TakePopup(), Tr("SID_CONNECT_FAIL"));
+    EXPECT_EQ(servers->starts, 1);
+    EXPECT_TRUE(PumpUntil([&] { return exited; }));
+    EXPECT_FALSE(LoginScene::Instance()->IsSettled());
+}
+
 }  // namespace
