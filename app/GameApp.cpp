@@ -8,7 +8,6 @@
 #include "app/SceneCatalog.h"
 #include "app/SettleReporter.h"
 #include "client/ClientManager.h"
-#include "tools/embedded/ReferenceServers.h"
 #include "framework/lang/TeskLang.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/DesktopServices.h"
@@ -20,6 +19,7 @@
 #include "platform/testing/ScriptRunner.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/UiToolkit.h"
+#include "tools/embedded/ReferenceServers.h"
 #include "ui/window/WindowManager.h"
 
 using namespace platform;

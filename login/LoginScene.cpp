@@ -47,27 +47,28 @@ void LoginScene::Awake() {
 
 void LoginScene::Subscribe() {
     ClientManager& m = *_cliMgr;
-    _unsubscribes.push_back(::Subscribe(m._onMasterMsgReceived, [this](const TeskNetPacket& p) { OnMsgReceived(p); }));
+    _unsubscribes.push_back(
+        ::Subscribe(m._onMasterMsgReceived, [this](const TeskNetPacket& p) { OnMsgReceived(p); }));
     _unsubscribes.push_back(::Subscribe(m._onConnected, [this] { OnConnected(); }));
     _unsubscribes.push_back(
         ::Subscribe(m._onLoginRes, [this](TeskResult res, std::string desc) { OnLoginRes(res, desc); }));
-    _unsubscribes.push_back(
-        ::Subscribe(m._onCaptchaImg, [this](TCAccessType type, const std::optional<std::string>& data) {
-            OnCaptchaImg(type, data);
-        }));
     _unsubscribes.push_back(::Subscribe(
-        m._onResetPassCodeRes, [this](bool isSuccess, std::string data) { OnResetPassCodeRes(isSuccess, data); }));
+        m._onCaptchaImg,
+        [this](TCAccessType type, const std::optional<std::string>& data) { OnCaptchaImg(type, data); }));
+    _unsubscribes.push_back(::Subscribe(m._onResetPassCodeRes, [this](bool isSuccess, std::string data) {
+        OnResetPassCodeRes(isSuccess, data);
+    }));
     _unsubscribes.push_back(::Subscribe(m._onResetPassSubmitRes, [this](bool isSuccess, std::string data) {
         OnResetPassSubmitRes(isSuccess, data);
     }));
     if (GgLoginManager* gg = m.GetGgLoginMgr()) {
-        _unsubscribes.push_back(
-            ::Subscribe(gg->_onLoginFin, [this](TeskResult res, GgLoginStatus status) { OnGgLoginFin(res, status); }));
+        _unsubscribes.push_back(::Subscribe(
+            gg->_onLoginFin, [this](TeskResult res, GgLoginStatus status) { OnGgLoginFin(res, status); }));
     }
     if (FbLoginManager* fb = m.GetFbLoginMgr()) {
-        _unsubscribes.push_back(::Subscribe(fb->_onLoginFin, [this](TeskResult res, bool handled, std::string data) {
-            OnFbLoginFin(res, handled, data);
-        }));
+        _unsubscribes.push_back(::Subscribe(
+            fb->_onLoginFin,
+            [this](TeskResult res, bool handled, std::string data) { OnFbLoginFin(res, handled, data); }));
     }
 }
 
@@ -120,24 +121,34 @@ void LoginScene::InitUi() {
         Transform& p = panel->GetTransform();
         _emailInput = TeskUui::InitInputField(p, "EmailInput", "SID_EMAIL");
         _pwInput = TeskUui::InitInputField(p, "PwInput", "SID_PASSWORD");
-        TeskUui::InitButton(p, "LoginBt", [this] { OnLogin(); }, "SID_LOGIN");
-        TeskUui::InitButton(p, "AccountRow/SignUpBt", [this] { OnSignUp(); }, "SID_SIGNUP");
-        TeskUui::InitButton(p, "AccountRow/ForgotPassBt", [this] { OnForgotPass(); }, "SID_FORGOT_PASS");
+        TeskUui::InitButton(
+            p, "LoginBt", [this] { OnLogin(); }, "SID_LOGIN");
+        TeskUui::InitButton(
+            p, "AccountRow/SignUpBt", [this] { OnSignUp(); }, "SID_SIGNUP");
+        TeskUui::InitButton(
+            p, "AccountRow/ForgotPassBt", [this] { OnForgotPass(); }, "SID_FORGOT_PASS");
         TeskUui::InitText(p, "OrTxt", "SID_OR");
-        TeskUui::InitButton(p, "GgLoginBt", [this] { OnGgLogin(); }, "SID_LOGIN_GG");
-        TeskUui::InitButton(p, "FbLoginBt", [this] { OnFbLogin(); }, "SID_LOGIN_FB");
-        TeskUui::InitButton(p, "GuestLoginBt", [this] { OnGuestLogin(); }, "SID_LOGIN_GUEST");
+        TeskUui::InitButton(
+            p, "GgLoginBt", [this] { OnGgLogin(); }, "SID_LOGIN_GG");
+        TeskUui::InitButton(
+            p, "FbLoginBt", [this] { OnFbLogin(); }, "SID_LOGIN_FB");
+        TeskUui::InitButton(
+            p, "GuestLoginBt", [this] { OnGuestLogin(); }, "SID_LOGIN_GUEST");
     }
     _playPanelTf = canvas->Find("OfflinePanel");
     if (GameObject* panel = _playPanelTf.Get()) {
         Transform& p = panel->GetTransform();
-        TeskUui::InitButton(p, "PlayWithAIBt", [this] { OnPlayWithAI(); }, "SID_PLAY_WITH_AI");
-        TeskUui::InitButton(p, "PlayLocalBt", [this] { OnPlayLocal(); }, "SID_PLAY_LOCAL");
+        TeskUui::InitButton(
+            p, "PlayWithAIBt", [this] { OnPlayWithAI(); }, "SID_PLAY_WITH_AI");
+        TeskUui::InitButton(
+            p, "PlayLocalBt", [this] { OnPlayLocal(); }, "SID_PLAY_LOCAL");
         panel->SetActive(false);
     }
     if (_loginPanelTf) _loginPanelTf->SetActive(false);
-    TeskUui::InitButton(tf, "Footer/WebsiteBt", [this] { _cliMgr->OpenWebsite(); }, "SID_WEBSITE");
-    if (Button* exitBt = TeskUui::InitButton(tf, "Footer/ExitBt", [this] { _cliMgr->Exit(); }, "SID_EXIT")) {
+    TeskUui::InitButton(
+        tf, "Footer/WebsiteBt", [this] { _cliMgr->OpenWebsite(); }, "SID_WEBSITE");
+    if (Button* exitBt = TeskUui::InitButton(
+            tf, "Footer/ExitBt", [this] { _cliMgr->Exit(); }, "SID_EXIT")) {
         exitBt->GetGameObject().SetActive(_cliMgr->_isTestMode);
     }
     InitLangDropdown(tf);
@@ -186,7 +197,8 @@ bool LoginScene::IsSettled() const {
 // ---- Small pieces ----
 
 void LoginScene::ShowBlock(const char* sid, bool isHideBg) {
-    if (PopupManager* popups = PopupManager::Instance()) popups->ShowBlockScreen(TeskLang::Translate(sid), isHideBg);
+    if (PopupManager* popups = PopupManager::Instance())
+        popups->ShowBlockScreen(TeskLang::Translate(sid), isHideBg);
 }
 
 void LoginScene::HideBlock() {
@@ -194,7 +206,8 @@ void LoginScene::HideBlock() {
 }
 
 void LoginScene::ShowOk(const char* titleSid, const std::string& text) {
-    if (PopupManager* popups = PopupManager::Instance()) popups->ShowOkPopup(TeskLang::Translate(titleSid), text);
+    if (PopupManager* popups = PopupManager::Instance())
+        popups->ShowOkPopup(TeskLang::Translate(titleSid), text);
 }
 
 // ---- Connection and terms ----
@@ -256,19 +269,20 @@ void LoginScene::OnLangChange(int index) {
     const int current = TeskLang::GetLangIndex(_cliMgr->_settingsData._lang);
     if (index == current) return;
     Dropdown* dd = _langDd.Get();
-    const std::string caption = dd && dd->GetCaptionText() ? dd->GetCaptionText()->GetText() : TeskLang::GetLang(index);
+    const std::string caption =
+        dd && dd->GetCaptionText() ? dd->GetCaptionText()->GetText() : TeskLang::GetLang(index);
     PopupManager* popups = PopupManager::Instance();
     if (!popups) return;
-    popups->ShowYesNoPopup(
-        TeskLang::Translate("SID_CHNG_LANG"), TeskText::Format(TeskLang::Translate("SID_CHNG_LANG_DESC"), caption),
-        [this, index, current](TeskSelect select, const std::any&) {
-            if (select != TeskSelect::Yes) {
-                if (Dropdown* shown = _langDd.Get()) shown->SetValueWithoutNotify(current);
-                return;
-            }
-            _cliMgr->_settingsData._lang = TeskLang::GetLang(index);
-            _cliMgr->_settingsData.SaveToPrefs();
-            _cliMgr->LoadLanguage();
-            _cliMgr->LoadScene(TCScene::Login);
-        });
+    popups->ShowYesNoPopup(TeskLang::Translate("SID_CHNG_LANG"),
+                           TeskText::Format(TeskLang::Translate("SID_CHNG_LANG_DESC"), caption),
+                           [this, index, current](TeskSelect select, const std::any&) {
+                               if (select != TeskSelect::Yes) {
+                                   if (Dropdown* shown = _langDd.Get()) shown->SetValueWithoutNotify(current);
+                                   return;
+                               }
+                               _cliMgr->_settingsData._lang = TeskLang::GetLang(index);
+                               _cliMgr->_settingsData.SaveToPrefs();
+                               _cliMgr->LoadLanguage();
+                               _cliMgr->LoadScene(TCScene::Login);
+                           });
 }

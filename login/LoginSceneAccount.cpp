@@ -31,17 +31,28 @@ std::string FieldText(const ObjectRef<InputField>& field) {
 
 const char* GgStatusName(GgLoginStatus status) {
     switch (status) {
-        case GgLoginStatus::SuccessCached: return "SuccessCached";
-        case GgLoginStatus::Success: return "Success";
-        case GgLoginStatus::ApiNotConnected: return "ApiNotConnected";
-        case GgLoginStatus::Canceled: return "Canceled";
-        case GgLoginStatus::Interrupted: return "Interrupted";
-        case GgLoginStatus::InvalidAccount: return "InvalidAccount";
-        case GgLoginStatus::Timeout: return "Timeout";
-        case GgLoginStatus::DeveloperError: return "DeveloperError";
-        case GgLoginStatus::InternalError: return "InternalError";
-        case GgLoginStatus::NetworkError: return "NetworkError";
-        case GgLoginStatus::Error: return "Error";
+        case GgLoginStatus::SuccessCached:
+            return "SuccessCached";
+        case GgLoginStatus::Success:
+            return "Success";
+        case GgLoginStatus::ApiNotConnected:
+            return "ApiNotConnected";
+        case GgLoginStatus::Canceled:
+            return "Canceled";
+        case GgLoginStatus::Interrupted:
+            return "Interrupted";
+        case GgLoginStatus::InvalidAccount:
+            return "InvalidAccount";
+        case GgLoginStatus::Timeout:
+            return "Timeout";
+        case GgLoginStatus::DeveloperError:
+            return "DeveloperError";
+        case GgLoginStatus::InternalError:
+            return "InternalError";
+        case GgLoginStatus::NetworkError:
+            return "NetworkError";
+        case GgLoginStatus::Error:
+            return "Error";
     }
     return "Unknown";
 }
@@ -189,11 +200,11 @@ void LoginScene::OnSignUpSelect(TeskSelect select) {
     const std::string email = _signupDlg.GetEmail();
     const std::string pw = _signupDlg.GetPassword();
     const std::string captcha = _signupDlg._captchaPanel.GetText();
-    const char* failure = !TeskValidate::ValidateEmail(email)    ? "SID_EMAIL_INV_DESC"
-                          : !TeskValidate::ValidatePassword(pw)  ? "SID_PW_INV_DESC"
-                          : _signupDlg.GetConfirm() != pw        ? "SID_CONFIRM_PW_INV_DESC"
-                          : captcha.empty()                      ? "SID_CAPTCHA_WRONG"
-                                                                 : nullptr;
+    const char* failure = !TeskValidate::ValidateEmail(email)   ? "SID_EMAIL_INV_DESC"
+                          : !TeskValidate::ValidatePassword(pw) ? "SID_PW_INV_DESC"
+                          : _signupDlg.GetConfirm() != pw       ? "SID_CONFIRM_PW_INV_DESC"
+                          : captcha.empty()                     ? "SID_CAPTCHA_WRONG"
+                                                                : nullptr;
     if (failure) {
         ShowOk("SID_ERROR", TeskLang::Translate(failure));
         return;

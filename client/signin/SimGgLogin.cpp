@@ -5,7 +5,8 @@ void SimGgLogin::Login() {
     _attempt = attempt;
     if (_outcome == SignInOutcome::Cancel || _outcome == SignInOutcome::Error) {
         attempt->isPending = false;
-        attempt->status = _outcome == SignInOutcome::Cancel ? GgLoginStatus::Canceled : GgLoginStatus::NetworkError;
+        attempt->status =
+            _outcome == SignInOutcome::Cancel ? GgLoginStatus::Canceled : GgLoginStatus::NetworkError;
         return;
     }
     if (!_tokenSource) {

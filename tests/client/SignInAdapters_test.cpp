@@ -14,7 +14,9 @@ namespace {
 struct ManualSource {
     std::vector<std::function<void(std::optional<std::string>)>> pending;
     SignInTokenSource Source() {
-        return [this](std::function<void(std::optional<std::string>)> done) { pending.push_back(std::move(done)); };
+        return [this](std::function<void(std::optional<std::string>)> done) {
+            pending.push_back(std::move(done));
+        };
     }
 };
 
@@ -120,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FbCase{"NoToken", SignInOutcome::Success, std::nullopt, TeskResult::Error, true},
                       FbCase{"Cancelled", SignInOutcome::Cancel, std::nullopt, TeskResult::Error, true},
                       FbCase{"ProviderError", SignInOutcome::Error, std::nullopt, TeskResult::Error, false},
-                      FbCase{"DifferentUser", SignInOutcome::OtherUser, std::nullopt, TeskResult::Error, true}),
+                      FbCase{"DifferentUser", SignInOutcome::OtherUser, std::nullopt, TeskResult::Error,
+                             true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FbLoginManagerRawTest, TheDifferentUserErrorIsMatchedIgnoringCaseAndBadTextIsAnError) {

@@ -121,7 +121,9 @@ protected:
     }
     // The login panel is up and nothing covers it.
     bool WaitLoginPanel() {
-        return PumpUntil([&] { return LoginScene::Instance() && Scene().IsSettled() && Ui().IsShown("Canvas/LoginPanel"); });
+        return PumpUntil([&] {
+            return LoginScene::Instance() && Scene().IsSettled() && Ui().IsShown("Canvas/LoginPanel");
+        });
     }
     bool WaitScene(TCScene scene) {
         return PumpUntil([&] { return ClientManager::Instance() && M()._curScene == scene; });
@@ -135,7 +137,6 @@ protected:
         return text;
     }
     std::string Tr(const char* sid) { return TeskLang::Translate(sid); }
-
 
     std::string AdminGet(const std::string& path) {
         httplib::Client admin("127.0.0.1", server->Ports().admin);

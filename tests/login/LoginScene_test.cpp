@@ -201,7 +201,8 @@ TEST_F(LoginSceneTest, PasswordResetSendsACodeAndTheCodeSetsTheNewPassword) {
     EXPECT_FALSE(Ui().IsShown("Canvas/ResetPassCodeDlg/Dialog"));
 
     auto outbox = TeskJson::TryParse(AdminGet("/admin/outbox?email=reset@example.com"));
-    ASSERT_TRUE(outbox && outbox->is_array() && !outbox->empty()) << AdminGet("/admin/outbox?email=reset@example.com");
+    ASSERT_TRUE(outbox && outbox->is_array() && !outbox->empty())
+        << AdminGet("/admin/outbox?email=reset@example.com");
     const std::string message = TeskJson::GetString(outbox->back(), "text");
     std::string code;
     for (size_t i = 0; i + 6 <= message.size() && code.empty(); ++i) {
@@ -254,8 +255,8 @@ TEST_F(LoginSceneTest, TheLanguageSwitchAsksThenReloadsTheSceneInThai) {
     EXPECT_EQ(M()._settingsData._lang, "th");
     // The Thai table is loaded and the rebuilt scene shows it.
     auto table = [](const char* lang) {
-        auto node = TeskJson::TryParse(
-            TestTempDir::ReadText(std::filesystem::path(THAICHESS_RESOURCES_DIR) / "Lang" / (std::string(lang) + ".json")));
+        auto node = TeskJson::TryParse(TestTempDir::ReadText(std::filesystem::path(THAICHESS_RESOURCES_DIR) /
+                                                             "Lang" / (std::string(lang) + ".json")));
         return node ? TeskJson::GetString(*node, "SID_LOGIN") : std::string();
     };
     const std::string thai = table("th");
@@ -270,7 +271,8 @@ TEST_F(LoginSceneTest, ACaptchaPictureOver1024PixelsIsRefusedLikeAMissingOne) {
     auto png = [](uint32_t w, uint32_t h) {
         std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
         for (uint32_t v : {w, h})
-            for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((v >> shift) & 0xFF));
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes.push_back(static_cast<char>((v >> shift) & 0xFF));
         bytes.append(16, '\0');
         return bytes;
     };

@@ -7,6 +7,7 @@
 #include "login/LoginScene.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/object/GameObject.h"
+#include "platform/engine/scene/SceneLoader.h"
 #include "platform/ui/control/Button.h"
 #include "platform/ui/control/InputField.h"
 
@@ -66,7 +67,8 @@ bool LoginWalk::Fill(const std::string& path, const std::string& text) {
 
 bool LoginWalk::Run() {
     auto scene = [] { return LoginScene::Instance(); };
-    if (!WaitFor("the terms dialog", [&] { return scene() && IsShown("Canvas/PolicyDlg/Dialog"); }, 60.0))
+    if (!WaitFor(
+            "the terms dialog", [&] { return scene() && IsShown("Canvas/PolicyDlg/Dialog"); }, 60.0))
         return false;
     if (!Shot("policy") || !Press("Canvas/PolicyDlg/Dialog/Buttons/AcceptBt")) return false;
 
@@ -93,14 +95,14 @@ bool LoginWalk::Run() {
     // a name.
     if (!Press("Canvas/LoginPanel/GgLoginBt")) return false;
     if (!WaitFor("the name dialog", [&] { return IsShown("Canvas/EnterNameDlg/Dialog"); })) return false;
-    if (!Fill("Canvas/EnterNameDlg/Dialog/NameInput", _lang == "th" ? "สมชาย" : "Somchai") || !Shot("name-dialog") ||
-        !Press("Canvas/EnterNameDlg/Dialog/Buttons/OkBt"))
+    if (!Fill("Canvas/EnterNameDlg/Dialog/NameInput", _lang == "th" ? "สมชาย" : "Somchai") ||
+        !Shot("name-dialog") || !Press("Canvas/EnterNameDlg/Dialog/Buttons/OkBt"))
         return false;
 
     ClientManager* manager = ClientManager::Instance();
     if (!WaitFor("the home scene", [&] {
-            return manager->_curScene == TCScene::Home && !_app->GetEngine().GetSceneLoader().IsLoadPending() &&
-                   _app->IsSceneSettled();
+            return manager->_curScene == TCScene::Home &&
+                   !_app->GetEngine().GetSceneLoader().IsLoadPending() && _app->IsSceneSettled();
         }))
         return false;
     return Shot("home");

@@ -17,8 +17,10 @@ int main(int argc, char** argv) {
     std::string out = "login-shots";
     std::string lang = "en";
     bool silent = false;
-    CLI::App cli{"Walks the login to the home scene and saves a picture of each step.", "thaichess-login-shots"};
-    cli.add_option("--data-dir", sdl.persistentDataPath, "Data folder of the client (use a fresh one)")->required();
+    CLI::App cli{"Walks the login to the home scene and saves a picture of each step.",
+                 "thaichess-login-shots"};
+    cli.add_option("--data-dir", sdl.persistentDataPath, "Data folder of the client (use a fresh one)")
+        ->required();
     cli.add_option("--out", out, "Folder for the pictures");
     cli.add_option("--lang", lang, "Language of the client")->check(CLI::IsMember({"en", "th"}));
     cli.add_option("--resources", sdl.resourcesPath, "Folder of the packaged resources");
