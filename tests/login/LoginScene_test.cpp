@@ -17,6 +17,7 @@ TEST_F(LoginSceneTest, FirstStartAsksForTheTermsBeforeAnyLoginAndRemembersTheAns
     EXPECT_FALSE(Ui().IsShown("Canvas/PolicyDlg/Dialog"));
     EXPECT_EQ(TeskPref::GetInt("policyVer", 0), M()._policyVer);
     EXPECT_FALSE(Ui().IsShown("Canvas/OfflinePanel"));
+    EXPECT_TRUE(engineErrors.empty()) << engineErrors.front();
 }
 
 TEST_F(LoginSceneTest, CancellingTheTermsLeavesTheApplication) {
@@ -47,6 +48,8 @@ TEST_F(LoginSceneTest, SignUpWithTheCaptchaStoresTheLoginAtOnceThenTheNameDialog
     ASSERT_TRUE(WaitScene(TCScene::Home));
     EXPECT_EQ(M()._playerData._name, "Somchai");
     EXPECT_TRUE(M()._setNameTrackArr.empty());
+    ASSERT_TRUE(PumpUntil([&] { return Ui().Find("Canvas/Panel/WelcomeTxt") != nullptr; }));
+    EXPECT_TRUE(engineErrors.empty()) << engineErrors.front();
 }
 
 TEST_F(LoginSceneTest, ANameTakenByAnotherPlayerIsRefusedAndTheDialogStays) {
