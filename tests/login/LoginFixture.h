@@ -145,6 +145,13 @@ protected:
         auto res = admin.Get(path.c_str(), {{"Authorization", "Bearer " + token}});
         return res && res->status == 200 ? res->body : std::string();
     }
+    std::string AdminPost(const std::string& path, const std::string& body) {
+        httplib::Client admin("127.0.0.1", server->Ports().admin);
+        std::string token = TestTempDir::ReadText(dir.Path() / "server" / "admin.token");
+        while (!token.empty() && (token.back() == '\n' || token.back() == '\r')) token.pop_back();
+        auto res = admin.Post(path.c_str(), {{"Authorization", "Bearer " + token}}, body, "application/json");
+        return res && res->status == 200 ? res->body : std::string();
+    }
     // The code shown in the captcha of the current access key.
     std::string Captcha() {
         auto node = TeskJson::TryParse(AdminGet("/admin/captcha?gkey=" + M()._loginData._gkey));

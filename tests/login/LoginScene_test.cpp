@@ -185,6 +185,30 @@ TEST_F(LoginSceneTest, TheNextStartLogsInAutomaticallyAndOnlyARefusedTokenIsForg
     EXPECT_TRUE(WaitLoginPanel());
 }
 
+TEST_F(LoginSceneTest, AnAutomaticLoginRefusedForAnotherReasonKeepsTheStoredLogin) {
+    StartClient();
+    ASSERT_NO_FATAL_FAILURE(SignUpToNameDialog("banned@example.com"));
+    EnterName("Banned");
+    ASSERT_TRUE(WaitScene(TCScene::Home));
+    const uint32_t id = M()._loginData._userId;
+    StopClient();
+    ASSERT_FALSE(AdminPost("/admin/ban", R"({"userId":)" + std::to_string(id) + R"(,"days":1})").empty());
+
+    // The web service takes the token; the master refuses the banned account.
+    StartClient();
+    const std::string text = TakePopup();
+    EXPECT_NE(text.find(Tr("SID_LOGIN_BANNED")), std::string::npos) << text;
+    EXPECT_EQ(M()._reLoginErrCode, 0);
+    EXPECT_NE(TestTempDir::ReadText(PrefPath()).find("userId"), std::string::npos);
+    StopClient();
+
+    // When the ban ends, the next start logs in again without a password.
+    ASSERT_FALSE(AdminPost("/admin/ban", R"({"userId":)" + std::to_string(id) + R"(,"lift":1})").empty());
+    StartClient();
+    ASSERT_TRUE(WaitScene(TCScene::Home));
+    EXPECT_EQ(M()._playerData._name, "Banned");
+}
+
 TEST_F(LoginSceneTest, PasswordResetSendsACodeAndTheCodeSetsTheNewPassword) {
     StartClient();
     ASSERT_NO_FATAL_FAILURE(SignUpToNameDialog("reset@example.com"));
