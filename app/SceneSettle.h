@@ -8,7 +8,7 @@
 
 // Tells the screenshot wait whether a scene controller that lives outside
 // app/ has settled.
-class SceneSettle : public Component, public SettleReporter {
+class SceneSettle : public platform::Component, public SettleReporter {
 public:
     explicit SceneSettle(std::function<bool()> isSettled) : _isSettled(std::move(isSettled)) {}
     bool IsSettled() const override { return _isSettled && _isSettled(); }

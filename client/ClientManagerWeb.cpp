@@ -193,6 +193,7 @@ void ClientManager::ClearWebLogin() {
 }
 
 void ClientManager::PrepareOperation(TCAccessType accessType, bool isKeepLoginData) {
+    ++_webOperationSerial;
     if (isKeepLoginData) {
         _accessType = TCAccessType::None;
         _reqJson.reset();
@@ -432,8 +433,13 @@ void ClientManager::Logout() {
     if (!_loginData._loginToken.empty()) {
         // The cookie store tells the service which session to end: it is
         // emptied only once the logout request has been answered.
+        // A login started while the logout was on its way keeps its session:
+        // emptying the store then would strip the new access key's cookie.
+        const uint64_t serial = _webOperationSerial;
         SendWeb(HttpRequest::Get(_webUrl + "/Logout.php"), nullptr,
-                [this](const std::optional<HttpResponse>&) { _http->ClearCookies(); });
+                [this, serial](const std::optional<HttpResponse>&) {
+                    if (serial == _webOperationSerial) _http->ClearCookies();
+                });
     } else {
         _http->ClearCookies();
     }

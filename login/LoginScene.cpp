@@ -21,6 +21,8 @@
 #include "ui/popup/PopupManager.h"
 #include "ui/popup/TeskUuiBlockScreen.h"
 
+using namespace platform;
+
 namespace {
 
 constexpr const char* kClickSound = "Audio/Clicks_13";

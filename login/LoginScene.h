@@ -16,13 +16,16 @@
 #include "platform/engine/object/TrackedObject.h"
 #include "ui/popup/TeskSelect.h"
 
-class ClientManager;
+namespace platform {
 class Dropdown;
 class InputField;
 class Sprite;
+class Transform;
+}  // namespace platform
+
+class ClientManager;
 class TeskByte;
 struct TeskNetPacket;
-class Transform;
 
 // The controller of the login scene, the application's first screen: it
 // waits for the client manager's connection, has the player accept the terms
@@ -31,7 +34,7 @@ class Transform;
 // Facebook sign-in and guest play; a first login without a name asks for
 // one. In offline mode only the two local games are offered. The stored
 // login is written as soon as a login (or a name) is accepted.
-class LoginScene : public Component {
+class LoginScene : public platform::Component {
 public:
     // A captcha picture larger than this on either side is refused like a
     // missing one.
@@ -82,7 +85,7 @@ public:
 
     // Decodes captcha bytes into a sprite of the picture's full size, pivot in
     // the middle; none when they are no picture or one too large.
-    std::shared_ptr<Sprite> DecodeCaptcha(const std::string& data) const;
+    std::shared_ptr<platform::Sprite> DecodeCaptcha(const std::string& data) const;
 
 protected:
     void Awake() override;
@@ -91,7 +94,7 @@ protected:
 
 private:
     void InitUi();
-    void InitLangDropdown(Transform& canvas);
+    void InitLangDropdown(platform::Transform& canvas);
     void ShowBlock(const char* sid, bool isHideBg = false);
     void HideBlock();
     void ShowOk(const char* titleSid, const std::string& text);
@@ -106,18 +109,18 @@ private:
     static inline LoginScene* _instance = nullptr;
 
     ClientManager* _cliMgr = nullptr;
-    ObjectRef<GameObject> _canvas;
-    ObjectRef<InputField> _emailInput;
-    ObjectRef<InputField> _pwInput;
+    platform::ObjectRef<platform::GameObject> _canvas;
+    platform::ObjectRef<platform::InputField> _emailInput;
+    platform::ObjectRef<platform::InputField> _pwInput;
     SignUpDlg _signupDlg;
     GuestConfirmDlg _guestConfDlg;
     ResetPassCodeDlg _resetPassCodeDlg;
     ResetPassSubmitDlg _resetPassSubmitDlg;
     EnterNameDlg _enterNameDlg;
     PolicyDlg _policyDlg;
-    ObjectRef<Dropdown> _langDd;
-    ObjectRef<GameObject> _loginPanelTf;
-    ObjectRef<GameObject> _playPanelTf;
+    platform::ObjectRef<platform::Dropdown> _langDd;
+    platform::ObjectRef<platform::GameObject> _loginPanelTf;
+    platform::ObjectRef<platform::GameObject> _playPanelTf;
     bool _isInitUi = false;
     bool _isDoAutoLogin = false;
     // Undo the handler registrations made in Awake.

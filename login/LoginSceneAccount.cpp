@@ -15,6 +15,8 @@
 #include "platform/engine/time/GameTime.h"
 #include "platform/ui/control/InputField.h"
 
+using namespace platform;
+
 namespace {
 
 std::string Trim(const std::string& text) {

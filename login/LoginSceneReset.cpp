@@ -8,6 +8,8 @@
 #include "login/LoginScene.h"
 #include "platform/ui/control/InputField.h"
 
+using namespace platform;
+
 namespace {
 
 // The error code of a reset answer: 1 unless the body is JSON.

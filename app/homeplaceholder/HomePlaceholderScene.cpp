@@ -10,6 +10,8 @@
 #include "ui/helpers/TeskUui.h"
 #include "ui/popup/PopupManager.h"
 
+using namespace platform;
+
 void HomePlaceholderScene::Awake() {
     if (_instance && _instance != this) {
         GetGameObject().Destroy();

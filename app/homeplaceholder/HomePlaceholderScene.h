@@ -4,7 +4,7 @@
 
 // Stands in for the home scene until it exists: the player's name, so a
 // finished login can be seen, and a way back to the login scene.
-class HomePlaceholderScene : public Component {
+class HomePlaceholderScene : public platform::Component {
 public:
     static HomePlaceholderScene* Instance() { return _instance; }
     bool IsShown() const { return _isShown; }

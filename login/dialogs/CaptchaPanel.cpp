@@ -7,6 +7,8 @@
 #include "ui/helpers/TeskUui.h"
 #include "ui/resource/TeskUImage.h"
 
+using namespace platform;
+
 void CaptchaPanel::Init(GameObject& panel) {
     if (GameObject* image = panel.Find("Image")) _img = image->GetComponent<Image>();
     _input = TeskUui::InitInputField(panel.GetTransform(), "Input", "SID_CAPTCHA_DESC");

@@ -9,6 +9,8 @@
 #include "platform/ui/rect/RectTransform.h"
 #include "ui/helpers/TeskUui.h"
 
+using namespace platform;
+
 void LoginDlgBase::Attach(GameObject& root, const char* titleSid) {
     _gobj = &root;
     _frame = root.Find("Dialog");
@@ -20,7 +22,7 @@ InputField* LoginDlgBase::Field(const char* path, const char* sid) {
     return TeskUui::InitInputField(_frame->GetTransform(), path, sid);
 }
 
-void LoginDlgBase::Button(const char* path, const char* sid, std::function<void()> action) {
+void LoginDlgBase::AddButton(const char* path, const char* sid, std::function<void()> action) {
     if (_frame) TeskUui::InitButton(_frame->GetTransform(), path, std::move(action), sid);
 }
 
@@ -47,8 +49,8 @@ void SignUpDlg::Init(GameObject& root) {
     if (_frame) {
         if (GameObject* panel = _frame->Find("CaptchaPanel")) _captchaPanel.Init(*panel);
     }
-    Button("Buttons/OkBt", "SID_OK", [this] { _onSelect.Invoke(TeskSelect::Yes); });
-    Button("Buttons/CancelBt", "SID_CANCEL", [this] { _onSelect.Invoke(TeskSelect::Cancel); });
+    AddButton("Buttons/OkBt", "SID_OK", [this] { _onSelect.Invoke(TeskSelect::Yes); });
+    AddButton("Buttons/CancelBt", "SID_CANCEL", [this] { _onSelect.Invoke(TeskSelect::Cancel); });
 }
 
 void SignUpDlg::Show(bool isShow) {
@@ -68,8 +70,8 @@ void GuestConfirmDlg::Init(GameObject& root) {
         TeskUui::InitText(_frame->GetTransform(), "DescTxt", "SID_GUEST_DESC");
         if (GameObject* panel = _frame->Find("CaptchaPanel")) _captchaPanel.Init(*panel);
     }
-    Button("Buttons/OkBt", "SID_OK", [this] { _onSelect.Invoke(TeskSelect::Yes); });
-    Button("Buttons/CancelBt", "SID_CANCEL", [this] { _onSelect.Invoke(TeskSelect::Cancel); });
+    AddButton("Buttons/OkBt", "SID_OK", [this] { _onSelect.Invoke(TeskSelect::Yes); });
+    AddButton("Buttons/CancelBt", "SID_CANCEL", [this] { _onSelect.Invoke(TeskSelect::Cancel); });
 }
 
 void GuestConfirmDlg::Show(bool isShow) {
@@ -85,9 +87,9 @@ void ResetPassCodeDlg::Init(GameObject& root, Actions actions) {
     if (_frame) {
         if (GameObject* panel = _frame->Find("CaptchaPanel")) _captchaPanel.Init(*panel);
     }
-    Button("Buttons/ReqCodeBt", "SID_REQ_RESET_CODE", std::move(actions.requestCode));
-    Button("Buttons/HaveCodeBt", "SID_HAVE_CODE", std::move(actions.haveCode));
-    Button("Buttons/CancelBt", "SID_CANCEL", [this] { Show(false); });
+    AddButton("Buttons/ReqCodeBt", "SID_REQ_RESET_CODE", std::move(actions.requestCode));
+    AddButton("Buttons/HaveCodeBt", "SID_HAVE_CODE", std::move(actions.haveCode));
+    AddButton("Buttons/CancelBt", "SID_CANCEL", [this] { Show(false); });
 }
 
 void ResetPassCodeDlg::Show(bool isShow) {
@@ -106,8 +108,8 @@ void ResetPassSubmitDlg::Init(GameObject& root, std::function<void()> submit) {
     if (_frame) {
         if (GameObject* panel = _frame->Find("CaptchaPanel")) _captchaPanel.Init(*panel);
     }
-    Button("Buttons/SubmitBt", "SID_SUBMIT", std::move(submit));
-    Button("Buttons/CancelBt", "SID_CANCEL", [this] { Show(false); });
+    AddButton("Buttons/SubmitBt", "SID_SUBMIT", std::move(submit));
+    AddButton("Buttons/CancelBt", "SID_CANCEL", [this] { Show(false); });
 }
 
 void ResetPassSubmitDlg::Show(bool isShow) {
@@ -125,10 +127,10 @@ void ResetPassSubmitDlg::Show(bool isShow) {
 void PolicyDlg::Init(GameObject& root, Links links) {
     Attach(root, "SID_TERMS_POLICY");
     if (_frame) TeskUui::InitText(_frame->GetTransform(), "DescTxt", "SID_TERMS_POLICY_DESC");
-    Button("Links/TosBt", "SID_TOS", std::move(links.openTos));
-    Button("Links/PrivacyBt", "SID_PRIVACY_POLICY", std::move(links.openPrivacy));
-    Button("Buttons/CancelBt", "SID_CANCEL", [this] { _onSelect.Invoke(TeskSelect::Cancel); });
-    Button("Buttons/AcceptBt", "SID_ACCEPT", [this] { _onSelect.Invoke(TeskSelect::Yes); });
+    AddButton("Links/TosBt", "SID_TOS", std::move(links.openTos));
+    AddButton("Links/PrivacyBt", "SID_PRIVACY_POLICY", std::move(links.openPrivacy));
+    AddButton("Buttons/CancelBt", "SID_CANCEL", [this] { _onSelect.Invoke(TeskSelect::Cancel); });
+    AddButton("Buttons/AcceptBt", "SID_ACCEPT", [this] { _onSelect.Invoke(TeskSelect::Yes); });
 }
 
 // ---- Name ----
@@ -139,8 +141,8 @@ void EnterNameDlg::Init(GameObject& root) {
     if (_frame) {
         if (auto* rect = _frame->GetComponent<RectTransform>()) _oriAnchoredPos = rect->GetAnchoredPosition();
     }
-    Button("Buttons/OkBt", "SID_OK", [this] { _onSelect.Invoke(TeskSelect::Yes); });
-    Button("Buttons/CancelBt", "SID_CANCEL", [this] { _onSelect.Invoke(TeskSelect::Cancel); });
+    AddButton("Buttons/OkBt", "SID_OK", [this] { _onSelect.Invoke(TeskSelect::Yes); });
+    AddButton("Buttons/CancelBt", "SID_CANCEL", [this] { _onSelect.Invoke(TeskSelect::Cancel); });
 }
 
 void EnterNameDlg::Show(bool isShow) {

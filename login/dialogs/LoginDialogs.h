@@ -10,9 +10,11 @@
 #include "ui/helpers/DlgBase.h"
 #include "ui/popup/TeskSelect.h"
 
+namespace platform {
 class GameObject;
 class InputField;
 class Text;
+}  // namespace platform
 
 // The account dialogs of the login scene. Each wraps a part of the scene's
 // canvas ("Dialog" frame with its fields and buttons), shown and hidden as a
@@ -23,41 +25,41 @@ class Text;
 class LoginDlgBase : public DlgBase {
 public:
     // `root` is the dialog's object; its frame is the child "Dialog".
-    void Attach(GameObject& root, const char* titleSid);
+    void Attach(platform::GameObject& root, const char* titleSid);
 
 protected:
-    InputField* Field(const char* path, const char* sid);
-    void Button(const char* path, const char* sid, std::function<void()> action);
-    static std::string TextOf(const ObjectRef<InputField>& field);
-    static void Clear(const ObjectRef<InputField>& field);
-    static void Focus(const ObjectRef<InputField>& field);
+    platform::InputField* Field(const char* path, const char* sid);
+    void AddButton(const char* path, const char* sid, std::function<void()> action);
+    static std::string TextOf(const platform::ObjectRef<platform::InputField>& field);
+    static void Clear(const platform::ObjectRef<platform::InputField>& field);
+    static void Focus(const platform::ObjectRef<platform::InputField>& field);
 
-    ObjectRef<GameObject> _frame;
+    platform::ObjectRef<platform::GameObject> _frame;
 };
 
 class SignUpDlg : public LoginDlgBase {
 public:
-    void Init(GameObject& root);
+    void Init(platform::GameObject& root);
     void Show(bool isShow) override;
 
     std::string GetEmail() const { return TextOf(_emailInput); }
     std::string GetPassword() const { return TextOf(_pwInput); }
     std::string GetConfirm() const { return TextOf(_confirmPwInput); }
 
-    ObjectRef<InputField> _emailInput;
-    ObjectRef<InputField> _pwInput;
-    ObjectRef<InputField> _confirmPwInput;
+    platform::ObjectRef<platform::InputField> _emailInput;
+    platform::ObjectRef<platform::InputField> _pwInput;
+    platform::ObjectRef<platform::InputField> _confirmPwInput;
     CaptchaPanel _captchaPanel;
-    EngineEvent<TeskSelect> _onSelect;
+    platform::EngineEvent<TeskSelect> _onSelect;
 };
 
 class GuestConfirmDlg : public LoginDlgBase {
 public:
-    void Init(GameObject& root);
+    void Init(platform::GameObject& root);
     void Show(bool isShow) override;
 
     CaptchaPanel _captchaPanel;
-    EngineEvent<TeskSelect> _onSelect;
+    platform::EngineEvent<TeskSelect> _onSelect;
 };
 
 class ResetPassCodeDlg : public LoginDlgBase {
@@ -66,18 +68,18 @@ public:
         std::function<void()> requestCode;
         std::function<void()> haveCode;
     };
-    void Init(GameObject& root, Actions actions);
+    void Init(platform::GameObject& root, Actions actions);
     void Show(bool isShow) override;
 
     std::string GetEmail() const { return TextOf(_emailInput); }
 
-    ObjectRef<InputField> _emailInput;
+    platform::ObjectRef<platform::InputField> _emailInput;
     CaptchaPanel _captchaPanel;
 };
 
 class ResetPassSubmitDlg : public LoginDlgBase {
 public:
-    void Init(GameObject& root, std::function<void()> submit);
+    void Init(platform::GameObject& root, std::function<void()> submit);
     // Shows the dialog with the new-password, confirmation, code and captcha
     // fields empty and the new password focused.
     void Show(bool isShow) override;
@@ -87,10 +89,10 @@ public:
     std::string GetConfirm() const { return TextOf(_confirmPwInput); }
     std::string GetResetCode() const { return TextOf(_resetCodeInput); }
 
-    ObjectRef<InputField> _emailInput;
-    ObjectRef<InputField> _newPwInput;
-    ObjectRef<InputField> _confirmPwInput;
-    ObjectRef<InputField> _resetCodeInput;
+    platform::ObjectRef<platform::InputField> _emailInput;
+    platform::ObjectRef<platform::InputField> _newPwInput;
+    platform::ObjectRef<platform::InputField> _confirmPwInput;
+    platform::ObjectRef<platform::InputField> _resetCodeInput;
     CaptchaPanel _captchaPanel;
 };
 
@@ -100,22 +102,22 @@ public:
         std::function<void()> openTos;
         std::function<void()> openPrivacy;
     };
-    void Init(GameObject& root, Links links);
+    void Init(platform::GameObject& root, Links links);
 
-    EngineEvent<TeskSelect> _onSelect;
+    platform::EngineEvent<TeskSelect> _onSelect;
 };
 
 // Also used by the home scene for a change of name.
 class EnterNameDlg : public LoginDlgBase {
 public:
-    void Init(GameObject& root);
+    void Init(platform::GameObject& root);
     // On touch platforms the frame hangs from the top edge of the screen so
     // that the on-screen keyboard does not cover it.
     void Show(bool isShow) override;
 
     std::string GetName() const { return TextOf(_nameInput); }
 
-    ObjectRef<InputField> _nameInput;
-    Vector2 _oriAnchoredPos;
-    EngineEvent<TeskSelect> _onSelect;
+    platform::ObjectRef<platform::InputField> _nameInput;
+    platform::Vector2 _oriAnchoredPos;
+    platform::EngineEvent<TeskSelect> _onSelect;
 };

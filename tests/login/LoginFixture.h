@@ -20,8 +20,8 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/scene/SceneLoader.h"
 #include "platform/headless/HeadlessEngine.h"
-#include "platform/headless/UiDriver.h"
 #include "platform/secure/KeyFileKeySource.h"
+#include "platform/testing/UiDriver.h"
 #include "server/app/ServerRuntime.h"
 #include "support/TestTempDir.h"
 
@@ -74,28 +74,29 @@ protected:
         // Each start reads the preferences from disk, as a new process would.
         TeskPref::Clear();
         TestTempDir::WriteText(PersistDir() / "AppConfig.json", TeskJson::ToText(config));
-        HeadlessOptions headlessOptions;
+        platform::HeadlessOptions headlessOptions;
         headlessOptions.resourcesPath = THAICHESS_RESOURCES_DIR;
         headlessOptions.persistentDataPath = PersistDir().string();
         headlessOptions.platform = platform;
-        app = std::make_unique<HeadlessEngine>(headlessOptions);
-        Engine& engine = app->GetEngine();
+        app = std::make_unique<platform::HeadlessEngine>(headlessOptions);
+        platform::Engine& engine = app->GetEngine();
         engine.SetErrorHandler([this](std::string_view message) { engineErrors.emplace_back(message); });
         engine.GetSceneLoader().RegisterScene("Login", "Scene/Login",
-                                              [](GameObject& c) { c.AddComponent<LoginScene>(); });
+                                              [](platform::GameObject& c) { c.AddComponent<LoginScene>(); });
         engine.GetSceneLoader().RegisterScene("Home", "Scene/Home");
         engine.GetSceneLoader().RegisterScene("Play", "Scene/Play");
         ClientManager::Options options = clientOptions;
-        std::vector<std::unique_ptr<ISecretKeySource>> sources;
-        sources.push_back(std::make_unique<KeyFileKeySource>(PersistDir() / "_secure" / "credential.key"));
-        options.protectedStorage = std::make_shared<ProtectedStorage>(std::move(sources));
+        std::vector<std::unique_ptr<platform::ISecretKeySource>> sources;
+        sources.push_back(
+            std::make_unique<platform::KeyFileKeySource>(PersistDir() / "_secure" / "credential.key"));
+        options.protectedStorage = std::make_shared<platform::ProtectedStorage>(std::move(sources));
         if (options.deviceId.empty()) options.deviceId = "login-device";
         ClientManager& m = ClientManager::EnsureCreated(engine, std::move(options));
         m._onExit.Add([this] { exited = true; });
         // A player who accepted the terms before.
         if (isTermsAccepted) TeskPref::SetInt("policyVer", 1000);
         engine.GetSceneLoader().LoadScene("Login");
-        driver = std::make_unique<UiDriver>(*app);
+        driver = std::make_unique<platform::UiDriver>(*app);
     }
 
     void StopClient() {
@@ -105,7 +106,7 @@ protected:
 
     ClientManager& M() { return *ClientManager::Instance(); }
     LoginScene& Scene() { return *LoginScene::Instance(); }
-    UiDriver& Ui() { return *driver; }
+    platform::UiDriver& Ui() { return *driver; }
 
     bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -186,8 +187,8 @@ protected:
     std::unique_ptr<ServerHandle> server;
     JsonNode config;
     ClientManager::Options clientOptions;
-    std::unique_ptr<HeadlessEngine> app;
-    std::unique_ptr<UiDriver> driver;
+    std::unique_ptr<platform::HeadlessEngine> app;
+    std::unique_ptr<platform::UiDriver> driver;
     std::vector<std::string> engineErrors;
     bool exited = false;
     bool isTermsAccepted = true;

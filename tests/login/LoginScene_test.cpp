@@ -2,6 +2,8 @@
 #include "platform/ui/control/Dropdown.h"
 #include "platform/ui/control/InputField.h"
 
+using namespace platform;
+
 namespace {
 
 class LoginSceneTest : public LoginFixture {};
@@ -144,6 +146,7 @@ TEST_F(LoginSceneTest, BothSignInProvidersLogInThroughTheSimulator) {
     ASSERT_TRUE(Ui().Click("Canvas/EnterNameDlg/Dialog/Buttons/CancelBt"));  // logs out
     ASSERT_TRUE(PumpUntil([&] { return M()._loginData._userId == 0; }));
 
+    // At once, while the logout is still on its way.
     ASSERT_TRUE(Ui().Click("Canvas/LoginPanel/FbLoginBt"));
     ASSERT_TRUE(WaitShown("Canvas/EnterNameDlg/Dialog", 30000));
     EXPECT_EQ(M()._loginData._userType, UserType::Fb);

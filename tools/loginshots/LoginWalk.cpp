@@ -11,6 +11,8 @@
 #include "platform/ui/control/Button.h"
 #include "platform/ui/control/InputField.h"
 
+using namespace platform;
+
 namespace {
 
 constexpr const char* kPopupOk = "Canvas/PopupOk/Dialog/ContentPanel/OkBt";

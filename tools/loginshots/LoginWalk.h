@@ -3,8 +3,11 @@
 #include <functional>
 #include <string>
 
-class GameApp;
+namespace platform {
 class GameObject;
+}  // namespace platform
+
+class GameApp;
 
 // Walks the login scene of a running game client the way a player would
 // (fields filled, buttons pressed) and saves a picture at each step.

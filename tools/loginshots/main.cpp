@@ -13,6 +13,8 @@
 #include "platform/sdl/SdlUnavailableError.h"
 #include "tools/loginshots/LoginWalk.h"
 
+using namespace platform;
+
 namespace {
 
 // A free loopback port, so that walks running side by side (and a game
