@@ -81,6 +81,8 @@ protected:
         app = std::make_unique<platform::HeadlessEngine>(headlessOptions);
         platform::Engine& engine = app->GetEngine();
         engine.SetErrorHandler([this](std::string_view message) { engineErrors.emplace_back(message); });
+        // Every template the scene builds is checked key by key.
+        engine.SetStrictTemplates(true);
         engine.GetSceneLoader().RegisterScene("Login", "Scene/Login",
                                               [](platform::GameObject& c) { c.AddComponent<LoginScene>(); });
         engine.GetSceneLoader().RegisterScene("Home", "Scene/Home");
