@@ -39,7 +39,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
     std::string aiPlayer;
 
     CLI::App app{"Thai chess (makruk).", "thaichess"};
-    app.add_option("--scene", options.scene, "Scene to open first (Test)");
+    app.add_option("--scene", options.scene, "Scene to open first (Login, Home, Test)");
     app.add_option("--screenshot", options.screenshotPath,
                    "Render until the scene has settled, save the window as PNG at this path and exit");
     app.add_option(
@@ -69,6 +69,9 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
     app.add_option("--ai-player", aiPlayer, "Play scene: the computer also plays these sides (1, 2 or both)")
         ->check(CLI::IsMember({"none", "1", "2", "both"}));
     app.add_flag("--exit-on-end", options.play.isExitOnEnd, "Play scene: quit once the game has ended");
+    bool noServers = false;
+    app.add_flag("--no-embedded-servers", noServers,
+                 "Never start the reference servers in this process (only connect to running ones)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -88,5 +91,6 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
                                                : ThaiChessAIPlayer::None;
     if (software) options.sdl.renderer = SdlRendererKind::Software;
     options.sdl.audio = !silent;
+    options.isEmbeddedServers = !noServers;
     return options;
 }

@@ -9,7 +9,7 @@
 // What the game client was asked to do on its command line.
 struct AppOptions {
     // The scene to load first.
-    std::string scene = "Test";
+    std::string scene = "Login";
     // With a path: render until the scene has settled, save the window's
     // picture there as PNG and exit.
     std::string screenshotPath;
@@ -20,6 +20,9 @@ struct AppOptions {
     std::string scriptPath;
     // Run without a window on the headless backend (with --script).
     bool headless = false;
+    // Start the reference servers in this process when nothing answers at
+    // the configured loopback addresses.
+    bool isEmbeddedServers = true;
     platform::SdlOptions sdl;
     // The developer entry of the play scene: --mode, --side, --minutes,
     // --ai-player and --exit-on-end.

@@ -7,6 +7,7 @@
 
 #include "app/SceneCatalog.h"
 #include "app/SettleReporter.h"
+#include "client/ClientManager.h"
 #include "framework/lang/TeskLang.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/DesktopServices.h"
@@ -18,6 +19,7 @@
 #include "platform/testing/ScriptRunner.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/UiToolkit.h"
+#include "tools/embedded/ReferenceServers.h"
 #include "ui/window/WindowManager.h"
 
 using namespace platform;
@@ -78,6 +80,12 @@ GameApp::~GameApp() {
 void GameApp::RegisterComponents() {
     ComponentRegistry& registry = _engine->GetComponentRegistry();
     if (!registry.Has("WindowManager")) registry.Register<WindowManager>("WindowManager");
+}
+
+void GameApp::StartClient(bool isEmbeddedServers) {
+    ClientManager::Options options;
+    if (isEmbeddedServers) options.embeddedServers = std::make_shared<ReferenceServers>();
+    ClientManager::EnsureCreated(*_engine, std::move(options));
 }
 
 bool GameApp::LoadScene(const std::string& scene) {

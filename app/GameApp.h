@@ -38,6 +38,10 @@ public:
     platform::SdlBackend& GetBackend();
     bool IsHeadless() const { return _sdl == nullptr; }
 
+    // Creates the client manager (configuration, connection, account) that
+    // every scene uses; with embedded servers it may start the reference
+    // servers in this process.
+    void StartClient(bool isEmbeddedServers);
     // Asks for the scene to be loaded on the next frame; false for a name no
     // scene has.
     bool LoadScene(const std::string& scene);

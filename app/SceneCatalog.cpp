@@ -1,7 +1,10 @@
 #include "app/SceneCatalog.h"
 
 #include "app/SettleReporter.h"
+#include "app/SceneSettle.h"
+#include "app/homeplaceholder/HomePlaceholderScene.h"
 #include "app/testscene/TestScene.h"
+#include "login/LoginScene.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/object/GameObject.h"
 #include "platform/engine/scene/SceneLoader.h"
@@ -24,11 +27,26 @@ public:
 }  // namespace
 
 void SceneCatalog::RegisterScenes(Engine& engine, const PlaySceneOptions& playOptions) {
-    engine.GetSceneLoader().RegisterScene(
-        kTestScene, "Scene/Test", [](GameObject& controller) { controller.AddComponent<TestScene>(); });
-    engine.GetSceneLoader().RegisterScene(kPlayScene, "Scene/Play", [playOptions](GameObject& controller) {
+    SceneLoader& loader = engine.GetSceneLoader();
+    loader.RegisterScene(kTestScene, "Scene/Test",
+                         [](GameObject& controller) { controller.AddComponent<TestScene>(); });
+    loader.RegisterScene(kPlayScene, "Scene/Play", [playOptions](GameObject& controller) {
         controller.AddComponent<PlayScene>(playOptions);
         controller.AddComponent<PlaySceneSettle>();
+    });
+    loader.RegisterScene(kLoginScene, "Scene/Login", [](GameObject& controller) {
+        controller.AddComponent<LoginScene>();
+        controller.AddComponent<SceneSettle>([] {
+            const LoginScene* scene = LoginScene::Instance();
+            return scene && scene->IsSettled();
+        });
+    });
+    loader.RegisterScene(kHomeScene, "Scene/Home", [](GameObject& controller) {
+        controller.AddComponent<HomePlaceholderScene>();
+        controller.AddComponent<SceneSettle>([] {
+            const HomePlaceholderScene* scene = HomePlaceholderScene::Instance();
+            return scene && scene->IsShown();
+        });
     });
 }
 
@@ -37,5 +55,5 @@ void SceneCatalog::RegisterScriptActions(Engine& engine, ScriptRunner& runner) {
 }
 
 std::vector<std::string> SceneCatalog::GetSceneNames() {
-    return {kTestScene, kPlayScene};
+    return {kLoginScene, kHomeScene, kPlayScene, kTestScene};
 }

@@ -14,8 +14,11 @@ class SceneCatalog {
 public:
     static constexpr const char* kTestScene = "Test";
     static constexpr const char* kPlayScene = "Play";
-    // The scene opened when none is asked for.
-    static constexpr const char* kDefaultScene = kTestScene;
+    static constexpr const char* kLoginScene = "Login";
+    // Until the home scene exists, a placeholder that the login hands over to.
+    static constexpr const char* kHomeScene = "Home";
+    // The scene opened when none is asked for: the game starts on its login.
+    static constexpr const char* kDefaultScene = kLoginScene;
 
     // `playOptions` start the play scene (the developer entry).
     static void RegisterScenes(platform::Engine& engine, const PlaySceneOptions& playOptions);

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
                       << ")\n";
             return 2;
         }
+        app.StartClient(options->isEmbeddedServers);
         if (!options->scriptPath.empty()) {
             if (!app.RunUntilSettled(options->settleTimeoutSeconds)) {
                 std::cerr << "thaichess: the scene did not settle within " << options->settleTimeoutSeconds

@@ -169,8 +169,10 @@ void ClientManager::CreateSignInAdapters() {
         _options.ggTokenSource ? _options.ggTokenSource : IdpTokenSource("/google/token", "idToken");
     SignInTokenSource fb =
         _options.fbTokenSource ? _options.fbTokenSource : IdpTokenSource("/facebook/token", "access_token");
-    _ggLoginMgr = std::make_unique<GgLoginManager>(std::move(gg));
-    _fbLoginMgr = std::make_unique<FbLoginManager>(std::move(fb));
+    // The desktop's simulated providers can be told how to end.
+    const SignInOutcome outcome = ParseSignInOutcome(GetConfigString("signInOutcome", "success"));
+    _ggLoginMgr = std::make_unique<GgLoginManager>(std::move(gg), outcome);
+    _fbLoginMgr = std::make_unique<FbLoginManager>(std::move(fb), outcome);
     _ggLoginMgr->Init();
     _fbLoginMgr->Init();
 }
@@ -187,7 +189,11 @@ SignInTokenSource ClientManager::IdpTokenSource(const std::string& path, const s
             TeskMainThread::QueueMain([done] { done(std::nullopt); });
             return;
         }
-        const std::string subject = "sim-" + GetDeviceId().substr(0, 24);
+        // One simulated user per device, or the configured "signInAccount";
+        // the outcome "otherUser" signs in as another user of that device.
+        std::string subject = GetConfigString("signInAccount", "");
+        if (subject.empty()) subject = "sim-" + GetDeviceId().substr(0, 24);
+        if (GetConfigString("signInOutcome", "") == "otherUser") subject += "-other";
         JsonNode body = JsonNode::object();
         if (path.find("google") != std::string::npos) {
             body["sub"] = subject;

@@ -178,6 +178,11 @@ public:
     // ---- Web access ----
     TCAccessType _accessType = TCAccessType::None;
     std::optional<JsonNode> _reqJson;
+    // The "err" of the last ReLogin.php answer; -1 before an answer and for
+    // one that could not be read (no answer, not JSON).
+    int32_t _reLoginErrCode = -1;
+    // Counts the web operations begun (PrepareOperation).
+    uint64_t _webOperationSerial = 0;
 
     // ---- Advertisements ----
     AdsManager _adsMgr;

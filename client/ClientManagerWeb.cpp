@@ -193,6 +193,7 @@ void ClientManager::ClearWebLogin() {
 }
 
 void ClientManager::PrepareOperation(TCAccessType accessType, bool isKeepLoginData) {
+    ++_webOperationSerial;
     if (isKeepLoginData) {
         _accessType = TCAccessType::None;
         _reqJson.reset();
@@ -232,6 +233,7 @@ void ClientManager::RequestFbLogin() {
 }
 
 void ClientManager::RequestReLogin() {
+    _reLoginErrCode = -1;
     PrepareOperation(TCAccessType::ReLogin, true);
     (*_reqJson)["clientId"] = _clientId;
     (*_reqJson)["userId"] = _loginData._userId;
@@ -395,6 +397,9 @@ void ClientManager::ProcessWebLoginRes(const std::optional<HttpResponse>& respon
 void ClientManager::OnReLoginFin(const std::optional<HttpResponse>& response) {
     int32_t errCode = static_cast<int32_t>(WebErrorCode::Error);
     if (auto node = JsonBody(response)) errCode = TeskJson::GetInt(*node, "err", 0);
+    // -1 stays for no readable answer, so that only a refusal by the service
+    // itself counts as one.
+    _reLoginErrCode = JsonBody(response) ? errCode : -1;
     if (errCode == 0) {
         RequestGameLogin();
         return;
@@ -428,8 +433,13 @@ void ClientManager::Logout() {
     if (!_loginData._loginToken.empty()) {
         // The cookie store tells the service which session to end: it is
         // emptied only once the logout request has been answered.
+        // A login started while the logout was on its way keeps its session:
+        // emptying the store then would strip the new access key's cookie.
+        const uint64_t serial = _webOperationSerial;
         SendWeb(HttpRequest::Get(_webUrl + "/Logout.php"), nullptr,
-                [this](const std::optional<HttpResponse>&) { _http->ClearCookies(); });
+                [this, serial](const std::optional<HttpResponse>&) {
+                    if (serial == _webOperationSerial) _http->ClearCookies();
+                });
     } else {
         _http->ClearCookies();
     }

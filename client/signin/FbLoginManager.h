@@ -4,30 +4,35 @@
 #include <string>
 
 #include "client/session/ClientSessionEnums.h"
+#include "client/signin/IFbLogin.h"
+#include "client/signin/SignInOutcome.h"
 #include "client/signin/SignInTokenSource.h"
 #include "net/core/NetEvent.h"
 
-// The Facebook sign-in as the login scene sees it. Here backed by a
-// simulated provider: the token source answers later, and the result is
-// raised then with the SDK's raw-result shape ({"access_token": ...} or
-// {"cancelled": "true"}).
+// The Facebook sign-in as the login scene sees it: the implementation's raw
+// result becomes _onLoginFin(Ok with an access token, else Error; whether the
+// failure is already handled, so not reported: a cancel or a different
+// Facebook user; the raw result).
 class FbLoginManager {
 public:
-    explicit FbLoginManager(SignInTokenSource tokenSource) : _tokenSource(std::move(tokenSource)) {}
+    static constexpr const char* kDifferentUserError = "User logged in as different Facebook user.";
 
-    // Result, whether the failure is already handled (no report), raw result.
+    explicit FbLoginManager(std::unique_ptr<IFbLogin> fbLogin) : _fbLogin(std::move(fbLogin)) {}
+    // Over the desktop's simulated provider.
+    explicit FbLoginManager(SignInTokenSource tokenSource, SignInOutcome outcome = SignInOutcome::Success);
+
     TeskVorn::Networking::NetEvent<TeskResult, bool, std::string> _onLoginFin;
 
-    void Init() {}
+    void Init();
     void Login();
-    void Logout() { _accessToken.clear(); }
+    void Logout();
     std::string GetAccessToken() const { return _accessToken; }
     void InternalDestroy();
-
-private:
+    // What the SDK's raw result means (public for tests of the rules).
     void OnRawResult(const std::string& rawResult);
 
-    SignInTokenSource _tokenSource;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+private:
+    std::unique_ptr<IFbLogin> _fbLogin;
+    uint64_t _finSub = 0;
     std::string _accessToken;
 };

@@ -1,45 +1,54 @@
 #include "client/signin/GgLoginManager.h"
 
+#include "client/signin/SimGgLogin.h"
+
+GgLoginManager::GgLoginManager(SignInTokenSource tokenSource, SignInOutcome outcome)
+    : _ggLogin(std::make_unique<SimGgLogin>(std::move(tokenSource), outcome)) {}
+
+void GgLoginManager::ResetConfig() {
+    _loginConfig._isGameLogin = false;
+    _loginConfig._isReqAuthCode = true;
+    _loginConfig._isForceTokenRefresh = false;
+    _loginConfig._isEmail = true;
+    _loginConfig._isReqIdToken = true;
+    _loginConfig._isHidePopups = false;
+}
+
+void GgLoginManager::Init() {
+    _loginConfig = GgLoginConfig{};
+    ResetConfig();
+    if (_ggLogin) _ggLogin->Init(_loginConfig);
+}
+
 void GgLoginManager::Login(float now) {
-    if (_isProcessLogin) return;
+    if (_isProcessLogin || !_ggLogin) return;
     _isProcessLogin = true;
-    _idToken.reset();
-    auto attempt = std::make_shared<Attempt>();
-    _attempt = attempt;
+    _userInfo.reset();
+    _ggLogin->Login();
     _updateTime = now + UPDATE_TIME_INTERVAL;
-    if (!_tokenSource) {
-        attempt->isPending = false;
-        return;
-    }
-    _tokenSource([weak = std::weak_ptr<Attempt>(attempt)](std::optional<std::string> token) {
-        if (auto live = weak.lock()) {
-            live->token = std::move(token);
-            live->isPending = false;
-        }
-    });
 }
 
 void GgLoginManager::InternalUpdate(float now) {
-    if (!_isProcessLogin || !_attempt || now < _updateTime) return;
+    if (!_isProcessLogin || !_ggLogin || now < _updateTime) return;
     _updateTime = now + UPDATE_TIME_INTERVAL;
-    if (_attempt->isPending) return;
-    const bool hasUser = _attempt->token && !_attempt->token->empty();
-    const GgLoginStatus status = !_tokenSource ? GgLoginStatus::DeveloperError
-                                 : hasUser     ? GgLoginStatus::Success
-                                               : GgLoginStatus::Error;
-    if (hasUser) _idToken = _attempt->token;
+    const GgLoginStatus status = _ggLogin->GetLoginStatus();
+    if (_ggLogin->IsPending()) return;
+    _userInfo = _ggLogin->GetGgUserInfo();
     _isProcessLogin = false;
-    _attempt.reset();
-    _onLoginFin.Raise(hasUser ? TeskResult::Ok : TeskResult::Error, status);
+    _onLoginFin.Raise(_userInfo ? TeskResult::Ok : TeskResult::Error, status);
 }
 
 void GgLoginManager::Logout() {
+    ResetConfig();
+    if (_ggLogin) _ggLogin->Logout();
     _isProcessLogin = false;
     _updateTime = -1.0f;
-    _attempt.reset();
-    _idToken.reset();
+    _userInfo.reset();
 }
 
 void GgLoginManager::InternalDestroy() {
-    Logout();
+    if (_ggLogin) _ggLogin->Clear();
+    _ggLogin.reset();
+    _isProcessLogin = false;
+    _userInfo.reset();
 }

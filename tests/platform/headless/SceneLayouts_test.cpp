@@ -35,7 +35,9 @@ TEST_P(SceneLayoutsTest, BuildsWithACameraAndACanvas) {
     EXPECT_FLOAT_EQ(GetEngine().GetMainCamera()->GetFieldOfView(), 60.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Packaged, SceneLayoutsTest, ::testing::Values("Login", "Home", "Play"),
+// The login and home layouts hold the game's UI, which needs the toolkit and
+// the presentation components: the login tests build them with those.
+INSTANTIATE_TEST_SUITE_P(Packaged, SceneLayoutsTest, ::testing::Values("Play"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+// How a simulated sign-in ends, set with the configuration key
+// "signInOutcome": "success" (default), "cancel", "error" or "otherUser" (the
+// provider answers for another user than the one the game expects).
+enum class SignInOutcome { Success, Cancel, Error, OtherUser };
+
+inline SignInOutcome ParseSignInOutcome(std::string_view text) {
+    if (text == "cancel") return SignInOutcome::Cancel;
+    if (text == "error") return SignInOutcome::Error;
+    if (text == "otherUser") return SignInOutcome::OtherUser;
+    return SignInOutcome::Success;
+}
