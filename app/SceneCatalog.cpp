@@ -1,7 +1,7 @@
 #include "app/SceneCatalog.h"
 
-#include "app/SettleReporter.h"
 #include "app/SceneSettle.h"
+#include "app/SettleReporter.h"
 #include "app/homeplaceholder/HomePlaceholderScene.h"
 #include "app/testscene/TestScene.h"
 #include "login/LoginScene.h"

@@ -372,7 +372,8 @@ TEST_F(PlaySceneFlow, LeavingTheSceneDuringTheComputersWaitIsSafe) {
 
 TEST_F(PlaySceneFlow, TheComputerPlaysBothSidesToTheEnd) {
     Open(ThaiChessPlayMode::AI, Side::Player1, 1, ThaiChessAIPlayer::Both);
-    for (int i = 0; i < 4000 && !Match().IsOver(); ++i) {
+    // Bounded well past both clocks running out (one minute each at 20 ms a step).
+    for (int i = 0; i < 20000 && !Match().IsOver(); ++i) {
         clock.Advance(20);
         Step(0.05f);
     }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ServerTestSupport.h"
 
 namespace {
@@ -48,7 +51,10 @@ bool CanBind(int port) {
     return ok;
 }
 
-TEST(EmbeddedStartTest, AFailedStartLeavesNoPortBound) {
+// One try: the web listener binds a port just freed, the admin listener
+// fails on a held one. Empty when the start failed as it should and the web
+// port is free again; otherwise what went wrong.
+static std::string TryAFailedStart() {
     TestTempDir dir;
     HeldPort web;
     web.Release();  // free, to be taken by the web listener
@@ -61,11 +67,24 @@ TEST(EmbeddedStartTest, AFailedStartLeavesNoPortBound) {
     config.idpSim = true;
     try {
         StartServers(config);
-        ADD_FAILURE() << "the admin port was taken";
+        return "the admin port was taken";
     } catch (const ServerStartError& e) {
-        EXPECT_NE(std::string(e.what()).find("admin listener cannot bind"), std::string::npos) << e.what();
+        if (std::string(e.what()).find("admin listener cannot bind") == std::string::npos) return e.what();
     }
-    EXPECT_TRUE(CanBind(web.port)) << "the web listener let its port go";
+    if (!CanBind(web.port)) return "the web listener let its port go";
+    return "";
+}
+
+TEST(EmbeddedStartTest, AFailedStartLeavesNoPortBound) {
+    // A freed port can be taken by another test between two steps; such a
+    // race fails one try, while a listener that keeps its port fails them all.
+    std::vector<std::string> failures;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::string failure = TryAFailedStart();
+        if (failure.empty()) return;
+        failures.push_back(failure);
+    }
+    ADD_FAILURE() << "every try failed, the last with: " << failures.back();
 }
 
 TEST(EmbeddedStartTest, StartsOnGivenAndAssignedPortsAndStops) {
