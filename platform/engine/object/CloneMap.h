@@ -33,7 +33,8 @@ public:
         T* original = ref.Get();
         if (!original) return;
         if constexpr (std::is_base_of_v<Component, T>) {
-            if (Component* clone = Find(static_cast<const Component*>(original))) ref = static_cast<T*>(clone);
+            if (Component* clone = Find(static_cast<const Component*>(original)))
+                ref = static_cast<T*>(clone);
         } else {
             if (GameObject* clone = Find(static_cast<const GameObject*>(original))) ref = clone;
         }

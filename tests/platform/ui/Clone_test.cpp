@@ -76,8 +76,8 @@ TEST_F(CloneTest, CopiesEveryComponentAndPointsReferencesIntoTheCopy) {
 }
 
 TEST_F(CloneTest, AComponentThatCannotBeCopiedIsReported) {
-    GameObject& source = Build(R"({"name": "Odd", "components": [{"type": "RectTransform"}]})",
-                               engine.FindObject("Canvas"));
+    GameObject& source =
+        Build(R"({"name": "Odd", "components": [{"type": "RectTransform"}]})", engine.FindObject("Canvas"));
     source.AddComponent<Unregistered>();
     GameObject* copy = engine.Clone(source, nullptr);
     ASSERT_NE(copy, nullptr);
@@ -91,7 +91,8 @@ TEST_F(CloneTest, AComponentThatCannotBeCopiedIsReported) {
 // and a game component on the template (which the old four-kind copy
 // dropped) are on every item.
 TEST_F(CloneTest, DropdownItemsKeepEveryComponentOfTheirTemplate) {
-    Build(R"({"name": "Dd", "components": [{"type": "RectTransform", "sizeDelta": [300, 60]}, {"type": "Image"},
+    Build(
+        R"({"name": "Dd", "components": [{"type": "RectTransform", "sizeDelta": [300, 60]}, {"type": "Image"},
         {"type": "Dropdown", "options": ["English", "Thai"]}],
       "children": [
         {"name": "Label", "components": [{"type": "RectTransform", "stretch": true},
@@ -112,7 +113,7 @@ TEST_F(CloneTest, DropdownItemsKeepEveryComponentOfTheirTemplate) {
                   {"type": "Image", "raycastTarget": false}]},
                 {"name": "Item Label", "components": [{"type": "RectTransform", "stretch": true},
                   {"type": "Text", "raycastTarget": false}]}]}]}]}]}]})",
-          engine.FindObject("Canvas"));
+        engine.FindObject("Canvas"));
     headless.Step();
     ASSERT_TRUE(driver.Click("Canvas/Dd")) << driver.GetLastError();
     const std::string content = "Canvas/Dd/Template/Viewport/Content/";
