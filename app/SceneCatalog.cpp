@@ -28,8 +28,7 @@ public:
 
 void SceneCatalog::RegisterScenes(Engine& engine, const PlaySceneOptions& playOptions) {
     SceneLoader& loader = engine.GetSceneLoader();
-    loader.RegisterScene(kTestScene, "Scene/Test",
-                         [](GameObject& controller) { controller.AddComponent<TestScene>(); });
+    TestScene::RegisterScene(engine, kTestScene, "Scene/Test");
     loader.RegisterScene(kPlayScene, "Scene/Play", [playOptions](GameObject& controller) {
         controller.AddComponent<PlayScene>(playOptions);
         controller.AddComponent<PlaySceneSettle>();

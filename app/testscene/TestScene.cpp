@@ -11,6 +11,7 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Screen.h"
 #include "platform/engine/input/Input.h"
+#include "platform/engine/object/Bind.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/render/Camera.h"
@@ -45,9 +46,7 @@ ThaiChessPlaySide OtherSide(ThaiChessPlaySide side) {
 }
 
 void SetText(GameObject& root, const std::string& path, std::string text) {
-    if (GameObject* object = root.Find(path)) {
-        if (auto* shown = object->GetComponent<Text>()) shown->SetText(std::move(text));
-    }
+    if (auto* shown = Bind<Text>(root, path)) shown->SetText(std::move(text));
 }
 
 }  // namespace
@@ -87,12 +86,7 @@ const std::vector<std::string>& TestScene::GetShownSids() {
     return sids;
 }
 
-void TestScene::Awake() {
-    if (_instance && _instance != this) {
-        GetGameObject().Destroy();
-        return;
-    }
-    _instance = this;
+void TestScene::OnSceneAwake() {
     Engine& engine = GetEngine();
     ThaiChessInit::EnsureCreated(engine);
     TestAudioSettings::EnsureAudio(engine);
@@ -106,19 +100,15 @@ void TestScene::Awake() {
         [this](InputAction&) { OnTap(_click->TouchPosition().ReadVector2()); });
     _click->Enable();
 
-    _resizedId = engine.OnScreenResized().Add([this](int, int) { FitCamera(); });
+    Subscribe(engine.OnScreenResized(), [this](int, int) { FitCamera(); });
 }
 
-void TestScene::OnDestroy() {
-    if (_instance != this) return;
-    GetEngine().OnScreenResized().Remove(_resizedId);
+void TestScene::OnSceneDestroy() {
     if (_click) _click->Disable();
     _click.reset();
-    _instance = nullptr;
 }
 
-void TestScene::Start() {
-    if (_instance != this) return;
+void TestScene::OnSceneStart() {
     Engine& engine = GetEngine();
     _camera = engine.GetMainCamera();
     if (Camera* camera = _camera.Get()) _sceneViewport = camera->GetRect();
@@ -233,13 +223,11 @@ void TestScene::ShowPopup() {
     _popup = popup;
     if (!popup) return;
     // Below the board, so that the board stays in view.
-    if (GameObject* dialog = popup->GetGameObject().Find("Dialog")) {
-        if (auto* rect = dialog->GetComponent<RectTransform>()) {
-            rect->SetAnchorMin({0.5f, 0.0f});
-            rect->SetAnchorMax({0.5f, 0.0f});
-            rect->SetPivot({0.5f, 0.0f});
-            rect->SetAnchoredPosition({0.0f, kPopupMargin});
-        }
+    if (auto* rect = Bind<RectTransform>(popup->GetGameObject(), "Dialog")) {
+        rect->SetAnchorMin({0.5f, 0.0f});
+        rect->SetAnchorMax({0.5f, 0.0f});
+        rect->SetPivot({0.5f, 0.0f});
+        rect->SetAnchoredPosition({0.0f, kPopupMargin});
     }
     TeskUuiLogText::Log("Popup shown");
 }

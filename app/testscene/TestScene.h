@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/SettleReporter.h"
 #include "platform/engine/input/ClickInputActions.h"
 #include "platform/engine/math/Rect.h"
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/math/Vector3.h"
-#include "platform/engine/object/Component.h"
 #include "platform/engine/object/EngineEvent.h"
 #include "platform/engine/object/TrackedObject.h"
+#include "platform/engine/scene/SceneController.h"
 #include "rules/match/ChessMatchSession.h"
 
 namespace platform {
@@ -40,7 +39,7 @@ class ChessMoveTargetBody;
 // board for the log, the language panel and the popup.
 // Keys: P popup, B block screen, L language, W full view (the window
 // manager's letterbox), Esc exit.
-class TestScene : public platform::Component, public SettleReporter {
+class TestScene : public platform::SceneController<TestScene> {
 public:
     // Player1's camera placement and the reference view it is fitted from.
     static constexpr platform::Vector3 kCameraPosition{0.0f, 8.0f, -2.4f};
@@ -53,7 +52,6 @@ public:
     // Canvas units between the popup and the bottom of the window.
     static constexpr float kPopupMargin = 14.0f;
 
-    static TestScene* Instance() { return _instance; }
     // The script action "square SQUARE": taps the board square ("e3") where
     // the play scene (from either side) or this scene draws it, through the
     // real input path, as a player's click would.
@@ -79,10 +77,10 @@ public:
     void DeselectChess();
 
 protected:
-    void Awake() override;
-    void Start() override;
+    void OnSceneAwake() override;
+    void OnSceneStart() override;
     void Update() override;
-    void OnDestroy() override;
+    void OnSceneDestroy() override;
 
 private:
     void InitUi(platform::GameObject& canvas);
@@ -98,8 +96,6 @@ private:
     void BuildBoard(BoardBodyCtrl& board);
     void MoveTo(const ChessMoveTargetBody& target);
 
-    static inline TestScene* _instance = nullptr;
-
     ChessMatchSession _match{ChessMatchPolicy::OneDevice(), ChessSteadyClock::Instance()};
     std::unique_ptr<platform::ClickInputActions> _click;
     platform::ObjectRef<BoardBodyCtrl> _board;
@@ -114,5 +110,4 @@ private:
     bool _isFadeFinished = false;
     bool _isBlockShown = false;
     bool _isMoving = false;
-    platform::EngineEvent<int, int>::Id _resizedId = 0;
 };

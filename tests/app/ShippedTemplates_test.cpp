@@ -38,13 +38,16 @@ protected:
 
     Engine& GetEngine() { return app->GetEngine(); }
 
+    // Resource paths ("UI/Play/Clock") of every JSON file below the folder.
     static std::vector<std::string> Files(const std::string& folder) {
-        std::vector<std::string> names;
-        for (const auto& entry :
-             std::filesystem::directory_iterator(std::string(THAICHESS_RESOURCES_DIR) + "/" + folder)) {
-            if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+        const std::filesystem::path root = std::filesystem::path(THAICHESS_RESOURCES_DIR);
+        std::vector<std::string> paths;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+            if (entry.path().extension() != ".json") continue;
+            std::filesystem::path relative = std::filesystem::relative(entry.path(), root);
+            paths.push_back(relative.replace_extension().generic_string());
         }
-        return names;
+        return paths;
     }
 
     std::string AllErrors() const {
@@ -62,11 +65,11 @@ TEST_F(ShippedTemplatesTest, EveryUiTemplateBuildsInStrictMode) {
     const std::vector<std::string> names = Files("UI");
     ASSERT_FALSE(names.empty());
     GameObject& canvas = GetEngine().CreateObject("Canvas");
-    for (const std::string& name : names) {
+    for (const std::string& path : names) {
         // The style sheet is a table of properties, not an object tree.
-        if (name == "Styles") continue;
-        SCOPED_TRACE(name);
-        EXPECT_NE(GetEngine().InstantiatePath("UI/" + name, &canvas), nullptr);
+        if (path == "UI/Styles") continue;
+        SCOPED_TRACE(path);
+        EXPECT_NE(GetEngine().InstantiatePath(path, &canvas), nullptr);
         app->StepPaced();
         EXPECT_TRUE(errors.empty()) << AllErrors();
         errors.clear();
@@ -76,11 +79,11 @@ TEST_F(ShippedTemplatesTest, EveryUiTemplateBuildsInStrictMode) {
 TEST_F(ShippedTemplatesTest, EverySceneLayoutBuildsInStrictMode) {
     const std::vector<std::string> names = Files("Scene");
     ASSERT_FALSE(names.empty());
-    for (const std::string& name : names) {
-        SCOPED_TRACE(name);
-        const std::string sceneName = "Layout" + name;
+    for (const std::string& path : names) {
+        SCOPED_TRACE(path);
+        const std::string sceneName = "Layout " + path;
         // The layout alone: controllers belong to their scene's own tests.
-        GetEngine().GetSceneLoader().RegisterScene(sceneName, "Scene/" + name);
+        GetEngine().GetSceneLoader().RegisterScene(sceneName, path);
         ASSERT_TRUE(GetEngine().GetSceneLoader().LoadScene(sceneName));
         app->StepPaced();
         app->StepPaced();

@@ -2,6 +2,7 @@
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/object/GameObject.h"
+#include "platform/engine/resource/StyleSheet.h"
 #include "platform/ui/graphic/Image.h"
 #include "platform/ui/graphic/Text.h"
 #include "platform/ui/rect/RectTransform.h"
@@ -13,8 +14,10 @@ TeskUuiBlockScreen& TeskUuiBlockScreen::Create(GameObject& canvas, const std::sh
     Engine& engine = canvas.GetEngine();
     GameObject& root = engine.CreateObject(kObjectName, &canvas);
     EnsureRectTransform(root).Stretch();
+    const StyleSheet& styles = engine.GetStyles();
     Image& backdrop = root.AddComponent<Image>();
     backdrop.SetColor(Color(0, 0, 0, kTranslucentAlpha));
+    styles.ApplyTo(backdrop, kBackdropStyle);
 
     GameObject& textObject = engine.CreateObject("Text", &root);
     EnsureRectTransform(textObject).Stretch();
@@ -27,6 +30,7 @@ TeskUuiBlockScreen& TeskUuiBlockScreen::Create(GameObject& canvas, const std::sh
     text.SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     text.SetVerticalOverflow(VerticalWrapMode::Overflow);
     text.SetRaycastTarget(false);
+    styles.ApplyTo(text, kTextStyle);
 
     TeskUuiBlockScreen& blockScreen = root.AddComponent<TeskUuiBlockScreen>();
     blockScreen._gobj = &root;
@@ -40,8 +44,11 @@ void TeskUuiBlockScreen::Setup(const std::string& text, bool isHideBg) {
         blink->SetText(text + "...");
         blink->ResetColor();
     }
-    if (Image* backdrop = _backdrop.Get())
-        backdrop->SetColor(Color(0, 0, 0, isHideBg ? 1.0f : kTranslucentAlpha));
+    if (Image* backdrop = _backdrop.Get()) {
+        const Color translucent = backdrop->GetEngine().GetStyles().GetColor(
+            kBackdropStyle, "color", Color(0, 0, 0, kTranslucentAlpha));
+        backdrop->SetColor(isHideBg ? Color(translucent.r, translucent.g, translucent.b, 1.0f) : translucent);
+    }
 }
 
 void TeskUuiBlockScreen::Show(bool isShow) {

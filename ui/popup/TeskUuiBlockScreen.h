@@ -21,6 +21,9 @@ public:
     static constexpr const char* kObjectName = "BlockScreen";
     static constexpr float kTranslucentAlpha = 100.0f / 255.0f;
     static constexpr int kFontSize = 30;
+    // The looks in the style sheet (the constants above are their defaults).
+    static constexpr const char* kBackdropStyle = "BlockScreen.Backdrop";
+    static constexpr const char* kTextStyle = "BlockScreen.Text";
 
     // Builds the object "BlockScreen" under `canvas`: black at alpha 100/255
     // over the whole canvas, and a full-screen child "Text" in `font` (the

@@ -21,6 +21,8 @@
 #include "platform/engine/core/QualitySettings.h"
 #include "platform/engine/core/Screen.h"
 #include "platform/engine/input/Input.h"
+#include "platform/engine/object/Bind.h"
+#include "platform/engine/object/CloneMap.h"
 #include "platform/engine/object/GameObject.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/Physics.h"
@@ -258,6 +260,61 @@ GameObject* Engine::InstantiatePath(std::string_view path, GameObject* parent) {
         return nullptr;
     }
     return Instantiate(*tpl, parent);
+}
+
+namespace {
+
+std::string PathOf(const GameObject& object) {
+    std::string path = object.GetName();
+    for (const GameObject* parent = object.GetParent(); parent; parent = parent->GetParent())
+        path = parent->GetName() + "/" + path;
+    return path;
+}
+
+}  // namespace
+
+GameObject* Engine::Clone(const GameObject& source, GameObject* parent) {
+    SuspendAwake();
+    CloneMap map;
+    std::vector<std::pair<const Component*, Component*>> copies;
+    GameObject* root = nullptr;
+    try {
+        std::function<GameObject&(const GameObject&, GameObject*)> copyTree =
+            [&](const GameObject& original, GameObject* under) -> GameObject& {
+            GameObject& copy = CreateObject(original.GetName(), under);
+            copy.SetTag(original.GetTag());
+            Transform& tf = copy.GetTransform();
+            tf.SetLocalPosition(original.GetTransform().GetLocalPosition());
+            tf.SetLocalRotation(original.GetTransform().GetLocalRotation());
+            tf.SetLocalScale(original.GetTransform().GetLocalScale());
+            map.Add(original, copy);
+            for (size_t i = 0; i < original.GetComponentCount(); ++i) {
+                const Component& component = original.GetComponentAt(i);
+                if (component.IsDestroyed()) continue;
+                Component* cloned = _services->registry.Clone(component, copy);
+                if (!cloned) {
+                    ReportError("Clone: the component " + bind_detail::TypeName(typeid(component)) + " of " +
+                                PathOf(original) + " cannot be copied");
+                    continue;
+                }
+                map.Add(component, *cloned);
+                copies.emplace_back(&component, cloned);
+            }
+            for (size_t i = 0; i < original.GetChildCount(); ++i) {
+                const GameObject& child = original.GetChild(i);
+                if (!child.IsDestroyed()) copyTree(child, &copy);
+            }
+            copy.SetActive(original.IsActiveSelf());
+            return copy;
+        };
+        root = &copyTree(source, parent);
+        for (const auto& [original, copy] : copies) copy->OnCloned(map);
+    } catch (...) {
+        ResumeAwake();
+        throw;
+    }
+    ResumeAwake();
+    return root;
 }
 
 TemplateCache& Engine::GetTemplateCache() {

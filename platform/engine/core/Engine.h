@@ -69,6 +69,12 @@ public:
     // The template at a resource path ("UI/PopupOk"), parsed once and kept in
     // the template cache; nullptr (reported) when there is none.
     GameObject* InstantiatePath(std::string_view path, GameObject* parent = nullptr);
+    // A copy of `source` and everything below it under `parent`: names,
+    // tags, active flags, transforms and every component (each registered
+    // component type copies its settings; references into the tree move to
+    // the copies). A component whose type cannot be copied is reported and
+    // left out. The copy wakes up like an instantiated template.
+    GameObject* Clone(const GameObject& source, GameObject* parent = nullptr);
     // An active object by name (anywhere) or by a path from a root
     // ("Canvas/Dialog"); active scene first, then the persistent objects.
     GameObject* FindObject(std::string_view nameOrPath) const;

@@ -12,6 +12,7 @@ namespace platform {
 class Engine;
 class GameObject;
 class Routine;
+class CloneMap;
 class Transform;
 
 // Behaviour attached to a GameObject. The engine calls, on the main thread:
@@ -58,8 +59,17 @@ public:
     // Reads this component's properties from a template (see TemplateBuilder).
     // Called after the component is attached, before Awake.
     virtual void ApplyProperties(const JsonNode& properties);
+    // This component is a copy made by Engine::Clone; references into the
+    // source tree are moved to the clone here (CloneMap::Remap). Called
+    // once the whole tree is copied, before Awake.
+    virtual void OnCloned(const CloneMap& /*map*/) {}
 
 protected:
+    // Copies the settings (Engine::Clone through the component registry);
+    // the copy is not attached and has none of the original's life state.
+    Component(const Component& other) : TrackedObject(other), _enabled(other._enabled) {}
+    Component& operator=(const Component&) = delete;
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}

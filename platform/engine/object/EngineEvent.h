@@ -13,6 +13,14 @@ namespace platform {
 template <typename... Args>
 class EngineEvent {
 public:
+    EngineEvent() = default;
+    // Subscribers belong to the event they subscribed to: a copy (of a
+    // component, by Engine::Clone) starts with none.
+    EngineEvent(const EngineEvent&) {}
+    EngineEvent& operator=(const EngineEvent&) { return *this; }
+    EngineEvent(EngineEvent&&) noexcept = default;
+    EngineEvent& operator=(EngineEvent&&) noexcept = default;
+
     using Handler = std::function<void(Args...)>;
     using Id = uint64_t;
 

@@ -11,10 +11,13 @@ class TrackedObject {
 public:
     TrackedObject() : _life(std::make_shared<char>(0)) {}
     virtual ~TrackedObject() = default;
-    TrackedObject(const TrackedObject&) = delete;
     TrackedObject& operator=(const TrackedObject&) = delete;
 
     std::weak_ptr<const void> GetLifeToken() const { return _life; }
+
+protected:
+    // A copy is a new object (Engine::Clone): it gets its own life token.
+    TrackedObject(const TrackedObject&) : _life(std::make_shared<char>(0)) {}
 
 private:
     std::shared_ptr<const void> _life;

@@ -1,6 +1,7 @@
 #include "platform/engine/resource/StyleSheet.h"
 
 #include "framework/json/TeskJson.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/resource/TemplateProps.h"
 
 namespace platform {
@@ -43,6 +44,13 @@ std::string StyleSheet::GetString(std::string_view name, std::string_view key,
                                   const std::string& defVal) const {
     const JsonNode* style = Find(name);
     return style ? TemplateProps::GetString(*style, key, defVal) : defVal;
+}
+
+bool StyleSheet::ApplyTo(Component& component, std::string_view name) const {
+    const JsonNode* style = Find(name);
+    if (!style) return false;
+    component.ApplyProperties(*style);
+    return true;
 }
 
 JsonNode StyleSheet::Resolve(const JsonNode& entry, std::string& missing) const {

@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class Component;
+
 // Named looks shared by templates and code: one JSON object whose members
 // are styles ("Popup.Title": {"fontSize": 30, "fontStyle": "Bold", ...}).
 // A style holds the properties of one component kind; a component entry
@@ -38,6 +40,11 @@ public:
     int GetInt(std::string_view name, std::string_view key, int defVal) const;
     Vector2 GetVector2(std::string_view name, std::string_view key, const Vector2& defVal) const;
     std::string GetString(std::string_view name, std::string_view key, const std::string& defVal = "") const;
+
+    // Applies the style's properties to a component made in code (as a
+    // template entry naming the style would); false when there is no such
+    // style.
+    bool ApplyTo(Component& component, std::string_view name) const;
 
     // `entry` with the properties of its "style" laid under its own; the
     // entry itself (copied) when it names no style. `missing` is set to the

@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
 #include <typeinfo>
 
 #include "platform/engine/object/GameObject.h"
@@ -20,8 +23,17 @@ public:
     // components, or nullptr.
     using Finder = std::function<Component*(GameObject&, size_t count)>;
 
+    // A copy of `original` attached to `target`.
+    using Cloner = std::function<Component&(const Component& original, GameObject& target)>;
+
     template <typename T>
     void Register(std::string typeName) {
+        if constexpr (std::is_copy_constructible_v<T>) {
+            _cloners[std::type_index(typeid(T))] = [](const Component& original,
+                                                      GameObject& target) -> Component& {
+                return target.AttachComponent(std::make_unique<T>(static_cast<const T&>(original)));
+            };
+        }
         Register(
             std::move(typeName), [](GameObject& object) -> Component& { return object.AddComponent<T>(); },
             [](GameObject& object, size_t count) -> Component* {
@@ -36,6 +48,13 @@ public:
         _finders[typeName] = std::move(finder);
         _factories[std::move(typeName)] = std::move(factory);
     }
+    // Copies a component of a registered, copyable type onto `target`;
+    // nullptr for other types.
+    Component* Clone(const Component& original, GameObject& target) const {
+        const auto it = _cloners.find(std::type_index(typeid(original)));
+        return it == _cloners.end() ? nullptr : &it->second(original, target);
+    }
+
     // The component of the named type among the object's first `count`
     // components, or nullptr (also for types registered without a finder).
     Component* FindExisting(std::string_view typeName, GameObject& object, size_t count) const {
@@ -52,6 +71,7 @@ public:
 private:
     std::map<std::string, Factory, std::less<>> _factories;
     std::map<std::string, Finder, std::less<>> _finders;
+    std::map<std::type_index, Cloner> _cloners;
 };
 
 }  // namespace platform

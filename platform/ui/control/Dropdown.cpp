@@ -1,5 +1,7 @@
 #include "platform/ui/control/Dropdown.h"
 
+#include "platform/engine/object/CloneMap.h"
+
 #include <algorithm>
 
 #include "framework/json/TeskJson.h"
@@ -10,7 +12,6 @@
 #include "platform/ui/control/Button.h"
 #include "platform/ui/control/Toggle.h"
 #include "platform/ui/graphic/Image.h"
-#include "platform/ui/graphic/Outline.h"
 #include "platform/ui/graphic/Text.h"
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/RectTransform.h"
@@ -31,55 +32,6 @@ bool PathBelow(const GameObject& ancestor, const GameObject* object, std::string
         path += (*it)->GetName();
     }
     return true;
-}
-
-void CopyGraphic(const Graphic& from, Graphic& to) {
-    to.SetColor(from.GetColor());
-    to.SetRaycastTarget(from.IsRaycastTarget());
-}
-
-// Copies what is drawn of `from` (rectangle, image, text, outline) onto
-// `to`, and likewise for its children.
-void CopyVisualTree(const GameObject& from, GameObject& to) {
-    to.SetActive(from.IsActiveSelf());
-    if (const RectTransform* rect = from.GetComponent<RectTransform>()) {
-        RectTransform& copy = EnsureRectTransform(to);
-        copy.SetAnchorMin(rect->GetAnchorMin());
-        copy.SetAnchorMax(rect->GetAnchorMax());
-        copy.SetPivot(rect->GetPivot());
-        copy.SetSizeDelta(rect->GetSizeDelta());
-        copy.SetAnchoredPosition(rect->GetAnchoredPosition());
-    }
-    if (const Image* image = from.GetComponent<Image>()) {
-        Image& copy = to.AddComponent<Image>();
-        CopyGraphic(*image, copy);
-        copy.SetSprite(image->GetSprite());
-        copy.SetPreserveAspect(image->GetPreserveAspect());
-        copy.SetEnabled(image->IsEnabled());
-    }
-    if (const Text* text = from.GetComponent<Text>()) {
-        Text& copy = to.AddComponent<Text>();
-        CopyGraphic(*text, copy);
-        copy.SetText(text->GetText());
-        copy.SetFont(text->GetFont());
-        copy.SetFontSize(text->GetFontSize());
-        copy.SetFontStyle(text->GetFontStyle());
-        copy.SetAlignment(text->GetAlignment());
-        copy.SetHorizontalOverflow(text->GetHorizontalOverflow());
-        copy.SetVerticalOverflow(text->GetVerticalOverflow());
-        copy.SetLineSpacing(text->GetLineSpacing());
-        copy.SetEnabled(text->IsEnabled());
-    }
-    if (const Outline* outline = from.GetComponent<Outline>()) {
-        Outline& copy = to.AddComponent<Outline>();
-        copy.SetEffectColor(outline->GetEffectColor());
-        copy.SetEffectDistance(outline->GetEffectDistance());
-    }
-    for (size_t i = 0; i < from.GetChildCount(); ++i) {
-        const GameObject& child = from.GetChild(i);
-        if (child.IsDestroyed()) continue;
-        CopyVisualTree(child, to.GetEngine().CreateObject(child.GetName(), &to));
-    }
 }
 
 }  // namespace
@@ -132,9 +84,11 @@ GameObject* Dropdown::FindItemPrototype() const {
 
 GameObject& Dropdown::CreateItem(GameObject& prototype, GameObject& content, int index) {
     const OptionData& option = _options[static_cast<size_t>(index)];
-    GameObject& item =
-        GetEngine().CreateObject("Item " + std::to_string(index) + ": " + option.text, &content);
-    CopyVisualTree(prototype, item);
+    // Every component of the prototype comes along (Engine::Clone); the
+    // copy's references point into the copy.
+    GameObject* cloned = GetEngine().Clone(prototype, &content);
+    GameObject& item = cloned ? *cloned : GetEngine().CreateObject("Item", &content);
+    item.SetName("Item " + std::to_string(index) + ": " + option.text);
     item.SetActive(true);
 
     // One below the other from where the prototype sits under the content's top.
@@ -158,23 +112,13 @@ GameObject& Dropdown::CreateItem(GameObject& prototype, GameObject& content, int
     if (const Text* label = _itemText.Get(); label && PathBelow(prototype, &label->GetGameObject(), path)) {
         if (Text* copy = UiRefs::ResolveComponent<Text>(item, path)) copy->SetText(option.text);
     }
-    Toggle& toggle = item.AddComponent<Toggle>();
-    if (const Toggle* protoToggle = prototype.GetComponent<Toggle>()) {
-        toggle.SetColors(protoToggle->GetColors());
-        toggle.SetTransition(protoToggle->GetTransition());
-        if (const Graphic* target = protoToggle->GetTargetGraphic();
-            target && PathBelow(prototype, &target->GetGameObject(), path)) {
-            toggle.SetTargetGraphic(UiRefs::ResolveComponent<Graphic>(item, path));
-        }
-        const Graphic* check = protoToggle->GetGraphic();
-        toggle.SetGraphic(check && PathBelow(prototype, &check->GetGameObject(), path)
-                              ? UiRefs::ResolveComponent<Graphic>(item, path)
-                              : nullptr);
-    } else {
-        toggle.SetGraphic(UiRefs::ResolveComponent<Graphic>(item, "Item Checkmark"));
+    Toggle* toggle = item.GetComponent<Toggle>();
+    if (!toggle) {
+        toggle = &item.AddComponent<Toggle>();
+        toggle->SetGraphic(UiRefs::ResolveOptional<Graphic>(item, "Item Checkmark"));
     }
-    toggle.SetIsOnWithoutNotify(index == _value);
-    toggle.OnValueChanged().Add([this, index](bool) { ChooseItem(index); });
+    toggle->SetIsOnWithoutNotify(index == _value);
+    toggle->OnValueChanged().Add([this, index](bool) { ChooseItem(index); });
     return item;
 }
 
@@ -283,6 +227,17 @@ void Dropdown::ApplyProperties(const JsonNode& properties) {
     _itemTextPath = TemplateProps::GetString(properties, "itemText", _itemTextPath);
     _value = std::clamp(TemplateProps::GetInt(properties, "value", _value), 0,
                         std::max(0, static_cast<int>(_options.size()) - 1));
+}
+
+void Dropdown::OnCloned(const CloneMap& map) {
+    Selectable::OnCloned(map);
+    map.Remap(_captionText);
+    map.Remap(_template);
+    map.Remap(_itemText);
+    // An open list belongs to the original.
+    _items.clear();
+    _blocker.Reset();
+    _expanded = false;
 }
 
 }  // namespace platform

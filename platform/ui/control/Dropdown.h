@@ -58,6 +58,7 @@ public:
     // "captionText" (default "Label"), "template" (default "Template"),
     // "itemText" (default "Template/Viewport/Content/Item/Item Label").
     void ApplyProperties(const JsonNode& properties) override;
+    void OnCloned(const CloneMap& map) override;
 
 protected:
     void Awake() override;

@@ -1,5 +1,7 @@
 #include "platform/ui/control/InputField.h"
 
+#include "platform/engine/object/CloneMap.h"
+
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/resource/TemplateProps.h"
@@ -221,6 +223,12 @@ void InputField::ApplyProperties(const JsonNode& properties) {
     _textPath = TemplateProps::GetString(properties, "textComponent", _textPath);
     _placeholderPath = TemplateProps::GetString(properties, "placeholder", _placeholderPath);
     Set(TemplateProps::GetString(properties, "text", _text), false);
+}
+
+void InputField::OnCloned(const CloneMap& map) {
+    Selectable::OnCloned(map);
+    map.Remap(_textComponent);
+    map.Remap(_placeholder);
 }
 
 }  // namespace platform

@@ -72,6 +72,7 @@ public:
     // "MultiLineSubmit", "MultiLineNewline"), "readOnly", "textComponent"
     // (default "Text"), "placeholder" (default "Placeholder").
     void ApplyProperties(const JsonNode& properties) override;
+    void OnCloned(const CloneMap& map) override;
 
 protected:
     void Awake() override;

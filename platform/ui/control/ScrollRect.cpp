@@ -1,5 +1,7 @@
 #include "platform/ui/control/ScrollRect.h"
 
+#include "platform/engine/object/CloneMap.h"
+
 #include <algorithm>
 
 #include "platform/engine/object/GameObject.h"
@@ -152,6 +154,11 @@ void ScrollRect::ApplyProperties(const JsonNode& properties) {
         properties, "movementType",
         {{"Unrestricted", MovementType::Unrestricted}, {"Clamped", MovementType::Clamped}}, _movementType);
     _scrollSensitivity = TemplateProps::GetFloat(properties, "scrollSensitivity", _scrollSensitivity);
+}
+
+void ScrollRect::OnCloned(const CloneMap& map) {
+    map.Remap(_content);
+    map.Remap(_viewport);
 }
 
 }  // namespace platform

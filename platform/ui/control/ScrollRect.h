@@ -57,6 +57,7 @@ public:
     // "Viewport"), "horizontal", "vertical", "movementType": "Unrestricted" |
     // "Clamped", "scrollSensitivity".
     void ApplyProperties(const JsonNode& properties) override;
+    void OnCloned(const CloneMap& map) override;
 
 protected:
     void Awake() override;

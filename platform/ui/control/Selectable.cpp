@@ -1,5 +1,7 @@
 #include "platform/ui/control/Selectable.h"
 
+#include "platform/engine/object/CloneMap.h"
+
 #include "framework/json/TeskJson.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/resource/TemplateProps.h"
@@ -150,6 +152,10 @@ void Selectable::ApplyProperties(const JsonNode& properties) {
         _colors.colorMultiplier =
             TemplateProps::GetFloat(*colors, "colorMultiplier", _colors.colorMultiplier);
     }
+}
+
+void Selectable::OnCloned(const CloneMap& map) {
+    map.Remap(_targetGraphic);
 }
 
 }  // namespace platform

@@ -71,6 +71,7 @@ public:
     // "highlighted", "pressed", "selected", "disabled": colours,
     // "colorMultiplier"}.
     void ApplyProperties(const JsonNode& properties) override;
+    void OnCloned(const CloneMap& map) override;
 
 protected:
     void Awake() override;

@@ -1,5 +1,7 @@
 #include "platform/ui/control/Slider.h"
 
+#include "platform/engine/object/CloneMap.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -116,6 +118,12 @@ void Slider::ApplyProperties(const JsonNode& properties) {
     _fillPath = TemplateProps::GetString(properties, "fillRect", _fillPath);
     _handlePath = TemplateProps::GetString(properties, "handleRect", _handlePath);
     SetValueWithoutNotify(TemplateProps::GetFloat(properties, "value", _value));
+}
+
+void Slider::OnCloned(const CloneMap& map) {
+    Selectable::OnCloned(map);
+    map.Remap(_fillRect);
+    map.Remap(_handleRect);
 }
 
 }  // namespace platform

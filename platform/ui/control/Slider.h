@@ -44,6 +44,7 @@ public:
     // "value", "fillRect" (default "Fill Area/Fill"), "handleRect" (default
     // "Handle Slide Area/Handle").
     void ApplyProperties(const JsonNode& properties) override;
+    void OnCloned(const CloneMap& map) override;
 
 protected:
     void Awake() override;

@@ -1,5 +1,7 @@
 #include "platform/ui/control/Toggle.h"
 
+#include "platform/engine/object/CloneMap.h"
+
 #include "platform/engine/object/GameObject.h"
 #include "platform/engine/resource/TemplateProps.h"
 #include "platform/ui/UiRefs.h"
@@ -77,6 +79,12 @@ void Toggle::ApplyProperties(const JsonNode& properties) {
     _isOn = TemplateProps::GetBool(properties, "isOn", _isOn);
     _groupPath = TemplateProps::GetString(properties, "group", _groupPath);
     _graphicPath = TemplateProps::GetString(properties, "graphic", _graphicPath);
+}
+
+void Toggle::OnCloned(const CloneMap& map) {
+    Selectable::OnCloned(map);
+    map.Remap(_group);
+    map.Remap(_graphic);
 }
 
 }  // namespace platform

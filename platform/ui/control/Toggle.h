@@ -32,6 +32,7 @@ public:
     // the ToggleGroup, "graphic": path of the check mark (default
     // "Background/Checkmark").
     void ApplyProperties(const JsonNode& properties) override;
+    void OnCloned(const CloneMap& map) override;
 
 protected:
     void Awake() override;

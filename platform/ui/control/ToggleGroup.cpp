@@ -1,5 +1,7 @@
 #include "platform/ui/control/ToggleGroup.h"
 
+#include "platform/engine/object/CloneMap.h"
+
 #include <algorithm>
 
 #include "platform/engine/resource/TemplateProps.h"
@@ -62,6 +64,11 @@ void ToggleGroup::NotifyToggleOn(Toggle& toggle, bool notify) {
 
 void ToggleGroup::ApplyProperties(const JsonNode& properties) {
     _allowSwitchOff = TemplateProps::GetBool(properties, "allowSwitchOff", _allowSwitchOff);
+}
+
+void ToggleGroup::OnCloned(const CloneMap& /*map*/) {
+    // The copied toggles register themselves when they wake up.
+    _toggles.clear();
 }
 
 }  // namespace platform

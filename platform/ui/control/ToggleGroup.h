@@ -22,6 +22,7 @@ public:
 
     // "allowSwitchOff": bool.
     void ApplyProperties(const JsonNode& properties) override;
+    void OnCloned(const CloneMap& map) override;
 
 private:
     friend class Toggle;

@@ -91,6 +91,7 @@ void ListView::SetItems(const std::vector<std::string>& ids) {
         }
         it = _rows.erase(it);
     }
+    _scrollSearched = false;
     _ids = std::move(unique);
     for (const std::string& id : _ids) {
         const auto it = _rows.find(id);
@@ -103,6 +104,7 @@ void ListView::SetItems(const std::vector<std::string>& ids) {
         row->SetActive(true);
     }
     Layout();
+    Cull();
 }
 
 bool ListView::Refresh(std::string_view id) {
@@ -144,6 +146,34 @@ void ListView::Layout() {
     }
     RectTransform& own = EnsureRectTransform(GetGameObject());
     own.SetSizeDelta({own.GetSizeDelta().x, y + _padBottom});
+}
+
+void ListView::LateUpdate() {
+    Cull();
+}
+
+void ListView::Cull() {
+    if (!_scrollSearched) {
+        _scrollSearched = true;
+        for (GameObject* object = GetGameObject().GetParent(); object && !_scroll;
+             object = object->GetParent())
+            _scroll = object->GetComponent<ScrollRect>();
+    }
+    ScrollRect* scroll = _scroll.Get();
+    const RectTransform* viewport = scroll ? scroll->GetViewport() : nullptr;
+    if (!viewport) return;
+    // Content y grows downward from its top as it scrolls up.
+    const float offset = EnsureRectTransform(GetGameObject()).GetAnchoredPosition().y;
+    const float visible = viewport->GetCanvasRect().height;
+    const float height = GetRowHeight();
+    const float step = height + _spacing;
+    for (size_t i = 0; i < _ids.size(); ++i) {
+        GameObject* row = GetRow(_ids[i]);
+        if (!row) continue;
+        const float top = _padTop + static_cast<float>(i) * step;
+        const bool inView = top + height >= offset && top <= offset + visible;
+        if (row->IsActiveSelf() != inView) row->SetActive(inView);
+    }
 }
 
 bool ListView::ScrollTo(std::string_view id) {

@@ -13,6 +13,7 @@ namespace platform {
 
 class GameObject;
 class RectTransform;
+class ScrollRect;
 
 // A list that binds one row template to a collection of items named by id:
 // the rows of a store, a friend list, a quest list. It sits on the object
@@ -27,7 +28,10 @@ class RectTransform;
 //
 // Rows are pooled: a row whose id leaves the collection is hidden and kept
 // for the next new id. A row is bound when it is created or reused and
-// when its id is refreshed, never because another item changed.
+// when its id is refreshed, never because another item changed. Inside a
+// ScrollRect, rows that lie wholly outside its viewport are deactivated
+// (they keep their binding), so a long list costs a frame what its visible
+// rows cost.
 //
 // Template properties: "rowTemplate" (resource path), "rowHeight" (canvas
 // units; default: the row template's own height), "spacing", "padding"
@@ -63,7 +67,12 @@ public:
 
     void ApplyProperties(const JsonNode& properties) override;
 
+protected:
+    void LateUpdate() override;
+
 private:
+    // Activates the rows that overlap the viewport, deactivates the others.
+    void Cull();
     GameObject* TakeRow();
     void Bind(GameObject& row, const std::string& id);
     void Layout();
@@ -79,6 +88,8 @@ private:
     std::vector<std::string> _ids;
     std::map<std::string, ObjectRef<GameObject>, std::less<>> _rows;
     std::vector<ObjectRef<GameObject>> _pool;
+    ObjectRef<ScrollRect> _scroll;
+    bool _scrollSearched = false;
 };
 
 }  // namespace platform

@@ -107,10 +107,10 @@ TEST_F(SceneKitTest, TheSceneControllerIsOneInstanceWithTheSceneAndEndsItsSubscr
     EXPECT_TRUE(DemoScene::Instance()->IsSettled());
 
     // A second controller destroys itself and leaves the instance alone.
-    GameObject& second = GetEngine().CreateObject("Second");
-    second.AddComponent<DemoScene>();
+    ObjectRef<GameObject> second = &GetEngine().CreateObject("Second");
+    second->AddComponent<DemoScene>();
     Step();
-    EXPECT_TRUE(second.IsDestroyed());
+    EXPECT_EQ(second.Get(), nullptr);  // gone at the end of its first frame
     EXPECT_NE(DemoScene::Instance(), nullptr);
 
     event.Invoke(7);

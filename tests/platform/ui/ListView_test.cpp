@@ -85,7 +85,7 @@ TEST_F(ListViewTest, TwoHundredRowsUpdateOneRowWithoutRebuildingTheOthers) {
     EXPECT_TRUE(list->Refresh("offer-57"));
     EXPECT_EQ(TotalBinds(), 201);
     EXPECT_EQ(bindCount["offer-57"], 2);
-    EXPECT_EQ(driver.GetText("Canvas/Scroll/Viewport/Content/offer-57/Price"), "999");
+    EXPECT_EQ(Bind<Text>(*list->GetRow("offer-57"), "Price")->GetText(), "999");
     // Setting the same collection again keeps every row object and binds none.
     list->SetItems(ids);
     EXPECT_EQ(TotalBinds(), 201);
@@ -132,11 +132,16 @@ TEST_F(ListViewTest, RowsFollowTheOrderOfTheCollectionFromTheTop) {
 TEST_F(ListViewTest, ScrollingBringsARowIntoView) {
     list->SetItems(MakeItems(50));
     headless.Step();
+    // Rows outside the viewport are not drawn (nor laid out or hit).
+    EXPECT_TRUE(driver.IsShown("Canvas/Scroll/Viewport/Content/offer-0/Name"));
+    EXPECT_FALSE(driver.IsShown("Canvas/Scroll/Viewport/Content/offer-40/Name"));
     EXPECT_FALSE(driver.Click("Canvas/Scroll/Viewport/Content/offer-40"));
     ASSERT_TRUE(list->ScrollTo("offer-40"));
     headless.Step();
     EXPECT_TRUE(driver.IsShown("Canvas/Scroll/Viewport/Content/offer-40/Name"));
     EXPECT_TRUE(driver.Click("Canvas/Scroll/Viewport/Content/offer-40")) << driver.GetLastError();
+    EXPECT_FALSE(driver.IsShown("Canvas/Scroll/Viewport/Content/offer-0/Name"));
+    EXPECT_EQ(bindCount["offer-40"], 1);
 }
 
 TEST_F(ListViewTest, RepeatedIdsAreShownOnceAndReported) {
