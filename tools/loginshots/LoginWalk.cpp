@@ -69,8 +69,10 @@ bool LoginWalk::Fill(const std::string& path, const std::string& text) {
 
 bool LoginWalk::Run() {
     auto scene = [] { return LoginScene::Instance(); };
+    // The first start also starts the embedded servers in a fresh data
+    // folder, which takes long in a sanitizer build on a busy machine.
     if (!WaitFor(
-            "the terms dialog", [&] { return scene() && IsShown("Canvas/PolicyDlg/Dialog"); }, 60.0))
+            "the terms dialog", [&] { return scene() && IsShown("Canvas/PolicyDlg/Dialog"); }, 180.0))
         return false;
     if (!Shot("policy") || !Press("Canvas/PolicyDlg/Dialog/Buttons/AcceptBt")) return false;
 
