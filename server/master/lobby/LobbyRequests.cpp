@@ -1,20 +1,10 @@
 #include "server/master/lobby/LobbyRequests.h"
 
 #include "framework/encoding/TeskByte.h"
-#include "framework/encoding/TeskByteError.h"
+#include "server/master/protocol/PayloadReader.h"
 
 namespace LobbyRequests {
 namespace {
-
-template <class T, class Read>
-std::optional<T> ReadWith(std::span<const uint8_t> payload, Read read) {
-    try {
-        TeskByte reader(ByteArray(payload.begin(), payload.end()));
-        return read(reader);
-    } catch (const TeskByteError&) {
-        return std::nullopt;
-    }
-}
 
 RequestRoomInfo ReadRequest(TeskByte& reader) {
     auto request = RequestRoomInfo::CreateFromByteData(reader);
@@ -24,11 +14,11 @@ RequestRoomInfo ReadRequest(TeskByte& reader) {
 }  // namespace
 
 std::optional<CreateMatch> ReadCreateMatch(std::span<const uint8_t> payload) {
-    return ReadWith<CreateMatch>(payload, [](TeskByte& r) { return CreateMatch{ReadRequest(r)}; });
+    return ReadPayloadWith<CreateMatch>(payload, [](TeskByte& r) { return CreateMatch{ReadRequest(r)}; });
 }
 
 std::optional<Invite> ReadInvite(std::span<const uint8_t> payload) {
-    return ReadWith<Invite>(payload, [](TeskByte& r) {
+    return ReadPayloadWith<Invite>(payload, [](TeskByte& r) {
         Invite req;
         req.friendId = r.ReadUInt();
         req.request = ReadRequest(r);
@@ -37,7 +27,7 @@ std::optional<Invite> ReadInvite(std::span<const uint8_t> payload) {
 }
 
 std::optional<InviteAnswer> ReadInviteAnswer(std::span<const uint8_t> payload) {
-    return ReadWith<InviteAnswer>(payload, [](TeskByte& r) {
+    return ReadPayloadWith<InviteAnswer>(payload, [](TeskByte& r) {
         InviteAnswer req;
         req.answer = r.ReadByte();
         req.inviterId = r.ReadUInt();
@@ -48,7 +38,7 @@ std::optional<InviteAnswer> ReadInviteAnswer(std::span<const uint8_t> payload) {
 }
 
 std::optional<Join> ReadJoin(std::span<const uint8_t> payload) {
-    return ReadWith<Join>(payload, [](TeskByte& r) {
+    return ReadPayloadWith<Join>(payload, [](TeskByte& r) {
         Join req;
         req.channel = r.ReadInt();
         req.roomId = r.ReadLong();
@@ -60,7 +50,7 @@ std::optional<Join> ReadJoin(std::span<const uint8_t> payload) {
 }
 
 std::optional<PlayAnswer> ReadPlayAnswer(std::span<const uint8_t> payload) {
-    return ReadWith<PlayAnswer>(payload, [](TeskByte& r) {
+    return ReadPayloadWith<PlayAnswer>(payload, [](TeskByte& r) {
         PlayAnswer req;
         req.select = r.ReadByte();
         req.roomId = r.ReadLong();
@@ -69,15 +59,15 @@ std::optional<PlayAnswer> ReadPlayAnswer(std::span<const uint8_t> payload) {
 }
 
 std::optional<int32_t> ReadInt(std::span<const uint8_t> payload) {
-    return ReadWith<int32_t>(payload, [](TeskByte& r) { return r.ReadInt(); });
+    return ReadPayloadWith<int32_t>(payload, [](TeskByte& r) { return r.ReadInt(); });
 }
 
 std::optional<uint32_t> ReadUInt(std::span<const uint8_t> payload) {
-    return ReadWith<uint32_t>(payload, [](TeskByte& r) { return r.ReadUInt(); });
+    return ReadPayloadWith<uint32_t>(payload, [](TeskByte& r) { return r.ReadUInt(); });
 }
 
 std::optional<int64_t> ReadLong(std::span<const uint8_t> payload) {
-    return ReadWith<int64_t>(payload, [](TeskByte& r) { return r.ReadLong(); });
+    return ReadPayloadWith<int64_t>(payload, [](TeskByte& r) { return r.ReadLong(); });
 }
 
 }  // namespace LobbyRequests

@@ -1,21 +1,10 @@
 #include "server/master/protocol/MasterRequests.h"
 
 #include "framework/encoding/TeskByte.h"
-#include "framework/encoding/TeskByteError.h"
+#include "server/master/protocol/PayloadReader.h"
 
 namespace MasterRequests {
 namespace {
-
-// Runs `read` over a reader of the payload; none when it throws.
-template <class T, class Read>
-std::optional<T> ReadWith(std::span<const uint8_t> payload, Read read) {
-    try {
-        TeskByte reader(ByteArray(payload.begin(), payload.end()));
-        return read(reader);
-    } catch (const TeskByteError&) {
-        return std::nullopt;
-    }
-}
 
 std::optional<JsonNode> ParseObject(const std::string& text) {
     auto node = TeskJson::TryParse(text);
@@ -26,7 +15,7 @@ std::optional<JsonNode> ParseObject(const std::string& text) {
 }  // namespace
 
 std::optional<AppConnect> ReadAppConnect(std::span<const uint8_t> payload) {
-    return ReadWith<AppConnect>(payload, [](TeskByte& r) -> std::optional<AppConnect> {
+    return ReadPayloadWith<AppConnect>(payload, [](TeskByte& r) -> std::optional<AppConnect> {
         auto node = ParseObject(r.ReadUTF8String());
         if (!node) return std::nullopt;
         AppConnect req;
@@ -37,7 +26,7 @@ std::optional<AppConnect> ReadAppConnect(std::span<const uint8_t> payload) {
 }
 
 std::optional<Login> ReadLogin(std::span<const uint8_t> payload) {
-    return ReadWith<Login>(payload, [](TeskByte& r) -> std::optional<Login> {
+    return ReadPayloadWith<Login>(payload, [](TeskByte& r) -> std::optional<Login> {
         Login req;
         req.userId = r.ReadUInt();
         req.gkey = r.ReadUTF8String();
@@ -46,17 +35,17 @@ std::optional<Login> ReadLogin(std::span<const uint8_t> payload) {
 }
 
 std::optional<SetName> ReadSetName(std::span<const uint8_t> payload) {
-    return ReadWith<SetName>(
+    return ReadPayloadWith<SetName>(
         payload, [](TeskByte& r) -> std::optional<SetName> { return SetName{r.ReadUTF8String()}; });
 }
 
 std::optional<IdRequest> ReadIdRequest(std::span<const uint8_t> payload) {
-    return ReadWith<IdRequest>(
+    return ReadPayloadWith<IdRequest>(
         payload, [](TeskByte& r) -> std::optional<IdRequest> { return IdRequest{r.ReadUInt()}; });
 }
 
 std::optional<UseItem> ReadUseItem(std::span<const uint8_t> payload) {
-    return ReadWith<UseItem>(payload, [](TeskByte& r) -> std::optional<UseItem> {
+    return ReadPayloadWith<UseItem>(payload, [](TeskByte& r) -> std::optional<UseItem> {
         UseItem req;
         req.itemId = r.ReadUInt();
         auto node = ParseObject(r.ReadUTF8String());
@@ -67,7 +56,7 @@ std::optional<UseItem> ReadUseItem(std::span<const uint8_t> payload) {
 }
 
 std::optional<PlayerAction> ReadPlayerAction(std::span<const uint8_t> payload) {
-    return ReadWith<PlayerAction>(payload, [](TeskByte& r) -> std::optional<PlayerAction> {
+    return ReadPayloadWith<PlayerAction>(payload, [](TeskByte& r) -> std::optional<PlayerAction> {
         PlayerAction req;
         req.action = r.ReadInt();
         if (req.action == 1) {
@@ -79,7 +68,7 @@ std::optional<PlayerAction> ReadPlayerAction(std::span<const uint8_t> payload) {
 }
 
 std::optional<Report> ReadReport(std::span<const uint8_t> payload) {
-    return ReadWith<Report>(payload, [](TeskByte& r) -> std::optional<Report> {
+    return ReadPayloadWith<Report>(payload, [](TeskByte& r) -> std::optional<Report> {
         Report req;
         req.reportType = r.ReadByte();
         req.text = r.ReadUTF8String();
@@ -91,7 +80,7 @@ std::optional<Report> ReadReport(std::span<const uint8_t> payload) {
 }
 
 std::optional<PlayError> ReadPlayError(std::span<const uint8_t> payload) {
-    return ReadWith<PlayError>(payload, [](TeskByte& r) -> std::optional<PlayError> {
+    return ReadPayloadWith<PlayError>(payload, [](TeskByte& r) -> std::optional<PlayError> {
         PlayError req;
         req.kind = r.ReadByte();
         auto node = ParseObject(r.ReadUTF8String());
@@ -102,7 +91,7 @@ std::optional<PlayError> ReadPlayError(std::span<const uint8_t> payload) {
 }
 
 std::optional<ActiveStatus> ReadActiveStatus(std::span<const uint8_t> payload) {
-    return ReadWith<ActiveStatus>(
+    return ReadPayloadWith<ActiveStatus>(
         payload, [](TeskByte& r) -> std::optional<ActiveStatus> { return ActiveStatus{r.ReadByte()}; });
 }
 
