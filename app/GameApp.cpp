@@ -1,9 +1,11 @@
 #include "app/GameApp.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <stdexcept>
+#include <thread>
 
 #include "app/SceneCatalog.h"
 #include "app/SettleReporter.h"
@@ -129,11 +131,21 @@ bool GameApp::IsSceneSettled() const {
 bool GameApp::RunUntilSettled(double timeoutSeconds) {
     ISystemBackend& system = _backend->System();
     const double deadline = system.GetRealtime() + timeoutSeconds;
+    // Headless time runs ahead of the wall clock, while what a scene waits
+    // for (the servers starting, their answers) takes real time: the wait
+    // ends only once both clocks have passed the time-out.
+    const auto wallDeadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    const auto isTimedOut = [&] {
+        return system.GetRealtime() >= deadline && std::chrono::steady_clock::now() >= wallDeadline;
+    };
     // At least one frame, so that a pending scene load has happened.
     do {
         StepPaced();
         if (_engine->HasQuit()) return false;
-    } while (!IsSceneSettled() && system.GetRealtime() < deadline);
+        if (_headless && system.GetRealtime() >= deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (!IsSceneSettled() && !isTimedOut());
     if (!IsSceneSettled()) return false;
     StepPaced();
     return true;

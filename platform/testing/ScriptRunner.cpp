@@ -1,8 +1,10 @@
 #include "platform/testing/ScriptRunner.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 #include "platform/testing/UiDriver.h"
 
@@ -116,9 +118,15 @@ std::optional<std::vector<std::string>> ScriptRunner::Split(std::string_view lin
 }
 
 bool ScriptRunner::WaitFor(const std::function<bool()>& condition, double seconds) {
+    // Headless time runs ahead of the wall clock, while what a script waits
+    // for may take real time (servers answering): a wait fails only once
+    // both clocks have passed its time-out.
     const double deadline = _host.now() + seconds;
+    const auto wallDeadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!condition()) {
-        if (_host.now() >= deadline) return false;
+        const bool isPastDeadline = _host.now() >= deadline;
+        if (isPastDeadline && std::chrono::steady_clock::now() >= wallDeadline) return false;
+        if (isPastDeadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         _host.stepFrame();
     }
     return true;

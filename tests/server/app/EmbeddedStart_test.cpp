@@ -63,7 +63,9 @@ static std::string TryAFailedStart() {
     config.dataDir = dir.Path() / "data";
     config.webPort = web.port;
     config.adminPort = admin.port;
-    config.idpPort = config.hostPort = 0;
+    // Every other listener on an OS-assigned port: the default master port
+    // may be held by another test's servers.
+    config.idpPort = config.hostPort = config.masterPort = 0;
     config.idpSim = true;
     try {
         StartServers(config);
