@@ -9,7 +9,7 @@
 #include "framework/encoding/TeskByteList.h"
 #include "framework/lang/TeskLang.h"
 #include "framework/log/TeskLog.h"
-#include "net/frame/TeskNetPacket.h"
+#include "net/client/TeskNetPacket.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/object/GameObject.h"
 #include "platform/ui/control/Button.h"
@@ -357,7 +357,7 @@ void PlayScene::ProcessRoomLoad() {
 
 void PlayScene::HandleLoadMatch(TeskByte& reader) {
     const HostMessageReader::LoadMatch load = HostMessageReader::ReadLoadMatch(reader);
-    std::optional<JsonNode> loadNode = TeskJson::Parse(load.loadNodeText);
+    std::optional<JsonNode> loadNode = TeskJson::TryParse(load.loadNodeText);
     _isStartPlay = load.isStartPlay;
     _loadReady = load.ready;
     _startTurnTimeMs = load.turnStartMs;
