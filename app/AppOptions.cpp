@@ -69,6 +69,17 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
     app.add_option("--ai-player", aiPlayer, "Play scene: the computer also plays these sides (1, 2 or both)")
         ->check(CLI::IsMember({"none", "1", "2", "both"}));
     app.add_flag("--exit-on-end", options.play.isExitOnEnd, "Play scene: quit once the game has ended");
+    // The online developer entry.
+    bool online = false;
+    PlaySceneOnlineEntry entry;
+    app.add_flag("--online", online, "Play scene: join a room on a host (with --host-port, --room, --player-id, --token)");
+    app.add_option("--host-addr", entry.hostAddr, "Online: the host's address (default 127.0.0.1)");
+    app.add_option("--host-port", entry.hostPort, "Online: the host's port")->check(CLI::Range(1, 65535));
+    app.add_option("--room", entry.roomId, "Online: the room id");
+    app.add_option("--player-id", entry.playerId, "Online: this player's id");
+    app.add_option("--name", entry.name, "Online: this player's name");
+    app.add_option("--token", entry.token, "Online: this player's game token");
+    app.add_flag("--viewer", entry.isViewer, "Online: join as a viewer");
     bool noServers = false;
     app.add_flag("--no-embedded-servers", noServers,
                  "Never start the reference servers in this process (only connect to running ones)");
@@ -82,6 +93,19 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
         std::cerr << "thaichess: --headless needs --script\n";
         exitCode = 2;
         return std::nullopt;
+    }
+    if (online) {
+        if (entry.hostPort == 0 || entry.roomId == 0 || entry.playerId == 0 || entry.token.empty()) {
+            std::cerr << "thaichess: --online needs --host-port, --room, --player-id and --token\n";
+            exitCode = 2;
+            return std::nullopt;
+        }
+        if (!mode.empty()) {
+            std::cerr << "thaichess: --online and --mode exclude each other\n";
+            exitCode = 2;
+            return std::nullopt;
+        }
+        options.play.online = entry;
     }
     if (!mode.empty()) options.play.mode = mode == "ai" ? ThaiChessPlayMode::AI : ThaiChessPlayMode::Local;
     options.play.side = static_cast<ThaiChessPlaySide>(side);

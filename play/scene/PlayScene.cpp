@@ -103,7 +103,13 @@ void PlayScene::Awake() {
     ClientManager& cliMgr = ClientManager::EnsureCreated(engine, _options.managerOptions);
     _cliMgr = &cliMgr;
     ApplyDeveloperEntry(cliMgr);
+    ApplyOnlineEntry(cliMgr);
     _playMode = cliMgr._playMode;
+    if (IsOnline()) {
+        const ClientJoinRoomInfo& join = cliMgr._joinRoomInfo;
+        _isViewer = join._rchaType == RoomChaType::Viewer;
+        _isWaitPlayer = join._roomInfo && !join._roomInfo->_isMatch;
+    }
 
     _click = std::make_unique<ClickInputActions>(engine.GetInput());
     _click->MouseLeftPress().OnReleased().Add(
@@ -130,6 +136,7 @@ void PlayScene::ApplyDeveloperEntry(ClientManager& cliMgr) {
 void PlayScene::OnDestroy() {
     if (_instance != this) return;
     if (_match && _matchListenerId) _match->RemoveListener(_matchListenerId);
+    UnsubscribeClientEvents();
     if (ChessAIBody* ai = _chessAIBody.Get()) ai->Cancel();
     if (_click) _click->Disable();
     _click.reset();
@@ -138,7 +145,14 @@ void PlayScene::OnDestroy() {
 
 void PlayScene::Start() {
     if (_instance != this) return;
-    if (GameObject* canvas = GetEngine().FindObject(PopupManager::kCanvasName)) InitUi(*canvas);
+    GameObject* canvas = GetEngine().FindObject(PopupManager::kCanvasName);
+    if (canvas) InitUi(*canvas);
+    SubscribeClientEvents();
+    if (IsOnline()) {
+        if (canvas) InitOnlineUi(*canvas);
+        StartOnline();
+        return;
+    }
     InitScene();
 }
 
@@ -255,20 +269,34 @@ void PlayScene::LoadMatch(const std::optional<JsonNode>& loadNode) {
     if (_cliMgr) _cliMgr->LoadAutoShowAd();
     const JsonNode* config = TeskJson::Find(*loadNode, "matchConfig");
     _matchConfigNode = config && config->is_object() ? *config : JsonNode::object();
+    // Online the host keeps the clock: the scene's session is never timed.
+    const bool isTimed = !IsOnline();
     if (const JsonNode* game = TeskJson::Find(*loadNode, "game")) {
         std::string reason;
-        if (!_match->LoadGame(*game, reason)) return fail("the game was refused: " + reason);
+        if (!_match->LoadGame(*game, reason, isTimed)) return fail("the game was refused: " + reason);
     } else {
-        int32_t minutes = ReadMinutes(_matchConfigNode);
+        int64_t minutes = ReadMinutes(_matchConfigNode);
         if (minutes <= 0) minutes = DEF_THINK_TIME_MINUTE;
-        _match->NewGame(minutes * 60000);
+        _match->NewGame(TeskNetNumber::Clamp<int32_t>(minutes * 60000), isTimed);
     }
     const JsonNode* p1 = TeskJson::Find(_matchConfigNode, "p1");
     const JsonNode* p2 = TeskJson::Find(_matchConfigNode, "p2");
     if (!p1 || !p1->is_object() || !p2 || !p2->is_object()) return fail("p1 or p2 missing");
-    if (_playSide == ThaiChessPlaySide::None && _cliMgr) {
+    if (_isViewer) {
+        _playSide = ThaiChessPlaySide::Player1;
+    } else if (_playSide == ThaiChessPlaySide::None && _cliMgr) {
+        // By the player's id first: two players may carry the same name.
+        const uint32_t id = _cliMgr->_playerData._id;
+        auto hasId = [id](const JsonNode& side) {
+            const JsonNode* value = TeskJson::Find(side, "id");
+            return id != 0 && value && value->is_number_unsigned() && value->get<uint64_t>() == id;
+        };
         const std::string& name = _cliMgr->_playerData._name;
-        if (TeskJson::GetString(*p1, "name", "") == name)
+        if (hasId(*p1))
+            _playSide = ThaiChessPlaySide::Player1;
+        else if (hasId(*p2))
+            _playSide = ThaiChessPlaySide::Player2;
+        else if (TeskJson::GetString(*p1, "name", "") == name)
             _playSide = ThaiChessPlaySide::Player1;
         else if (TeskJson::GetString(*p2, "name", "") == name)
             _playSide = ThaiChessPlaySide::Player2;
@@ -306,7 +334,9 @@ void PlayScene::GameInit() {
         panel->SetTime(_match->GetRemainingMs(side));
     }
     _shownTimeSec[0] = _shownTimeSec[1] = -1;
-    SetViewPlaySide(_playSide);
+    // A viewer keeps the side it watched from; a player sees its own side.
+    const ThaiChessPlaySide viewSide = _cliMgr ? _cliMgr->_joinRoomInfo._viewPlaySide : ThaiChessPlaySide::None;
+    SetViewPlaySide(_isViewer && viewSide != ThaiChessPlaySide::None ? viewSide : _playSide);
     if (board) {
         if (const ChessMoveData* last = _match->GetCtrl()._board.GetLastMoveData())
             board->UpdateLastMove(*last);
@@ -319,6 +349,10 @@ void PlayScene::CheckLoadFin() {
     if (!_isLoadUiFin || !_isLoadMatchFin || !_isShowAdFin || _isLoadBlocked || _isLoadFin) return;
     _isLoadFin = true;
     if (_isQuit) return;
+    if (IsOnline()) {
+        CheckLoadFinOnline();
+        return;
+    }
     StartTurn();
 }
 
@@ -336,6 +370,7 @@ size_t PlayScene::GetMoveCount() const {
 bool PlayScene::IsHumanTurn() const {
     if (!_match || !_match->IsTurnStarted() || _isMoving) return false;
     if (_playMode == ThaiChessPlayMode::Local) return true;
+    if (IsOnline() && (_isViewer || _isMoveSent || _isQuit)) return false;
     return _match->GetTurnPlaySide() == _playSide && !_match->IsComputerTurn();
 }
 
@@ -348,6 +383,17 @@ bool PlayScene::IsComputerMoveStillDue(uint64_t gameSerial, ThaiChessPlaySide si
 void PlayScene::StartTurn() {
     if (!_match || _isQuit) return;
     const bool isStarted = _match->StartTurn();
+    if (_match->IsOver() && IsOnline()) {
+        // The host decides the end: a player reports what it found.
+        if (_match->GetCtrl()._data._end == ThaiChessEnd::Error) {
+            ReportPlayError(PlayError::StartTurn);
+        } else {
+            DeselectChess();
+            if (BoardBodyCtrl* board = _boardBodyCtrl.Get()) board->EnableChessCollider(false);
+            ReportEndOnline();
+        }
+        return;
+    }
     if (_match->IsOver()) {
         // Ended at this turn start (the event showed it), or arrived ended:
         // then it is shown, but its result was recorded where it ended.
@@ -355,9 +401,10 @@ void PlayScene::StartTurn() {
         return;
     }
     if (!isStarted) {
-        ReportPlayError(PlayError::StartTurn, JsonNode::object());
+        ReportPlayError(PlayError::StartTurn);
         return;
     }
+    if (IsOnline()) StartOnlineTurn();
     const ThaiChessPlaySide side = _match->GetTurnPlaySide();
     BoardBodyCtrl* board = _boardBodyCtrl.Get();
     if (board && GetMoveCount() > 0) board->ShowLastMove(true);
@@ -380,11 +427,16 @@ void PlayScene::StartTurn() {
 
     DeselectChess();
     const bool isHuman = IsHumanTurn();
+    int32_t limit0 = 0;
+    int32_t start0 = 0;
     if (board) {
         board->EnableChessColliderByPlayer(side, isHuman);
         board->EnableChessColliderByPlayer(ThaiChessUtil::GetFoePlaySide(side), false);
     }
     const ChessGameData& data = _match->GetCtrl()._data;
+    if (IsOnline() && isHuman && ((data.IsCounting() && data._countingPlaySide != side) ||
+                                  _match->GetAllowedCount(limit0, start0) != CountingType::None))
+        ShowButton(_cancelMatchBt, false);
     ShowButton(_advPlayerDrawBt, isHuman && data.IsCounting() && data._countingPlaySide != side);
     int32_t limit = 0;
     int32_t startNumber = 0;
@@ -403,7 +455,10 @@ void PlayScene::StartTurn() {
 void PlayScene::UpdateClockUi(bool isForce) {
     if (!_match) return;
     for (ThaiChessPlaySide side : {ThaiChessPlaySide::Player1, ThaiChessPlaySide::Player2}) {
-        const int32_t remaining = _match->GetRemainingMs(side);
+        const bool isOnlineClock = IsOnline() && _turnThinkTimeMs >= 0 && side == _match->GetTurnPlaySide();
+        const int32_t remaining =
+            isOnlineClock ? TeskNetNumber::Clamp<int32_t>(TeskNetNumber::ShownRemainingMs(_turnThinkTimeMs))
+                          : _match->GetRemainingMs(side);
         const int32_t seconds = remaining / 1000;
         int32_t& shown = _shownTimeSec[side == ThaiChessPlaySide::Player1 ? 0 : 1];
         if (!isForce && shown == seconds) continue;
@@ -532,6 +587,19 @@ void PlayScene::MoveToMoveTarget(int32_t x, int32_t y, bool isAi) {
     }
     ShowButton(_startCountingBt, false);
     ShowButton(_advPlayerDrawBt, false);
+    if (IsOnline()) {
+        // Nothing is played here: the host relays the move back.
+        const ChessMoveData* found = _match->GetCtrl().GetMoveData(chessId, x, y);
+        if (!found) {
+            JsonNode detail = JsonNode::object();
+            detail["move"] = "";
+            ReportPlayError(PlayError::Move, detail);
+            return;
+        }
+        DeselectChess();
+        SendMoveOnline(*found);
+        return;
+    }
     const ChessMatchRefusal refusal = _match->Move(side, chessId, x, y);
     if (refusal == ChessMatchRefusal::None) {
         if (const ChessMoveData* played = _match->GetCtrl()._board.GetLastMoveData()) MoveChess(*played);
@@ -561,6 +629,13 @@ void PlayScene::MoveChess(const ChessMoveData& moveData) {
 void PlayScene::OnMoveCompleted(uint64_t gameSerial) {
     if (gameSerial != _gameSerial || !_isMoving) return;
     _isMoving = false;
+    if (IsOnline()) {
+        // Once per move, and not when the next turn has already begun.
+        if (_isMoveCompleted) return;
+        _isMoveCompleted = true;
+        SendPlayerReady(ThaiChessReady::MoveChess);
+        return;
+    }
     StartTurn();
 }
 
@@ -679,6 +754,8 @@ void PlayScene::SetViewPlaySide(ThaiChessPlaySide side) {
 // ---- The end ----
 
 void PlayScene::OnMatchEvent(const ChessMatchEvent& event) {
+    // Online the end is the host's (SV_END_GAME).
+    if (IsOnline()) return;
     if (event._type == ChessMatchEvent::Type::GameEnded) EndGame(true);
 }
 
@@ -694,15 +771,25 @@ void PlayScene::EndGame(bool isRecord) {
     UpdateClockUi(true);
     const ChessGameData& data = _match->GetCtrl()._data;
     if (EndGameUI* ui = _endGameUi.Get()) {
-        ui->SetResult(_playSide, data._winPlaySide);
+        ui->SetResult(_isViewer ? _viewPlaySide : _playSide, data._winPlaySide);
         ui->SetDescTxt(Tr(EndSid(data._end)));
-        ui->SetReward(0, 0);
+        int64_t point = 0;
+        if (IsOnline() && !_isViewer) {
+            const BoardBodyCtrl* board = _boardBodyCtrl.Get();
+            const ClientPlayPlayerData* mine = board ? board->GetClientPlayPlayerData(_playSide) : nullptr;
+            point = TeskNetNumber::ShownPointChange(mine ? mine->_stats._point : 0.0, _endPointChange);
+        }
+        ui->SetReward(TeskNetNumber::Clamp<int32_t>(point), IsOnline() && !_isViewer ? _endCoinChange : 0);
+        ui->ShowRematchAndReport(IsOnline() && !_isViewer);
     }
+    _turnThinkTimeMs = -1;
+    ShowButton(_cancelMatchBt, false);
     ShowButton(_proposeBt, false);
     ShowButton(_startCountingBt, false);
     ShowButton(_advPlayerDrawBt, false);
     ShowButton(_confirmMoveBt, false);
     _proposeDlg.Show(false);
+    if (_isViewer) isRecord = false;
     if (isRecord && _cliMgr) {
         PlayerMatchData matchData;
         matchData._playMode = _playMode;
@@ -724,8 +811,10 @@ void PlayScene::EndGame(bool isRecord) {
 }
 
 void PlayScene::QuitScene() {
-    if (_isQuit) return;
+    if (_isSceneLeft) return;
+    _isSceneLeft = true;
     _isQuit = true;
+    UnsubscribeClientEvents();
     if (ChessAIBody* ai = _chessAIBody.Get()) ai->Cancel();
     if (_match && _matchListenerId) {
         _match->RemoveListener(_matchListenerId);
@@ -733,28 +822,12 @@ void PlayScene::QuitScene() {
     }
     if (!_cliMgr) return;
     _cliMgr->HostDisconnect();
-    _cliMgr->_lastGameNode = SaveGame();
+    if (!_isViewer) _cliMgr->_lastGameNode = SaveGame();
     _cliMgr->_joinRoomInfo._isReloadRoom = false;
     _cliMgr->_joinRoomInfo._isReconnect = false;
     const auto& master = _cliMgr->GetMasterClient();
     const bool isConnected = master && _cliMgr->_connectState == ConnectState::Connected;
     _cliMgr->LoadScene(_cliMgr->_isOfflineMode || !isConnected ? TCScene::Login : TCScene::Home);
-}
-
-void PlayScene::ReportPlayError(PlayError kind, const JsonNode& detail) {
-    _lastPlayError = kind;
-    JsonNode report = JsonNode::object();
-    report["kind"] = static_cast<int32_t>(kind);
-    report["detail"] = detail;
-    report["save"] = SaveGame();
-    TeskLog::Log(LogLevel::Error, "[PlayError]\t" + TeskJson::ToText(report));
-    if (_isQuit) return;
-    if (PopupManager* popups = PopupManager::Instance()) {
-        PopupManager::DestroyPopup(_popup);
-        _popup = popups->ShowOkPopup(
-            Tr("SID_FAIL"), Tr(kind == PlayError::LoadMatch ? "SID_LOAD_MATCH_FAIL" : "SID_PLAY_ERROR"),
-            [this](TeskSelect, const std::any&) { QuitScene(); });
-    }
 }
 
 // ---- The developer save file and keys ----
@@ -769,6 +842,11 @@ JsonNode PlayScene::SaveGame() const {
     node["playSide"] = SideNumber(_playSide);
     if (!_matchConfigNode.empty()) node["matchConfig"] = _matchConfigNode;
     node["playMode"] = static_cast<int32_t>(_playMode);
+    if (IsOnline() && _cliMgr && _cliMgr->_joinRoomInfo._roomInfo) {
+        JsonNode room = JsonNode::object();
+        room["id"] = _cliMgr->_joinRoomInfo._roomInfo->_roomId;
+        node["room"] = std::move(room);
+    }
     if (_match) node["game"] = _match->GetCtrl().Save();
     return node;
 }
@@ -843,11 +921,14 @@ void PlayScene::HandleDeveloperKeys() {
     if (!_cliMgr || !_cliMgr->_isTestMode || !_cliMgr->_isTestActive) return;
     const Input& input = GetEngine().GetInput();
     std::string error;
+    // Online the host owns the game: loading, restarting a turn, redo and
+    // take-back would change it behind the host's back.
+    const bool isLocalGame = !IsOnline();
     if (input.GetKeyDown(KeyCode::Alpha1)) {
         if (!WriteSaveFile(error)) TeskLog::Log(LogLevel::Error, "[Save]\t" + error);
-    } else if (input.GetKeyDown(KeyCode::Alpha2)) {
+    } else if (isLocalGame && input.GetKeyDown(KeyCode::Alpha2)) {
         if (!LoadSaveFile(error)) TeskLog::Log(LogLevel::Error, "[Load]\t" + error);
-    } else if (input.GetKeyDown(KeyCode::Alpha3)) {
+    } else if (isLocalGame && input.GetKeyDown(KeyCode::Alpha3)) {
         StartTurn();
     } else if (input.GetKeyDown(KeyCode::Alpha4)) {
         _cliMgr->MasterDisconnect();
@@ -856,9 +937,11 @@ void PlayScene::HandleDeveloperKeys() {
     } else if (input.GetKeyDown(KeyCode::Alpha6)) {
         _isLoadBlocked = !_isLoadBlocked;
         if (!_isLoadBlocked) CheckLoadFin();
+    } else if (input.GetKeyDown(KeyCode::Alpha7)) {
+        _isBlockSendReady = !_isBlockSendReady;
     } else if (input.GetKeyDown(KeyCode::Alpha8)) {
         ReportPlayError(PlayError::NetMsg, JsonNode::object());
-    } else if (input.GetKeyDown(KeyCode::Alpha0)) {
+    } else if (isLocalGame && input.GetKeyDown(KeyCode::Alpha0)) {
         TakeBack();
     }
 }
@@ -868,12 +951,17 @@ void PlayScene::HandleDeveloperKeys() {
 void PlayScene::Update() {
     if (_instance != this) return;
     HandleDeveloperKeys();
-    if (!_match) return;
-    // Every request settles the clock at its own moment; this catches a
-    // side whose time runs out while it thinks.
-    _match->Tick();
-    UpdateClockUi(false);
     const int64_t now = AppTimeMs();
+    if (IsOnline()) UpdateOnlineDuties(now);
+    if (!_match) return;
+    if (IsOnline()) {
+        UpdateOnlineClock();
+    } else {
+        // Every request settles the clock at its own moment; this catches a
+        // side whose time runs out while it thinks.
+        _match->Tick();
+        UpdateClockUi(false);
+    }
     if (_checkTxtTime >= 0 && now > _checkTxtTime) {
         _checkTxtTime = -1;
         if (GameObject* check = _checkTxt.Get()) check->SetActive(false);
@@ -890,5 +978,8 @@ std::string PlayScene::Tr(const std::string& sid) const {
 }
 
 int64_t PlayScene::AppTimeMs() const {
-    return _options.clock ? _options.clock->NowMs() : ChessSteadyClock::Instance().NowMs();
+    if (_options.clock) return _options.clock->NowMs();
+    // Online times are compared with the host's: the application clock (UTC).
+    if (IsOnline() && _cliMgr) return _cliMgr->GetAppTimeMs();
+    return ChessSteadyClock::Instance().NowMs();
 }

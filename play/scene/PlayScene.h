@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "data/common/TCHMsgId.h"
 #include "framework/json/TeskJson.h"
+#include "framework/util/TeskNetNumber.h"
 #include "platform/engine/input/ClickInputActions.h"
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/math/Vector3.h"
@@ -14,7 +17,10 @@
 #include "platform/engine/object/TrackedObject.h"
 #include "play/panels/ProposeDlg.h"
 #include "play/panels/TextLimitTimePanel.h"
+#include "play/online/HostMessages.h"
+#include "play/online/HostClock.h"
 #include "play/scene/PlaySceneOptions.h"
+#include "ui/popup/TeskSelect.h"
 #include "rules/match/ChessMatchSession.h"
 
 namespace platform {
@@ -29,24 +35,17 @@ class ClientManager;
 class EndGameUI;
 class PlayPlayerPanel;
 class SettingsUI;
+class TeskByte;
+class TeskNetPacket;
 class TeskUuiPopup;
-
-// Why the scene gave up on a match.
-enum class PlayError : int32_t {
-    None = 0,
-    NetMsg = 1,
-    Move = 2,
-    RollbackMove = 3,
-    LoadMatch = 4,
-    StartTurn = 5,
-    BoardCount = 6,
-    PieceCount = 7,
-};
 
 // The match scene. Offline (against the computer or two people on one
 // device) it drives the match through a ChessMatchSession, shows it with the
 // board presentation and the play panels, turns taps into requests, and
-// shows the end. Online play adds its connection on top of the same core.
+// shows the end. Online (PlaySceneOnline.cpp) the host decides: the scene
+// joins the room, loads the match the host sends, sends the player's moves
+// and plays the ones the host relays, runs the clock from the host's turn
+// starts, and reports a disagreement once as PLAY_ERROR.
 class PlayScene : public platform::Component {
 public:
     static constexpr int32_t DEF_THINK_TIME_MINUTE = 10;
@@ -111,6 +110,26 @@ public:
     void IncreaseThinkTime();
     void SetViewPlaySide(ThaiChessPlaySide side);
 
+    // ---- Online ----
+    bool IsViewer() const { return _isViewer; }
+    bool IsWaitPlayer() const { return _isWaitPlayer; }
+    bool IsStartPlay() const { return _isStartPlay; }
+    bool IsQuitting() const { return _isQuit; }
+    const HostClock& GetHostClock() const { return _hostClock; }
+    // The running turn's remaining time as the online clock shows it; -1
+    // while the clock is stopped.
+    int64_t GetTurnThinkTimeMs() const { return _turnThinkTimeMs; }
+    TeskUuiPopup* GetPlayerWaitPopup() const;
+    TeskUuiPopup* GetPopup() const;
+    // The host message handler (the client manager's host-message event).
+    void OnHostMsgReceived(const TeskNetPacket& packet);
+    // Reading one message from the start of `reader`; throws on a malformed one.
+    void HandleHostMsg(TeskByte& reader);
+    void SendPlayerReady(ThaiChessReady ready);
+    void OnReconnectBt();
+    void OnExitBt();
+    void OnSwapBt();
+
     // ---- The developer save file ----
     // The save node: "playSide", "matchConfig", "playMode", "game".
     JsonNode SaveGame() const;
@@ -143,11 +162,62 @@ private:
     void ShowTurnButtons(bool isShow);
     bool IsHumanTurn() const;
     void OnMatchEvent(const ChessMatchEvent& event);
-    void ReportPlayError(PlayError kind, const JsonNode& detail);
+    void ReportPlayError(PlayError kind, const JsonNode& data) { SendPlayError(kind, &data); }
+    void ReportPlayError(PlayError kind) { SendPlayError(kind, nullptr); }
     void HandleDeveloperKeys();
     void RebuildAfterGameChange();
     std::string Tr(const std::string& sid) const;
     int64_t AppTimeMs() const;
+
+    // Online (PlaySceneOnline.cpp).
+    void ApplyOnlineEntry(ClientManager& cliMgr);
+    void SubscribeClientEvents();
+    void UnsubscribeClientEvents();
+    void InitOnlineUi(platform::GameObject& canvas);
+    void StartOnline();
+    void InitOnlineScene();
+    void SendHost(const ByteArray& bytes);
+    void SendConnectRoom();
+    void OnHostConnected();
+    void OnHostDisconnected();
+    void OnMasterConnected();
+    void OnMasterDisconnected();
+    void OnLoginRes(TeskResult result);
+    void HandleMsgRes(TeskByte& reader);
+    void HandleConnectRoomRes(const HostMessageReader::MsgRes& res);
+    void HandlePlayerJoin(TeskByte& reader);
+    void HandleMatchReady();
+    void HandleLoadMatch(TeskByte& reader);
+    void HandleStartPlay();
+    void HandleStartTurn(TeskByte& reader);
+    void HandleSvMoveChess(TeskByte& reader);
+    void HandleSvCount(CountingType type);
+    void HandleSvEndGame(TeskByte& reader);
+    void HandleSyncTime(TeskByte& reader);
+    void HandleWaitLeave();
+    void HandleMatchCancel();
+    void HandleRoomChaCont(TeskByte& reader);
+    void HandleChaJoin(TeskByte& reader);
+    void HandleChaLeave(TeskByte& reader);
+    void HandleRoomChaKick(TeskByte& reader);
+    void HandleDrawReq(TeskByte& reader);
+    void ProcessRoomLoad();
+    void CheckLoadFinOnline();
+    void StartOnlineTurn();
+    void SendMoveOnline(const ChessMoveData& moveData);
+    void ReportEndOnline();
+    void PlayerTimeupOnline(ThaiChessPlaySide side);
+    void UpdateOnlineClock();
+    void UpdateOnlineDuties(int64_t now);
+    void StartDelayedWaitPopup(int64_t delayMs, int64_t waitMs);
+    void ShowPlayerWaitPopup(const std::string& sid, int64_t waitMs, std::function<void()> onCancel);
+    void ClosePlayerWaitPopup();
+    void ShowDisconReconPopup();
+    void ProcessReconnecting();
+    void UpdateRoomPanel();
+    void SendPlayError(PlayError kind, const JsonNode* dataNode);
+    bool IsOnline() const { return _playMode == ThaiChessPlayMode::Online; }
+    bool IsRoomPlayer() const { return IsOnline() && !_isViewer; }
 
     static inline PlayScene* _instance = nullptr;
 
@@ -192,4 +262,42 @@ private:
     int32_t _recordedEndCount = 0;
     uint64_t _gameSerial = 0;
     PlayError _lastPlayError = PlayError::None;
+
+    // Online.
+    HostClock _hostClock;
+    std::vector<uint64_t> _cliSubscriptions;
+    platform::ObjectRef<platform::Button> _swapBt;
+    platform::ObjectRef<platform::Button> _reconnectBt;
+    platform::ObjectRef<platform::Button> _exitBt;
+    platform::ObjectRef<platform::Button> _cancelMatchBt;
+    platform::ObjectRef<platform::GameObject> _roomPanel;
+    platform::ObjectRef<TeskUuiPopup> _playerWaitPopup;
+    bool _isViewer = false;
+    bool _isWaitPlayer = false;
+    bool _isStartPlay = false;
+    // START_TURN arrived while the move animation ran: no readiness after it.
+    bool _isMoveCompleted = false;
+    bool _isLeave = false;
+    bool _isKicked = false;
+    bool _isKickedShown = false;
+    bool _isBlockSendReady = false;
+    bool _isDisconPopupShown = false;
+    bool _isPlayErrorSent = false;
+    bool _isEndSent = false;
+    bool _isWaitingForHost = false;
+    // The player's move went to the host; nothing more until it comes back.
+    bool _isMoveSent = false;
+    // QuitScene ran (the scene is being left).
+    bool _isSceneLeft = false;
+    // The host's reward at the end (a player's).
+    double _endPointChange = 0.0;
+    int32_t _endCoinChange = 0;
+    ThaiChessReady _loadReady = ThaiChessReady::None;
+    int64_t _startTurnTimeMs = -1;
+    int64_t _turnThinkTimeMs = -1;
+    int64_t _prevMatchTimeMs = 0;
+    int64_t _reconnectTime = -1;
+    int64_t _cancelPlayerWaitTime = -1;
+    int64_t _delayedWaitAt = -1;
+    int64_t _delayedWaitMs = 0;
 };

@@ -1,0 +1,834 @@
+// The play scene online: joining the room on the host, loading the match it
+// sends, the turn and move cycle on the host's clock, waiting for a player,
+// losing and regaining the host, and reporting a disagreement once.
+#include <exception>
+
+#include "client/ClientManager.h"
+#include "data/common/TCMMsgId.h"
+#include "framework/encoding/TeskByte.h"
+#include "framework/encoding/TeskByteList.h"
+#include "framework/lang/TeskLang.h"
+#include "framework/log/TeskLog.h"
+#include "net/client/TeskNetPacket.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/object/GameObject.h"
+#include "platform/ui/control/Button.h"
+#include "play/board/BoardBodyCtrl.h"
+#include "play/panels/EndGameUI.h"
+#include "play/panels/PlayPlayerPanel.h"
+#include "play/scene/PlayScene.h"
+#include "rules/ThaiChessUtil.h"
+#include "ui/audio/AudioManager.h"
+#include "ui/helpers/TeskUui.h"
+#include "ui/popup/PopupManager.h"
+#include "ui/popup/TeskUuiPopup.h"
+#include "ui/popup/TeskUuiPopupParam.h"
+#include "platform/ui/graphic/Text.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int64_t kReconnectSoonMs = 500;
+constexpr int64_t kReconnectAgainMs = 5000;
+constexpr int64_t kViewerWaitMs = 1000;
+constexpr int64_t kPlayerWaitMs = 15000;
+constexpr int64_t kOpponentReturnWaitMs = 30000;
+
+}  // namespace
+
+// ---- Entering ----
+
+void PlayScene::ApplyOnlineEntry(ClientManager& cliMgr) {
+    if (!_options.online) return;
+    const PlaySceneOnlineEntry& entry = *_options.online;
+    cliMgr._playMode = ThaiChessPlayMode::Online;
+    cliMgr._playerData._id = entry.playerId;
+    cliMgr._playerData._name = entry.name;
+    cliMgr._playerData._gameToken = entry.token;
+    // The join record as ROOM_READY_JOIN fills it.
+    ClientJoinRoomInfo& join = cliMgr._joinRoomInfo;
+    join.Clear();
+    join._ip = entry.hostAddr;
+    join._port = entry.hostPort;
+    join._rchaType = entry.isViewer ? RoomChaType::Viewer : RoomChaType::Player;
+    ClientRoomInfo room;
+    room._roomId = entry.roomId;
+    room._roomName = entry.roomName;
+    room._isMatch = true;
+    join._roomInfo = room;
+    // Once: a reload of the scene (rematch, reconnect) keeps the record.
+    _options.online.reset();
+    _isWaitingForHost = true;
+}
+
+void PlayScene::SubscribeClientEvents() {
+    if (!_cliMgr || !_cliSubscriptions.empty()) return;
+    ClientManager& m = *_cliMgr;
+    _cliSubscriptions = {
+        m._onConnected.Add([this] { OnMasterConnected(); }),
+        m._onMasterDisconnected.Add([this] { OnMasterDisconnected(); }),
+        m._onLoginRes.Add([this](TeskResult result, const std::string&) { OnLoginRes(result); }),
+        m._onHostConnected.Add([this] { OnHostConnected(); }),
+        m._onHostDisconnected.Add([this] { OnHostDisconnected(); }),
+        m._onHostMsgReceived.Add([this](const TeskNetPacket& packet) { OnHostMsgReceived(packet); }),
+    };
+}
+
+void PlayScene::UnsubscribeClientEvents() {
+    if (!_cliMgr || _cliSubscriptions.size() != 6) {
+        _cliSubscriptions.clear();
+        return;
+    }
+    ClientManager& m = *_cliMgr;
+    m._onConnected.Remove(_cliSubscriptions[0]);
+    m._onMasterDisconnected.Remove(_cliSubscriptions[1]);
+    m._onLoginRes.Remove(_cliSubscriptions[2]);
+    m._onHostConnected.Remove(_cliSubscriptions[3]);
+    m._onHostDisconnected.Remove(_cliSubscriptions[4]);
+    m._onHostMsgReceived.Remove(_cliSubscriptions[5]);
+    _cliSubscriptions.clear();
+}
+
+void PlayScene::InitOnlineUi(GameObject& canvas) {
+    Transform& tf = canvas.GetTransform();
+    _swapBt = TeskUui::InitButton(tf, "SwapBt", [this] { OnSwapBt(); }, "SID_SWAP_SIDE");
+    _reconnectBt = TeskUui::InitButton(tf, "ReconnectBt", [this] { OnReconnectBt(); }, "SID_RECONNECT");
+    _exitBt = TeskUui::InitButton(tf, "ExitBt", [this] { OnExitBt(); }, "SID_EXIT");
+    _cancelMatchBt = TeskUui::InitButton(tf, "CancelMatchBt", [] {}, "SID_CANCEL_MATCH");
+    if (GameObject* room = canvas.Find("PlayUI/RoomPanel")) _roomPanel = room;
+    ShowButton(_swapBt, _isViewer && !_isWaitPlayer);
+    ShowButton(_proposeBt, !_isViewer && !_isWaitPlayer);
+    ShowButton(_reconnectBt, !_isWaitPlayer);
+    ShowButton(_exitBt, _isViewer || _isWaitPlayer);
+    ShowButton(_cancelMatchBt, false);
+    if (GameObject* wait = canvas.Find("WaitPlayerPanel")) wait->SetActive(_isWaitPlayer);
+    for (const char* panel : {"PlayUI/P1Panel", "PlayUI/P2Panel"}) {
+        if (GameObject* object = canvas.Find(panel)) object->SetActive(!_isWaitPlayer);
+    }
+    if (GameObject* room = _roomPanel.Get()) room->SetActive(true);
+    UpdateRoomPanel();
+}
+
+void PlayScene::UpdateRoomPanel() {
+    GameObject* room = _roomPanel.Get();
+    if (!room || !_cliMgr) return;
+    const ClientJoinRoomInfo& join = _cliMgr->_joinRoomInfo;
+    std::string text;
+    if (join._roomInfo) {
+        text = Tr("SID_CHANNEL") + " " + std::to_string(join._roomInfo->_channelId) + "   " + Tr("SID_ROOM") + " " +
+               join._roomInfo->_roomName + "\n";
+    }
+    text += Tr("SID_VIEWER") + " " + std::to_string(join._viewerRchaInfoDic.size());
+    if (GameObject* label = room->Find("Text")) {
+        if (auto* txt = label->GetComponent<Text>()) txt->SetText(text);
+    }
+}
+
+// Start-up online: the scene waits for the host connection (the developer
+// entry and a reconnection open it here), then joins.
+void PlayScene::StartOnline() {
+    ClientJoinRoomInfo& join = _cliMgr->_joinRoomInfo;
+    if (join._isReconnect) {
+        // Regaining a running match: the master first (a re-login), then the host.
+        if (PopupManager* popups = PopupManager::Instance()) popups->ShowBlockScreen(Tr("SID_CONNECTING"), false);
+        const auto& master = _cliMgr->GetMasterClient();
+        if (master && _cliMgr->_connectState == ConnectState::Connected) {
+            OnMasterConnected();
+        } else if (!master || _cliMgr->_loginData._loginToken.empty()) {
+            // No account session to restore (a developer entry): the host alone.
+            OnLoginRes(TeskResult::Ok);
+        }
+        return;
+    }
+    if (_isWaitingForHost || !_cliMgr->GetHostClient()) {
+        _isWaitingForHost = true;
+        if (PopupManager* popups = PopupManager::Instance()) popups->ShowBlockScreen(Tr("SID_CONNECTING"), false);
+        _cliMgr->HostConnect(join._ip, join._ipv6, join._port);
+        return;
+    }
+    InitOnlineScene();
+}
+
+void PlayScene::OnMasterConnected() {
+    if (!IsOnline() || !_cliMgr || !_cliMgr->_joinRoomInfo._isReconnect || _isLoadMatchFin) return;
+    if (!_cliMgr->AutoLogin(true)) OnLoginRes(TeskResult::Ok);
+}
+
+void PlayScene::OnLoginRes(TeskResult result) {
+    if (!IsOnline() || !_cliMgr || !_cliMgr->_joinRoomInfo._isReconnect || _isWaitingForHost) return;
+    if (static_cast<int32_t>(result) >= static_cast<int32_t>(TeskResult::Error)) {
+        if (PopupManager* popups = PopupManager::Instance()) popups->HideBlockScreen();
+        ShowDisconReconPopup();
+        return;
+    }
+    const ClientJoinRoomInfo& join = _cliMgr->_joinRoomInfo;
+    _isWaitingForHost = true;
+    _cliMgr->HostConnect(join._ip, join._ipv6, join._port);
+}
+
+void PlayScene::OnHostConnected() {
+    if (!_isWaitingForHost) return;
+    _isWaitingForHost = false;
+    InitOnlineScene();
+}
+
+void PlayScene::InitOnlineScene() {
+    if (PopupManager* popups = PopupManager::Instance()) {
+        popups->ShowBlackFade([this] {
+            _isLoadUiFin = true;
+            CheckLoadFin();
+        });
+        popups->ShowBlockScreen(Tr("SID_LOADING"), false);
+    } else {
+        _isLoadUiFin = true;
+    }
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayBgm();
+    // The host decides every request and keeps the only clock; the scene's
+    // session plays what the host relays and is never timed itself.
+    const ChessMatchClock& clock = _options.clock ? *_options.clock : ChessSteadyClock::Instance();
+    _match = std::make_unique<ChessMatchSession>(ChessMatchPolicy::Host(0), clock);
+    _matchListenerId = _match->AddListener([this](const ChessMatchEvent& event) { OnMatchEvent(event); });
+    if (BoardBodyCtrl* board = _boardBodyCtrl.Get()) board->Init(_match->GetCtrl());
+
+    ClientJoinRoomInfo& join = _cliMgr->_joinRoomInfo;
+    if (join._isReloadRoom && !join._isReconnect) {
+        auto afterAd = [this] {
+            _isShowAdFin = true;
+            if (_cliMgr) _cliMgr->LoadAutoShowAd();
+            if (!_isQuit) SendHost(HostMessageWriter::Bare(TCHMsgId::CONNECT_MATCH));
+            CheckLoadFin();
+        };
+        if (!_cliMgr->ShowAutoShowAd(afterAd)) afterAd();
+        return;
+    }
+    _isShowAdFin = true;
+    SendConnectRoom();
+}
+
+void PlayScene::SendConnectRoom() {
+    const ClientJoinRoomInfo& join = _cliMgr->_joinRoomInfo;
+    const int64_t roomId = join._roomInfo ? join._roomInfo->_roomId : 0;
+    SendHost(HostMessageWriter::ConnectRoom(roomId, _cliMgr->_playerData._id, _cliMgr->_playerData._gameToken));
+}
+
+void PlayScene::SendHost(const ByteArray& bytes) {
+    if (_cliMgr) _cliMgr->SendHostData(bytes);
+}
+
+// ---- Receiving ----
+
+void PlayScene::OnHostMsgReceived(const TeskNetPacket& packet) {
+    if (_instance != this || !packet._frame) return;
+    try {
+        TeskByte& reader = packet._frame->_streamData;
+        reader.ResetPointer();
+        HandleHostMsg(reader);
+    } catch (const std::exception& e) {
+        TeskLog::Log(LogLevel::Error, std::string("[OnHostMsgReceived]\tException:") + e.what());
+        JsonNode data = JsonNode::object();
+        data["err"] = e.what();
+        SendPlayError(PlayError::NetMsg, &data);
+    }
+}
+
+void PlayScene::HandleHostMsg(TeskByte& reader) {
+    const auto id = static_cast<TCHMsgId>(reader.ReadByte());
+    if (id != TCHMsgId::MSG_RES)
+        TeskLog::Log(LogLevel::Test, "[OnHostMsgReceived]\t" + std::to_string(static_cast<int32_t>(id)));
+    switch (id) {
+        case TCHMsgId::MSG_RES:
+            return HandleMsgRes(reader);
+        case TCHMsgId::PLAYER_JOIN:
+            return HandlePlayerJoin(reader);
+        case TCHMsgId::MATCH_READY:
+            return HandleMatchReady();
+        case TCHMsgId::LOAD_MATCH:
+            return HandleLoadMatch(reader);
+        case TCHMsgId::START_PLAY:
+            return HandleStartPlay();
+        case TCHMsgId::START_TURN:
+            return HandleStartTurn(reader);
+        case TCHMsgId::SV_MOVE_CHESS:
+            return HandleSvMoveChess(reader);
+        case TCHMsgId::SV_BOARD_COUNT:
+            return HandleSvCount(CountingType::Board);
+        case TCHMsgId::SV_PIECE_COUNT:
+            return HandleSvCount(CountingType::Piece);
+        case TCHMsgId::SV_END_GAME:
+            return HandleSvEndGame(reader);
+        case TCHMsgId::SYNC_TIME:
+            return HandleSyncTime(reader);
+        case TCHMsgId::SV_WAIT_LEAVE:
+            return HandleWaitLeave();
+        case TCHMsgId::SV_LEAVE_JOIN:
+            return ClosePlayerWaitPopup();
+        case TCHMsgId::MATCH_CANCEL:
+            return HandleMatchCancel();
+        case TCHMsgId::ROOM_CHA_CONT:
+            return HandleRoomChaCont(reader);
+        case TCHMsgId::SV_CHA_JOIN:
+            return HandleChaJoin(reader);
+        case TCHMsgId::SV_CHA_LEAVE:
+            return HandleChaLeave(reader);
+        case TCHMsgId::ROOM_CHA_KICK:
+            return HandleRoomChaKick(reader);
+        case TCHMsgId::DRAW_REQ:
+            return HandleDrawReq(reader);
+        default:
+            // ROOM_RESET, the messages of chat, rematch and offers this
+            // client does not show yet, and ids not in the table.
+            return;
+    }
+}
+
+void PlayScene::HandleMsgRes(TeskByte& reader) {
+    const HostMessageReader::MsgRes res = HostMessageReader::ReadMsgRes(reader);
+    TeskLog::Log(LogLevel::Test, "[HandleMsgRes]\t" + std::to_string(static_cast<int32_t>(res.request)));
+    switch (res.request) {
+        case TCHMsgId::CONNECT_ROOM:
+            return HandleConnectRoomRes(res);
+        case TCHMsgId::DRAW_REQ:
+        case TCHMsgId::MATCH_CANCEL:
+        case TCHMsgId::REMATCH_RESP:
+            if (!res.IsOk()) {
+                if (PopupManager* popups = PopupManager::Instance()) {
+                    PopupManager::DestroyPopup(_popup);
+                    const std::string text = res.request == TCHMsgId::REMATCH_RESP
+                                                 ? Tr("SID_ERROR")
+                                                 : TeskLang::Translate(static_cast<TeskSid>(res.sid));
+                    _popup = popups->ShowOkPopup(Tr("SID_FAIL"), text);
+                }
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void PlayScene::HandleConnectRoomRes(const HostMessageReader::MsgRes& res) {
+    if (res.IsOk()) {
+        if (_isWaitPlayer) {
+            if (PopupManager* popups = PopupManager::Instance()) popups->HideBlockScreen();
+        } else if (!_cliMgr->_joinRoomInfo._isReconnect) {
+            StartDelayedWaitPopup(3000, _isViewer ? kViewerWaitMs : kPlayerWaitMs);
+        }
+        return;
+    }
+    if (_isQuit) return;
+    _isQuit = true;
+    if (PopupManager* popups = PopupManager::Instance()) {
+        PopupManager::DestroyPopup(_popup);
+        _popup = popups->ShowOkPopup(Tr("SID_FAIL"), TeskLang::Translate(static_cast<TeskSid>(res.sid)),
+                                     [this](TeskSelect, const std::any&) { QuitScene(); });
+    }
+}
+
+void PlayScene::HandlePlayerJoin(TeskByte& reader) {
+    const ClientRoomChaInfo member = HostMessageReader::ReadMember(reader);
+    ClientJoinRoomInfo& join = _cliMgr->_joinRoomInfo;
+    if (member._type != RoomChaType::Player || !join._roomInfo) return;
+    ClientRoomInfo& room = *join._roomInfo;
+    if (room._firstRchaInfo && room._firstRchaInfo->_id == member._id) return;
+    room._isMatch = true;
+    if (!room._secRchaInfo) room._secRchaInfo = member;
+}
+
+void PlayScene::HandleMatchReady() {
+    if (_isWaitPlayer) {
+        ProcessRoomLoad();
+        return;
+    }
+    SendHost(HostMessageWriter::Bare(TCHMsgId::CONNECT_MATCH));
+}
+
+void PlayScene::ProcessRoomLoad() {
+    if (!_cliMgr) return;
+    if (!_isLoadFin) _cliMgr->_isSkipAdOnce = true;
+    ClientJoinRoomInfo& join = _cliMgr->_joinRoomInfo;
+    join._isReconnect = false;
+    join._isChatRequested = false;
+    join._isReloadRoom = true;
+    if (join._roomInfo) join._roomInfo->_isMatch = true;
+    _isQuit = true;
+    UnsubscribeClientEvents();
+    _cliMgr->LoadScene(TCScene::Play);
+}
+
+void PlayScene::HandleLoadMatch(TeskByte& reader) {
+    const HostMessageReader::LoadMatch load = HostMessageReader::ReadLoadMatch(reader);
+    std::optional<JsonNode> loadNode = TeskJson::TryParse(load.loadNodeText);
+    _isStartPlay = load.isStartPlay;
+    _loadReady = load.ready;
+    _startTurnTimeMs = load.turnStartMs;
+    const bool isRunningTurn =
+        load.isStartPlay && (load.ready == ThaiChessReady::None || load.ready == ThaiChessReady::End);
+    // A turn start that the clock will measure from must be a real server time.
+    if (isRunningTurn && load.ready == ThaiChessReady::None &&
+        !HostClock::IsPlausible(load.turnStartMs, AppTimeMs() - _hostClock.GetDelayTime())) {
+        throw HostMessageError("LOAD_MATCH with a turn start far from the server's clock");
+    }
+    if (!loadNode || !loadNode->is_object()) {
+        ReportPlayError(PlayError::LoadMatch, JsonNode(load.loadNodeText));
+        return;
+    }
+    _isLoadMatchFin = false;
+    _isLoadFin = false;
+    LoadMatch(loadNode);
+    if (!_isLoadMatchFin || _isQuit) return;
+    if (_match->IsOver() || !_isStartPlay) return;
+    ClosePlayerWaitPopup();
+    switch (_loadReady) {
+        case ThaiChessReady::None:
+        case ThaiChessReady::End:
+            StartTurn();
+            break;
+        case ThaiChessReady::StartPlay:
+        case ThaiChessReady::MoveChess:
+            SendPlayerReady(_loadReady);
+            break;
+        default:
+            break;
+    }
+}
+
+void PlayScene::CheckLoadFinOnline() {
+    SendHost(HostMessageWriter::Bare(TCHMsgId::SYNC_TIME));
+    SendHost(HostMessageWriter::LoadAck());
+    if (_cliMgr && !_cliMgr->_settingsData._isChatTurnOn) SendHost(HostMessageWriter::ChatTurnOn(false));
+    ClientJoinRoomInfo& join = _cliMgr->_joinRoomInfo;
+    if (_match->IsOver()) {
+        ClosePlayerWaitPopup();
+        if (_match->GetCtrl()._data._end == ThaiChessEnd::Timeup) {
+            if (ChessPlayerData* data = _match->GetCtrl()._board.GetChessPlayerData(_match->GetTurnPlaySide()))
+                data->_thinkTime = 0;
+        }
+        _endPointChange = 0;
+        _endCoinChange = 0;
+        EndGame(false);
+        if (EndGameUI* ui = _endGameUi.Get()) ui->ShowRematchAndReport(false);
+        join._isReconnect = false;
+        return;
+    }
+    if (!join._isReconnect) {
+        if (_isStartPlay && !_isViewer) {
+            SendPlayerReady(ThaiChessReady::StartPlay);
+        } else if (join._isReloadRoom) {
+            StartDelayedWaitPopup(1000, _isViewer ? kViewerWaitMs : kPlayerWaitMs);
+            join._isReloadRoom = false;
+        }
+    }
+    join._isReconnect = false;
+}
+
+void PlayScene::HandleStartPlay() {
+    _isStartPlay = true;
+    ClosePlayerWaitPopup();
+    if (_isLoadFin) SendPlayerReady(ThaiChessReady::StartPlay);
+}
+
+void PlayScene::SendPlayerReady(ThaiChessReady ready) {
+    if (!IsOnline()) {
+        if (ready == ThaiChessReady::StartPlay || ready == ThaiChessReady::MoveChess) StartTurn();
+        return;
+    }
+    if (_isViewer || _isBlockSendReady) return;
+    SendHost(HostMessageWriter::PlayerReady(ready));
+}
+
+void PlayScene::HandleStartTurn(TeskByte& reader) {
+    const int64_t serverMs = HostMessageReader::ReadTime(reader);
+    _hostClock.CalcDelayTime(serverMs, AppTimeMs());
+    ClosePlayerWaitPopup();
+    _startTurnTimeMs = serverMs;
+    _isMoveCompleted = true;
+    // A move animation still running only finishes on screen.
+    _isMoving = false;
+    if (!_isLoadFin || !_match) return;
+    StartTurn();
+}
+
+void PlayScene::HandleSyncTime(TeskByte& reader) {
+    _hostClock.CalcDelayTime(HostMessageReader::ReadTime(reader), AppTimeMs());
+}
+
+void PlayScene::HandleSvMoveChess(TeskByte& reader) {
+    const HostMessageReader::MoveChess move = HostMessageReader::ReadMoveChess(reader);
+    if (!_match || !_isLoadFin) return;
+    const ThaiChessPlaySide side = _match->GetTurnPlaySide();
+    const ChessMoveData* found =
+        _match->IsTurnStarted() ? _match->GetCtrl().GetMoveData(move.chessId, move.x, move.y) : nullptr;
+    auto refuse = [&] {
+        JsonNode data = JsonNode::object();
+        data["chessId"] = move.chessId;
+        data["x"] = move.x;
+        data["y"] = move.y;
+        data["thinkTime"] = move.thinkTimeMs;
+        ReportPlayError(PlayError::Move, data);
+    };
+    if (!found) return refuse();
+    // The host's remaining time, never below 0; the clock stays stopped.
+    _turnThinkTimeMs = -1;
+    _isMoveSent = false;
+    const int32_t thinkTime = move.thinkTimeMs < 0 ? 0 : move.thinkTimeMs;
+    if (_match->Move(side, move.chessId, move.x, move.y, thinkTime) != ChessMatchRefusal::None) return refuse();
+    if (PlayPlayerPanel* panel = GetPlayerPanel(side)) panel->SetTime(thinkTime);
+    _isMoveCompleted = false;
+    if (const ChessMoveData* played = _match->GetCtrl()._board.GetLastMoveData()) MoveChess(*played);
+}
+
+void PlayScene::HandleSvCount(CountingType type) {
+    if (!_match || !_isLoadFin) return;
+    const ThaiChessPlaySide side = _match->GetTurnPlaySide();
+    const CountingType started = _match->GetCtrl().StartRecordedDrawCount(side);
+    if (started != type) {
+        ReportPlayError(type == CountingType::Piece ? PlayError::PieceCount : PlayError::BoardCount);
+        return;
+    }
+    UpdateDrawCountUi();
+}
+
+void PlayScene::HandleSvEndGame(TeskByte& reader) {
+    if (!_isLoadFin || !_match) return;
+    ClosePlayerWaitPopup();
+    PopupManager::DestroyPopup(_popup);
+    const HostMessageReader::EndGame end = HostMessageReader::ReadEndGame(reader, !_isViewer);
+    ChessGameData& data = _match->GetCtrl()._data;
+    if (data._end != ThaiChessEnd::None &&
+        (data._end != end.end._end || data._winPlaySide != end.end._winPlaySide)) {
+        JsonNode save = JsonNode::object();
+        save["save"] = SaveGame();
+        SendHost(HostMessageWriter::EndError(TeskJson::ToText(save)));
+    }
+    _turnThinkTimeMs = -1;
+    if (end.end._end == ThaiChessEnd::Timeup) {
+        if (ChessPlayerData* player = _match->GetCtrl()._board.GetChessPlayerData(_match->GetTurnPlaySide()))
+            player->_thinkTime = 0;
+    }
+    _endPointChange = end.pointChange;
+    _endCoinChange = end.coinChange;
+    const bool isRecord = !_isEndShown;
+    _isEndShown = false;
+    data._end = ThaiChessEnd::None;
+    _match->DeclareEnd(end.end._end == ThaiChessEnd::None ? ThaiChessEnd::Error : end.end._end,
+                       end.end._winPlaySide);
+    EndGame(isRecord);
+}
+
+// ---- Moving, the turn and the end ----
+
+void PlayScene::StartOnlineTurn() {
+    // The clock of the side to move runs from the turn's server start.
+    const ThaiChessPlaySide side = _match->GetTurnPlaySide();
+    _turnThinkTimeMs = _match->GetRemainingMs(side);
+    _prevMatchTimeMs = _startTurnTimeMs >= 0 ? _startTurnTimeMs : _hostClock.GetServerTime(AppTimeMs());
+    _isMoveSent = false;
+    UpdateOnlineClock();
+    ShowButton(_cancelMatchBt, !_isViewer && GetMoveCount() < 2);
+}
+
+void PlayScene::SendMoveOnline(const ChessMoveData& moveData) {
+    _turnThinkTimeMs = -1;
+    _isMoveSent = true;
+    SendHost(HostMessageWriter::MoveChess(TeskJson::ToText(moveData.ToJson())));
+}
+
+void PlayScene::ReportEndOnline() {
+    _turnThinkTimeMs = -1;
+    if (_isViewer || _isEndSent || !_match) return;
+    _isEndSent = true;
+    const ChessGameData& data = _match->GetCtrl()._data;
+    SendHost(HostMessageWriter::EndGame(data._end, data._winPlaySide));
+}
+
+void PlayScene::PlayerTimeupOnline(ThaiChessPlaySide side) {
+    _turnThinkTimeMs = -1;
+    if (_isViewer || _isEndSent) return;
+    _isEndSent = true;
+    SendHost(HostMessageWriter::EndGame(ThaiChessEnd::Timeup, ThaiChessUtil::GetFoePlaySide(side)));
+}
+
+void PlayScene::UpdateOnlineClock() {
+    if (!_match || _turnThinkTimeMs < 0) return;
+    const int64_t serverNow = _hostClock.GetServerTime(AppTimeMs());
+    const int64_t elapsed = serverNow - _prevMatchTimeMs;
+    _turnThinkTimeMs -= elapsed;
+    _prevMatchTimeMs = serverNow;
+    const ThaiChessPlaySide side = _match->GetTurnPlaySide();
+    const int64_t shown = TeskNetNumber::ShownRemainingMs(_turnThinkTimeMs);
+    int32_t& shownSec = _shownTimeSec[side == ThaiChessPlaySide::Player1 ? 0 : 1];
+    const int32_t seconds = TeskNetNumber::Clamp<int32_t>(shown / 1000);
+    if (_turnThinkTimeMs < 1 || seconds != shownSec) {
+        shownSec = seconds;
+        if (PlayPlayerPanel* panel = GetPlayerPanel(side)) panel->SetTime(TeskNetNumber::Clamp<int32_t>(shown));
+    }
+    if (_turnThinkTimeMs < 1) PlayerTimeupOnline(side);
+}
+
+void PlayScene::UpdateOnlineDuties(int64_t now) {
+    if (_cancelPlayerWaitTime >= 0 && now >= _cancelPlayerWaitTime) {
+        _cancelPlayerWaitTime = -1;
+        if (TeskUuiPopup* popup = _playerWaitPopup.Get()) {
+            if (Button* cancel = popup->GetCancelBt()) cancel->SetInteractable(true);
+        }
+    }
+    if (_delayedWaitAt >= 0 && now >= _delayedWaitAt) {
+        _delayedWaitAt = -1;
+        const bool isReconnecting = _cliMgr && _cliMgr->_joinRoomInfo._isReconnect;
+        if (!_isQuit && !_isStartPlay && !isReconnecting) {
+            ShowPlayerWaitPopup("SID_WAIT_PYER", _delayedWaitMs, [this] {
+                if (_isViewer) {
+                    OnExitBt();
+                } else {
+                    SendHost(HostMessageWriter::Bare(TCHMsgId::MATCH_CANCEL));
+                }
+            });
+        }
+    }
+    if (_reconnectTime >= 0 && now >= _reconnectTime) {
+        _reconnectTime = -1;
+        _isQuit = true;
+        UnsubscribeClientEvents();
+        if (_cliMgr) _cliMgr->ReconnectPlay();
+    }
+}
+
+// ---- Waiting ----
+
+void PlayScene::StartDelayedWaitPopup(int64_t delayMs, int64_t waitMs) {
+    _delayedWaitAt = AppTimeMs() + delayMs;
+    _delayedWaitMs = waitMs;
+}
+
+void PlayScene::ShowPlayerWaitPopup(const std::string& sid, int64_t waitMs, std::function<void()> onCancel) {
+    ClosePlayerWaitPopup();
+    PopupManager* popups = PopupManager::Instance();
+    if (!popups) return;
+    _cancelPlayerWaitTime = AppTimeMs() + waitMs;
+    TeskUuiPopupParam param;
+    param._title = Tr("SID_WAITING");
+    param._desc = Tr(sid) + "...";
+    param._cancelSid = "SID_NO_WAIT";
+    param._isDescBlink = true;
+    param._cb = [this, onCancel = std::move(onCancel)](TeskSelect select, const std::any&) {
+        _cancelPlayerWaitTime = -1;
+        if (select == TeskSelect::Cancel && onCancel) onCancel();
+    };
+    _playerWaitPopup = popups->ShowWaitPopup(std::move(param));
+    if (TeskUuiPopup* popup = _playerWaitPopup.Get()) {
+        if (Button* cancel = popup->GetCancelBt()) cancel->SetInteractable(false);
+    }
+}
+
+void PlayScene::ClosePlayerWaitPopup() {
+    _delayedWaitAt = -1;
+    _cancelPlayerWaitTime = -1;
+    PopupManager::DestroyPopup(_playerWaitPopup);
+}
+
+TeskUuiPopup* PlayScene::GetPlayerWaitPopup() const {
+    return _playerWaitPopup.Get();
+}
+
+TeskUuiPopup* PlayScene::GetPopup() const {
+    return _popup.Get();
+}
+
+void PlayScene::HandleWaitLeave() {
+    ShowPlayerWaitPopup("SID_WAIT_PYER_RECON", kOpponentReturnWaitMs,
+                        [this] { SendHost(HostMessageWriter::Bare(TCHMsgId::CL_NO_WAIT_LEAVE)); });
+}
+
+void PlayScene::HandleMatchCancel() {
+    if (_isQuit) return;
+    _isQuit = true;
+    if (_cliMgr) _cliMgr->_isSkipAdOnce = true;
+    ClosePlayerWaitPopup();
+    if (PopupManager* popups = PopupManager::Instance()) {
+        PopupManager::DestroyPopup(_popup);
+        _popup = popups->ShowOkPopup(Tr("SID_CANCEL_MATCH"), Tr("SID_MATCH_CANCELED"),
+                                     [this](TeskSelect, const std::any&) { QuitScene(); });
+    }
+}
+
+// ---- Members ----
+
+void PlayScene::HandleRoomChaCont(TeskByte& reader) {
+    const std::vector<ClientRoomChaInfo> members = HostMessageReader::ReadMembers(reader);
+    ClientJoinRoomInfo& join = _cliMgr->_joinRoomInfo;
+    for (const ClientRoomChaInfo& member : members) {
+        if (member._type == RoomChaType::Viewer) {
+            join._viewerRchaInfoDic[member._id] = member;
+        } else if (member._type == RoomChaType::Player && join._roomInfo) {
+            ClientRoomInfo& room = *join._roomInfo;
+            if (!room._firstRchaInfo) {
+                room._firstRchaInfo = member;
+            } else if (room._firstRchaInfo->_id != member._id && !room._secRchaInfo) {
+                room._secRchaInfo = member;
+            }
+        }
+    }
+    UpdateRoomPanel();
+}
+
+void PlayScene::HandleChaJoin(TeskByte& reader) {
+    const ClientRoomChaInfo member = HostMessageReader::ReadMember(reader);
+    if (member._type == RoomChaType::Viewer) _cliMgr->_joinRoomInfo._viewerRchaInfoDic[member._id] = member;
+    UpdateRoomPanel();
+}
+
+void PlayScene::HandleChaLeave(TeskByte& reader) {
+    const uint32_t chaId = HostMessageReader::ReadChaId(reader);
+    _cliMgr->_joinRoomInfo._viewerRchaInfoDic.erase(chaId);
+    UpdateRoomPanel();
+}
+
+void PlayScene::HandleRoomChaKick(TeskByte& reader) {
+    if (HostMessageReader::ReadChaId(reader) == _cliMgr->_playerData._id) _isKicked = true;
+}
+
+void PlayScene::HandleDrawReq(TeskByte& reader) {
+    // The offer's answer dialog is not built yet: it is declined, so the
+    // opponent is not left waiting for the expiry.
+    HostMessageReader::ReadTime(reader);
+    TeskByteList list;
+    list.Write(static_cast<uint8_t>(TCHMsgId::DRAW_RESP));
+    list.Write(static_cast<uint8_t>(TeskSelect::No));
+    SendHost(list.GetBytes());
+}
+
+// ---- Losing and regaining the connections ----
+
+void PlayScene::OnHostDisconnected() {
+    if (_instance != this) return;
+    if (_isLeave) {
+        QuitScene();
+        return;
+    }
+    if (_isKicked) {
+        if (_isKickedShown) return;
+        _isKickedShown = true;
+        _isQuit = true;
+        if (PopupManager* popups = PopupManager::Instance()) {
+            PopupManager::DestroyPopup(_popup);
+            _popup = popups->ShowOkPopup(Tr("SID_ALERT"), Tr("SID_KICKED_DESC"),
+                                         [this](TeskSelect, const std::any&) { QuitScene(); });
+        }
+        return;
+    }
+    ShowDisconReconPopup();
+}
+
+void PlayScene::OnMasterDisconnected() {
+    if (_instance != this) return;
+    if (IsOnline()) {
+        // The match goes on over the host; the master is needed again only
+        // to come back after a lost host.
+        return;
+    }
+    if (_isQuit) return;
+    _isQuit = true;
+    if (PopupManager* popups = PopupManager::Instance()) {
+        PopupManager::DestroyPopup(_popup);
+        _popup = popups->ShowOkPopup(Tr("SID_FAIL"), Tr("SID_DISCONNECTED"),
+                                     [this](TeskSelect select, const std::any& obj) {
+                                         if (_cliMgr) _cliMgr->OnQuitPopSel(select, obj);
+                                     });
+    }
+}
+
+void PlayScene::ShowDisconReconPopup() {
+    if (_isDisconPopupShown) return;
+    _isDisconPopupShown = true;
+    _isQuit = true;
+    _turnThinkTimeMs = -1;
+    ClosePlayerWaitPopup();
+    PopupManager* popups = PopupManager::Instance();
+    if (!popups) return;
+    PopupManager::DestroyPopup(_popup);
+    TeskUuiPopupParam param;
+    param._title = Tr("SID_DISCONNECTED");
+    param._desc = Tr("SID_CANNOT_CONNECT") + "\n" + Tr("SID_RECONNECT_QUES");
+    param._isHideBg = true;
+    param._cb = [this](TeskSelect select, const std::any&) {
+        if (select == TeskSelect::Yes) {
+            ProcessReconnecting();
+        } else if (_cliMgr && _cliMgr->_joinRoomInfo._isReconnect) {
+            _cliMgr->Exit();
+        } else {
+            QuitScene();
+        }
+    };
+    _popup = popups->ShowYesNoPopup(std::move(param));
+}
+
+void PlayScene::OnReconnectBt() {
+    if (!IsOnline() || _isQuit) return;
+    PopupManager* popups = PopupManager::Instance();
+    if (!popups) return;
+    PopupManager::DestroyPopup(_popup);
+    _popup = popups->ShowYesNoPopup(
+        Tr("SID_RECONNECT"), Tr("SID_RECONNECT_WARN") + "\n" + Tr("SID_RECONNECT_QUES"),
+        [this](TeskSelect select, const std::any&) {
+            if (select != TeskSelect::Yes) return;
+            SendHost(HostMessageWriter::Bare(TCHMsgId::CL_RECONNECT));
+            _isQuit = true;
+            ProcessReconnecting();
+        });
+}
+
+void PlayScene::ProcessReconnecting() {
+    if (PopupManager* popups = PopupManager::Instance()) popups->ShowBlockScreen(Tr("SID_RECONNECTING"), false);
+    const bool isAgain = _cliMgr && _cliMgr->_joinRoomInfo._isReconnect;
+    _reconnectTime = AppTimeMs() + (isAgain ? kReconnectAgainMs : kReconnectSoonMs);
+}
+
+void PlayScene::OnExitBt() {
+    if (!IsOnline()) return;
+    _isLeave = true;
+    SendHost(HostMessageWriter::Bare(TCHMsgId::CL_CHA_LEAVE));
+}
+
+void PlayScene::OnSwapBt() {
+    if (!_isViewer) return;
+    SetViewPlaySide(ThaiChessUtil::GetFoePlaySide(_viewPlaySide));
+}
+
+// ---- Reporting ----
+
+void PlayScene::SendPlayError(PlayError kind, const JsonNode* dataNode) {
+    _lastPlayError = kind;
+    try {
+        JsonNode detail = JsonNode::object();
+        if (dataNode) detail["data"] = *dataNode;
+        detail["save"] = SaveGame();
+        const std::string text = TeskJson::ToText(detail);
+        TeskLog::Log(LogLevel::Error, "[PlayError]\t" + std::to_string(static_cast<int32_t>(kind)) + "\t" + text);
+        // One report per match: what follows a disagreement is its echo.
+        if (!_isPlayErrorSent && _cliMgr) {
+            _isPlayErrorSent = true;
+            if (IsOnline()) {
+                SendHost(HostMessageWriter::PlayError(kind, text));
+            } else if (_cliMgr->GetMasterClient() && _cliMgr->_connectState == ConnectState::Connected) {
+                TeskByteList list;
+                list.Write(static_cast<uint8_t>(TCMMsgId::PLAY_ERROR));
+                list.Write(static_cast<uint8_t>(kind));
+                list.Write(text);
+                _cliMgr->SendMasterData(list.GetBytes());
+            }
+        }
+    } catch (const std::exception& e) {
+        if (_cliMgr)
+            _cliMgr->SendWebErrorReport("SendPlayError",
+                                        "err: " + std::to_string(static_cast<int32_t>(kind)) + "\t" + e.what());
+    }
+    if (_isQuit) return;
+    _isQuit = true;
+    _turnThinkTimeMs = -1;
+    if (PopupManager* popups = PopupManager::Instance()) {
+        PopupManager::DestroyPopup(_popup);
+        _popup = popups->ShowOkPopup(
+            Tr("SID_FAIL"), Tr(kind == PlayError::LoadMatch ? "SID_LOAD_MATCH_FAIL" : "SID_PLAY_ERROR"),
+            [this](TeskSelect, const std::any&) { QuitScene(); });
+    }
+}
