@@ -19,6 +19,10 @@
 namespace {
 
 constexpr size_t kMaxScript = 600;
+// Each check saves and reloads twice, replaying the whole history; a script
+// of hundreds of them on a long game made single inputs run for tens of
+// seconds under the sanitizers without reaching any new code.
+constexpr int kMaxReloadChecks = 24;
 
 void CheckSavedGameLoadsAgain(const ThaiChessCtrl& ctrl) {
     const JsonNode saved = ctrl.Save();
@@ -32,7 +36,7 @@ void CheckSavedGameLoadsAgain(const ThaiChessCtrl& ctrl) {
 }
 
 // False when the controller refused, which ends the script.
-bool RunOp(ThaiChessCtrl& ctrl, uint8_t op) {
+bool RunOp(ThaiChessCtrl& ctrl, uint8_t op, int& reloadChecks) {
     switch (op % 8) {
         case 5: {
             std::shared_ptr<ChessActionData> action;
@@ -45,7 +49,10 @@ bool RunOp(ThaiChessCtrl& ctrl, uint8_t op) {
                 (void)ctrl.StartAllowedDrawCount(ctrl._data._turnPlaySide);
             return true;
         case 7:
-            CheckSavedGameLoadsAgain(ctrl);
+            if (reloadChecks < kMaxReloadChecks) {
+                ++reloadChecks;
+                CheckSavedGameLoadsAgain(ctrl);
+            }
             return true;
         default: {
             if (ctrl._data._end != ThaiChessEnd::None || ctrl._movableDatas.empty()) return true;
@@ -74,7 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Longer scripts add nothing but time: a save and reload replays the
     // whole history, so thousands of them on a game of thousands of moves
     // take minutes under the sanitizers.
+    int reloadChecks = 0;
     for (uint8_t op : script.first(std::min<size_t>(script.size(), kMaxScript)))
-        if (!RunOp(ctrl, op)) break;
+        if (!RunOp(ctrl, op, reloadChecks)) break;
+    // The game the script reached still saves and loads again.
+    CheckSavedGameLoadsAgain(ctrl);
     return 0;
 }
