@@ -1,8 +1,8 @@
 #include "app/SceneCatalog.h"
 
 #include "app/SceneSettle.h"
-#include "app/ads/AdvertScriptActions.h"
 #include "app/SettleReporter.h"
+#include "app/ads/AdvertScriptActions.h"
 #include "app/homeplaceholder/HomePlaceholderScene.h"
 #include "app/testscene/TestScene.h"
 #include "login/LoginScene.h"

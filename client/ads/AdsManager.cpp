@@ -77,7 +77,8 @@ bool AdsManager::InitAdmob() {
 void AdsManager::InitAdNet() {
     if (!_isEnable || !HasAdSource(_adSrcFlag, TeskAdSource::AdNet) || !_providers.adNet) return;
     if (_providers.adNet->IsInitialized()) return;
-    _providers.adNet->Initialize(std::string(AdsSettings::AdNetGameIdFor(_providers.platform)), _isTestAd, this);
+    _providers.adNet->Initialize(std::string(AdsSettings::AdNetGameIdFor(_providers.platform)), _isTestAd,
+                                 this);
 }
 
 bool AdsManager::IsAdNetReady(std::string_view placementId) const {
@@ -268,6 +269,7 @@ void AdsManager::OnAdNetDidStart(const std::string& placementId) {
 }
 
 void AdsManager::OnAdNetDidFinish(const std::string& placementId, AdShowResult result) {
-    TeskLog::Log(LogLevel::Test, "ShowAds result: " + std::string(AdShowResultName(result)) + " " + placementId);
+    TeskLog::Log(LogLevel::Test, "ShowAds result: " + std::string(AdShowResultName(result)));
+    TeskLog::Log(LogLevel::Test, "AdNet finished: " + placementId);
     ProcessShowAdFin(result);
 }

@@ -21,7 +21,8 @@ JsonNode NoFill() {
 // simulated networks and the advert overlay.
 class AutoAdvertsTest : public ClientFixture {
 protected:
-    explicit AutoAdvertsTest(RuntimePlatform platform = RuntimePlatform::LinuxPlayer) : ClientFixture(platform) {
+    explicit AutoAdvertsTest(RuntimePlatform platform = RuntimePlatform::LinuxPlayer)
+        : ClientFixture(platform) {
         config["adSim"] = JsonNode::object();
         config["adSim"]["initDelayMs"] = 20;
         config["adSrcFlag"] = -1;  // as the reference master sends; the fake sends 0

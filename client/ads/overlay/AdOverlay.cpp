@@ -38,7 +38,8 @@ int WholeSecondsLeft(float total, float elapsed) {
 
 }  // namespace
 
-AdOverlay* AdOverlay::Create(GameObject& parent, const AdPresentation& ad, IAdPresenter::ClosedCallback onClosed) {
+AdOverlay* AdOverlay::Create(GameObject& parent, const AdPresentation& ad,
+                             IAdPresenter::ClosedCallback onClosed) {
     GameObject* root = parent.GetEngine().InstantiatePath(kTemplatePath, &parent);
     if (!root) return nullptr;
     AdOverlay& overlay = root->AddComponent<AdOverlay>();

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr std::array<std::string_view, kAdSimKindCount> kKindNames = {"ggImage", "ggVideo", "ggReward",
-                                                                       "adNetVideo", "adNetReward"};
+                                                                      "adNetVideo", "adNetReward"};
 constexpr std::array<std::string_view, 3> kLoadNames = {"fill", "noFill", "error"};
 // Longer than any advertisement a player would sit through.
 constexpr double kMaxSeconds = 600.0;
@@ -40,7 +40,8 @@ bool ReadSeconds(const JsonNode& node, std::string_view key, float& out, const s
     return true;
 }
 
-void ReadKind(const JsonNode& node, const std::string& name, AdSimKind& kind, std::vector<std::string>& problems) {
+void ReadKind(const JsonNode& node, const std::string& name, AdSimKind& kind,
+              std::vector<std::string>& problems) {
     const std::string where = "adSim." + name + ".";
     if (!node.is_object()) {
         problems.push_back("adSim." + name + ": expected an object, got " + TeskJson::ToText(node));

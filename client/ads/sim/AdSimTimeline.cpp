@@ -9,7 +9,8 @@ void AdSimTimeline::Update(int64_t nowMs) {
     if (!_hasNow) {
         _hasNow = true;
         std::map<std::pair<int64_t, uint64_t>, std::function<void()>> shifted;
-        for (auto& [key, action] : _actions) shifted.emplace(std::make_pair(key.first + nowMs, key.second), std::move(action));
+        for (auto& [key, action] : _actions)
+            shifted.emplace(std::make_pair(key.first + nowMs, key.second), std::move(action));
         _actions = std::move(shifted);
     }
     // One at a time at its own due time, so that what an action schedules

@@ -4,8 +4,10 @@
 
 SimAdNetSdk::SimAdNetSdk(std::shared_ptr<const AdSimConfig> config, std::shared_ptr<IAdPresenter> presenter)
     : _config(std::move(config)), _presenter(std::move(presenter)) {
-    _placements[std::string(AdsSettings::kAdNetVideoPlacement)] = {AdSimKindId::AdNetVideo, TeskAdType::Video};
-    _placements[std::string(AdsSettings::kAdNetRewardPlacement)] = {AdSimKindId::AdNetReward, TeskAdType::Reward};
+    _placements[std::string(AdsSettings::kAdNetVideoPlacement)] = {AdSimKindId::AdNetVideo,
+                                                                   TeskAdType::Video};
+    _placements[std::string(AdsSettings::kAdNetRewardPlacement)] = {AdSimKindId::AdNetReward,
+                                                                    TeskAdType::Reward};
 }
 
 SimAdNetSdk::~SimAdNetSdk() {
@@ -52,7 +54,8 @@ void SimAdNetSdk::LoadPlacement(const std::string& placementId) {
     placement->isLoading = true;
     ++placement->loadCount;
     const AdSimKind& kind = _config->Kind(placement->kind);
-    _timeline.Schedule(kind.delayMs, [this, alive = std::weak_ptr<bool>(_alive), placementId, load = kind.load] {
+    _timeline.Schedule(kind.delayMs, [this, alive = std::weak_ptr<bool>(_alive), placementId,
+                                      load = kind.load] {
         if (alive.expired()) return;
         Placement* loaded = Find(placementId);
         loaded->isLoading = false;

@@ -83,7 +83,8 @@ void SimGgMobileAds::SimAd::Show() {
     }
 }
 
-SimGgMobileAds::SimGgMobileAds(std::shared_ptr<const AdSimConfig> config, std::shared_ptr<IAdPresenter> presenter)
+SimGgMobileAds::SimGgMobileAds(std::shared_ptr<const AdSimConfig> config,
+                               std::shared_ptr<IAdPresenter> presenter)
     : _config(std::move(config)), _presenter(std::move(presenter)) {
     _rewarded = std::make_unique<SimAd>(*this, AdSimKindId::GgReward, "");
 }
@@ -99,8 +100,10 @@ void SimGgMobileAds::Initialize(const std::string& appId, std::function<void()> 
     });
 }
 
-std::unique_ptr<IGgInterstitial> SimGgMobileAds::CreateInterstitial(const std::string& adUnitId, bool isImageOnly) {
-    return std::make_unique<SimAd>(*this, isImageOnly ? AdSimKindId::GgImage : AdSimKindId::GgVideo, adUnitId);
+std::unique_ptr<IGgInterstitial> SimGgMobileAds::CreateInterstitial(const std::string& adUnitId,
+                                                                    bool isImageOnly) {
+    return std::make_unique<SimAd>(*this, isImageOnly ? AdSimKindId::GgImage : AdSimKindId::GgVideo,
+                                   adUnitId);
 }
 
 IGgRewardedVideo& SimGgMobileAds::GetRewardedVideo() {

@@ -19,7 +19,8 @@ public:
     ~SimGgMobileAds() override;
 
     void Initialize(const std::string& appId, std::function<void()> onInited) override;
-    std::unique_ptr<IGgInterstitial> CreateInterstitial(const std::string& adUnitId, bool isImageOnly) override;
+    std::unique_ptr<IGgInterstitial> CreateInterstitial(const std::string& adUnitId,
+                                                        bool isImageOnly) override;
     IGgRewardedVideo& GetRewardedVideo() override;
     void SetAppVolume(float volume) override { _appVolume = volume; }
     void SetAppMuted(bool isMuted) override { _isAppMuted = isMuted; }

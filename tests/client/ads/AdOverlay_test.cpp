@@ -5,7 +5,6 @@
 #include <string>
 
 #include "AdsTestRig.h"
-#include "support/HeadlessUiFixture.h"
 #include "client/ads/overlay/AdOverlay.h"
 #include "client/ads/overlay/AdOverlayPresenter.h"
 #include "framework/app/TeskMainThread.h"
@@ -13,6 +12,7 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/object/GameObject.h"
 #include "platform/engine/time/GameTime.h"
+#include "support/HeadlessUiFixture.h"
 #include "ui/bootstrap/PresentationSetup.h"
 #include "ui/popup/PopupManager.h"
 

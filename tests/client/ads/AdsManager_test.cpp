@@ -46,17 +46,26 @@ TEST_P(AdLoadTest, ReadyExactlyWhenTheDelayHasPassedAndTheRequestFilled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, AdLoadTest,
-    ::testing::Values(
-        LoadCase{"GgImageFill", RuntimePlatform::Android, TeskAdType::Image, AdSimKindId::GgImage, AdSimLoad::Fill, 300},
-        LoadCase{"GgImageNoFill", RuntimePlatform::Android, TeskAdType::Image, AdSimKindId::GgImage, AdSimLoad::NoFill, 300},
-        LoadCase{"GgVideoFill", RuntimePlatform::IPhonePlayer, TeskAdType::Video, AdSimKindId::GgVideo, AdSimLoad::Fill, 1200},
-        LoadCase{"GgVideoError", RuntimePlatform::Android, TeskAdType::Video, AdSimKindId::GgVideo, AdSimLoad::Error, 10},
-        LoadCase{"GgRewardFill", RuntimePlatform::Android, TeskAdType::Reward, AdSimKindId::GgReward, AdSimLoad::Fill, 2000},
-        LoadCase{"GgRewardNoFill", RuntimePlatform::Android, TeskAdType::Reward, AdSimKindId::GgReward, AdSimLoad::NoFill, 2000},
-        LoadCase{"AdNetVideoFill", RuntimePlatform::LinuxPlayer, TeskAdType::Video, AdSimKindId::AdNetVideo, AdSimLoad::Fill, 700},
-        LoadCase{"AdNetVideoNoFill", RuntimePlatform::LinuxPlayer, TeskAdType::Video, AdSimKindId::AdNetVideo, AdSimLoad::NoFill, 700},
-        LoadCase{"AdNetRewardFill", RuntimePlatform::LinuxPlayer, TeskAdType::Reward, AdSimKindId::AdNetReward, AdSimLoad::Fill, 1},
-        LoadCase{"AdNetRewardError", RuntimePlatform::LinuxPlayer, TeskAdType::Reward, AdSimKindId::AdNetReward, AdSimLoad::Error, 1}),
+    ::testing::Values(LoadCase{"GgImageFill", RuntimePlatform::Android, TeskAdType::Image,
+                               AdSimKindId::GgImage, AdSimLoad::Fill, 300},
+                      LoadCase{"GgImageNoFill", RuntimePlatform::Android, TeskAdType::Image,
+                               AdSimKindId::GgImage, AdSimLoad::NoFill, 300},
+                      LoadCase{"GgVideoFill", RuntimePlatform::IPhonePlayer, TeskAdType::Video,
+                               AdSimKindId::GgVideo, AdSimLoad::Fill, 1200},
+                      LoadCase{"GgVideoError", RuntimePlatform::Android, TeskAdType::Video,
+                               AdSimKindId::GgVideo, AdSimLoad::Error, 10},
+                      LoadCase{"GgRewardFill", RuntimePlatform::Android, TeskAdType::Reward,
+                               AdSimKindId::GgReward, AdSimLoad::Fill, 2000},
+                      LoadCase{"GgRewardNoFill", RuntimePlatform::Android, TeskAdType::Reward,
+                               AdSimKindId::GgReward, AdSimLoad::NoFill, 2000},
+                      LoadCase{"AdNetVideoFill", RuntimePlatform::LinuxPlayer, TeskAdType::Video,
+                               AdSimKindId::AdNetVideo, AdSimLoad::Fill, 700},
+                      LoadCase{"AdNetVideoNoFill", RuntimePlatform::LinuxPlayer, TeskAdType::Video,
+                               AdSimKindId::AdNetVideo, AdSimLoad::NoFill, 700},
+                      LoadCase{"AdNetRewardFill", RuntimePlatform::LinuxPlayer, TeskAdType::Reward,
+                               AdSimKindId::AdNetReward, AdSimLoad::Fill, 1},
+                      LoadCase{"AdNetRewardError", RuntimePlatform::LinuxPlayer, TeskAdType::Reward,
+                               AdSimKindId::AdNetReward, AdSimLoad::Error, 1}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 TEST(AdsManagerTest, DesktopUsesOnlyAdNetAndOnlyWhenAdvertisementsAreEnabled) {
@@ -145,20 +154,19 @@ TEST_P(AdShowTest, TheCallbackRunsOnceWhenTheAdvertisementCloses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Networks, AdShowTest,
-    ::testing::Values(
-        ShowCase{"AdNetRewardCompleted", RuntimePlatform::LinuxPlayer, TeskAdType::Reward, TeskAdId::AdNetReward,
-                 AdShowResult::Completed, AdShowResult::Completed},
-        // The reward rule: a skipped rewarded advertisement still ends with the callback.
-        ShowCase{"AdNetRewardSkipped", RuntimePlatform::LinuxPlayer, TeskAdType::Reward, TeskAdId::AdNetReward,
-                 AdShowResult::Skipped, AdShowResult::Skipped},
-        ShowCase{"AdNetVideoSkipped", RuntimePlatform::LinuxPlayer, TeskAdType::Video, TeskAdId::AdNetVideo,
-                 AdShowResult::Skipped, AdShowResult::Skipped},
-        ShowCase{"GgRewardSkipped", RuntimePlatform::Android, TeskAdType::Reward, TeskAdId::GgReward,
-                 AdShowResult::Skipped, AdShowResult::Completed},
-        ShowCase{"GgVideoCompleted", RuntimePlatform::Android, TeskAdType::Video, TeskAdId::GgIstVideo,
-                 AdShowResult::Completed, AdShowResult::Completed},
-        ShowCase{"GgImageCompleted", RuntimePlatform::IPhonePlayer, TeskAdType::Image, TeskAdId::GgIstImage,
-                 AdShowResult::Completed, AdShowResult::Completed}),
+    ::testing::Values(ShowCase{"AdNetRewardCompleted", RuntimePlatform::LinuxPlayer, TeskAdType::Reward,
+                               TeskAdId::AdNetReward, AdShowResult::Completed, AdShowResult::Completed},
+                      // The reward rule: a skipped rewarded advertisement still ends with the callback.
+                      ShowCase{"AdNetRewardSkipped", RuntimePlatform::LinuxPlayer, TeskAdType::Reward,
+                               TeskAdId::AdNetReward, AdShowResult::Skipped, AdShowResult::Skipped},
+                      ShowCase{"AdNetVideoSkipped", RuntimePlatform::LinuxPlayer, TeskAdType::Video,
+                               TeskAdId::AdNetVideo, AdShowResult::Skipped, AdShowResult::Skipped},
+                      ShowCase{"GgRewardSkipped", RuntimePlatform::Android, TeskAdType::Reward,
+                               TeskAdId::GgReward, AdShowResult::Skipped, AdShowResult::Completed},
+                      ShowCase{"GgVideoCompleted", RuntimePlatform::Android, TeskAdType::Video,
+                               TeskAdId::GgIstVideo, AdShowResult::Completed, AdShowResult::Completed},
+                      ShowCase{"GgImageCompleted", RuntimePlatform::IPhonePlayer, TeskAdType::Image,
+                               TeskAdId::GgIstImage, AdShowResult::Completed, AdShowResult::Completed}),
     [](const ::testing::TestParamInfo<ShowCase>& info) { return std::string(info.param.name); });
 
 TEST(AdsManagerTest, AShownPlacementLoadsAgainAndAShownInterstitialIsRequestedAnew) {
@@ -254,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
     Order, AdResolveTest,
     ::testing::Values(
         ResolveCase{"RewardFromGoogleFirst", F, F, F, F, F, TeskAdType::Reward, TeskAdId::GgReward},
-        ResolveCase{"RewardFromAdNetWhenGoogleFails", F, F, N, F, F, TeskAdType::Reward, TeskAdId::AdNetReward},
+        ResolveCase{"RewardFromAdNetWhenGoogleFails", F, F, N, F, F, TeskAdType::Reward,
+                    TeskAdId::AdNetReward},
         // A rewarded request never falls back to a video or a picture.
         ResolveCase{"RewardNeverBecomesAVideo", F, F, N, F, N, TeskAdType::Reward, TeskAdId::None},
         ResolveCase{"VideoFromGoogleFirst", F, F, F, F, F, TeskAdType::Video, TeskAdId::GgIstVideo},
@@ -349,11 +358,14 @@ TEST_P(AdSourceTest, OnlyTheAllowedNetworksAreSetUp) {
     EXPECT_EQ(mgr.IsAdFallback(), c.expectGoogle);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, AdSourceTest,
-    ::testing::Values(SourceCase{"All", -1, true, true, true}, SourceCase{"GoogleOnly", 1, true, true, false},
-                      SourceCase{"AdNetOnly", 2, true, false, true}, SourceCase{"None", 0, true, false, false},
-                      SourceCase{"AllButDisabled", -1, false, true, false}),
-    [](const ::testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flags, AdSourceTest,
+                         ::testing::Values(SourceCase{"All", -1, true, true, true},
+                                           SourceCase{"GoogleOnly", 1, true, true, false},
+                                           SourceCase{"AdNetOnly", 2, true, false, true},
+                                           SourceCase{"None", 0, true, false, false},
+                                           SourceCase{"AllButDisabled", -1, false, true, false}),
+                         [](const ::testing::TestParamInfo<SourceCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
