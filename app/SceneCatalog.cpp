@@ -2,6 +2,7 @@
 
 #include "app/SceneSettle.h"
 #include "app/SettleReporter.h"
+#include "app/ads/AdvertScriptActions.h"
 #include "app/homeplaceholder/HomePlaceholderScene.h"
 #include "app/testscene/TestScene.h"
 #include "login/LoginScene.h"
@@ -51,6 +52,7 @@ void SceneCatalog::RegisterScenes(Engine& engine, const PlaySceneOptions& playOp
 
 void SceneCatalog::RegisterScriptActions(Engine& engine, ScriptRunner& runner) {
     TestScene::RegisterScriptActions(engine, runner);
+    AdvertScriptActions::Register(runner);
 }
 
 std::vector<std::string> SceneCatalog::GetSceneNames() {

@@ -97,6 +97,7 @@ void ClientManager::OnSingletonAwake() {
     _isSceneMode = GetConfigInt("isSceneMode") != 0;
     _isTestMode = _isTestActive = GetConfigInt("isTestMode") != 0;
     _isShowAdMock = GetConfigInt("isShowAdMock") != 0;
+    SetupAds();
 
     _http = _options.http ? _options.http : std::make_shared<HttpClient>();
     _protectedStorage = _options.protectedStorage;
@@ -244,6 +245,7 @@ void ClientManager::Update() {
     if (_ggLoginMgr) _ggLoginMgr->InternalUpdate(static_cast<float>(GetEngine().GetTime().GetTime()));
     HandleAndroidBackKey();
     if (_isTestMode) HandleTestKeys();
+    _adsMgr.Update(static_cast<int64_t>(GetEngine().GetTime().GetUnscaledTime() * 1000.0));
 }
 
 void ClientManager::OnSceneLoaded(Scene& /*scene*/) {

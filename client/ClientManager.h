@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "client/ads/AdsManager.h"
+#include "client/ads/sim/AdSimConfig.h"
 #include "client/embedded/EmbeddedServers.h"
 #include "client/master/TCMMsgIdText.h"
 #include "client/session/ClientJoinRoomInfo.h"
@@ -232,6 +233,15 @@ public:
     bool ShowAutoShowAd(std::function<void()> cb);
     void OnAutoShowAdFin(TeskAdType adType, TeskAdId adId);
     void SendViewAd(TeskAdType adType, TeskAdId adId);
+    // For a scene that waits for the automatic advertisement: shows one when
+    // it is due and runs `next` once it closes, or at once when none shows;
+    // either way the next one is loaded before `next` runs.
+    void ShowAutoShowAdThen(std::function<void()> next);
+    // What the simulated advertising networks do (the "adSim" blocks of the
+    // packaged and the local "AppConfig.json").
+    const AdSimConfig& GetAdSimConfig() const { return *_adSimConfig; }
+    // Tests change the outcomes here; the networks read them at each request.
+    AdSimConfig& GetAdSimConfig() { return *_adSimConfig; }
 
     // ---- Time, version, links ----
     int64_t GetAppTimeMs() const { return Clock().AppTimeMs(); }
@@ -334,6 +344,8 @@ private:
     SignInTokenSource IdpTokenSource(const std::string& path, const std::string& tokenMember);
     void OnSceneLoaded(platform::Scene& scene);
     void OnSceneUnloaded(platform::Scene& scene);
+    // The advertising networks: simulated ones, read from the "adSim" blocks.
+    void SetupAds();
 
     // Web access pieces.
     void PrepareOperation(TCAccessType accessType, bool isKeepLoginData);
@@ -406,6 +418,7 @@ private:
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     uint64_t _sceneLoadedId = 0;
     uint64_t _sceneUnloadedId = 0;
+    std::shared_ptr<AdSimConfig> _adSimConfig = std::make_shared<AdSimConfig>();
     bool _isTestAdServer = false;
     int32_t _adSrcFlagServer = 0;
 };
