@@ -3,8 +3,8 @@
 #include "app/SceneSettle.h"
 #include "app/SettleReporter.h"
 #include "app/ads/AdvertScriptActions.h"
-#include "app/homeplaceholder/HomePlaceholderScene.h"
 #include "app/testscene/TestScene.h"
+#include "home/scene/HomeScene.h"
 #include "login/LoginScene.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/object/GameObject.h"
@@ -42,10 +42,10 @@ void SceneCatalog::RegisterScenes(Engine& engine, const PlaySceneOptions& playOp
         });
     });
     loader.RegisterScene(kHomeScene, "Scene/Home", [](GameObject& controller) {
-        controller.AddComponent<HomePlaceholderScene>();
+        controller.AddComponent<HomeScene>();
         controller.AddComponent<SceneSettle>([] {
-            const HomePlaceholderScene* scene = HomePlaceholderScene::Instance();
-            return scene && scene->IsShown();
+            const HomeScene* scene = HomeScene::Instance();
+            return scene && scene->IsSettled();
         });
     });
 }

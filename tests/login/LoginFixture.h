@@ -85,7 +85,10 @@ protected:
         engine.SetStrictTemplates(true);
         engine.GetSceneLoader().RegisterScene("Login", "Scene/Login",
                                               [](platform::GameObject& c) { c.AddComponent<LoginScene>(); });
-        engine.GetSceneLoader().RegisterScene("Home", "Scene/Home");
+        if (homeController)
+            engine.GetSceneLoader().RegisterScene("Home", "Scene/Home", homeController);
+        else
+            engine.GetSceneLoader().RegisterScene("Home", "Scene/Home");
         engine.GetSceneLoader().RegisterScene("Play", "Scene/Play");
         ClientManager::Options options = clientOptions;
         std::vector<std::unique_ptr<platform::ISecretKeySource>> sources;
@@ -189,6 +192,8 @@ protected:
     std::unique_ptr<ServerHandle> server;
     JsonNode config;
     ClientManager::Options clientOptions;
+    // The home scene's controller (none: its layout only).
+    std::function<void(platform::GameObject&)> homeController;
     std::unique_ptr<platform::HeadlessEngine> app;
     std::unique_ptr<platform::UiDriver> driver;
     std::vector<std::string> engineErrors;

@@ -50,7 +50,7 @@ TEST_F(LoginSceneTest, SignUpWithTheCaptchaStoresTheLoginAtOnceThenTheNameDialog
     ASSERT_TRUE(WaitScene(TCScene::Home));
     EXPECT_EQ(M()._playerData._name, "Somchai");
     EXPECT_TRUE(M()._setNameTrackArr.empty());
-    ASSERT_TRUE(PumpUntil([&] { return Ui().Find("Canvas/Panel/WelcomeTxt") != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return Ui().Find("Canvas/HomeUI/WelcomeTxt") != nullptr; }));
     EXPECT_TRUE(engineErrors.empty()) << engineErrors.front();
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -14,6 +15,8 @@
 #include "framework/encoding/TeskByte.h"
 #include "framework/lang/TeskLang.h"
 #include "framework/lang/TeskPref.h"
+#include "home/load/HomeLoader.h"
+#include "platform/engine/core/Application.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/scene/SceneLoader.h"
 #include "platform/engine/time/GameTime.h"
@@ -65,8 +68,8 @@ struct CommandShape {
     size_t minArgs, maxArgs;
 };
 constexpr CommandShape kShapes[] = {
-    {"login-email", 2, 2}, {"sign-up", 2, 3},    {"guest", 0, 1},  {"gg-login", 0, 0},
-    {"fb-login", 0, 0},    {"auto-login", 0, 0}, {"logout", 0, 0}, {"wait", 1, 1},
+    {"login-email", 2, 2}, {"sign-up", 2, 3}, {"guest", 0, 1}, {"gg-login", 0, 0}, {"fb-login", 0, 0},
+    {"auto-login", 0, 0},  {"logout", 0, 0},  {"wait", 1, 1},  {"home", 0, 0},
 };
 
 std::optional<std::vector<SessionStep>> ParseSteps(const std::vector<std::string>& tokens,
@@ -144,6 +147,7 @@ public:
             Pump([&] { return _isFatal || Steady::now() >= end; }, 1e9);
             return !_isFatal;
         }
+        if (step.name == "home") return LoadHome();
         if (step.name == "logout") {
             m.SendGameLogout();
             Pump([&] { return _isLoggedOut || _isFatal; }, 3.0);
@@ -216,6 +220,50 @@ public:
         return true;
     }
 
+    // The home scene's load sequence without its UI: the catalogues (cache
+    // files or the master), then the player's records, printed with counts.
+    bool LoadHome() {
+        ClientManager& m = *ClientManager::Instance();
+        if (_loginResult != TeskResult::Ok && m._loginData._userId == 0) {
+            _out << "home: not logged in\n";
+            return false;
+        }
+        bool isDone = false;
+        std::map<CatalogueKind, bool> fromCache;
+        for (const CatalogueInfo& info : kCatalogues) fromCache[info.kind] = true;
+        HomeLoader::Hooks hooks;
+        hooks.onFinish = [&] { isDone = true; };
+        _homeLoader = std::make_unique<HomeLoader>(
+            m, CatalogueCache(_app->GetEngine().GetApplication().GetPersistentDataPath()), std::move(hooks));
+        _homeLoader->ProgressState();
+        const bool isLoaded = Pump([&] { return isDone || _isFatal; });
+        for (TCMMsgId request : _homeLoader->GetRequests()) {
+            _out << "home request " << TCMMsgIdText(static_cast<uint8_t>(request)) << "\n";
+            for (const CatalogueInfo& info : kCatalogues)
+                if (info.request == request) fromCache[info.kind] = false;
+        }
+        if (!isLoaded) {
+            _out << "home: no answer\n";
+            return false;
+        }
+        auto source = [&](CatalogueKind kind) { return fromCache[kind] ? " (cache)" : " (server)"; };
+        size_t skills = 0;
+        for (const auto& [id, levels] : m._skillProvider.skillsDic) skills += levels.empty() ? 0 : 1;
+        _out << "catalogue items=" << m._itemDic.size() << source(CatalogueKind::Item)
+             << " shopItems=" << m._shopItemDic.size() << source(CatalogueKind::ShopItem)
+             << " skills=" << skills << source(CatalogueKind::Skill) << " quests=" << m._questDic.size()
+             << source(CatalogueKind::Quest) << " freeItems=" << m._freeItemDic.size() << "\n";
+        const ClientPlayerData& p = m._playerData;
+        _out << "records id=" << p._id << " name=" << p._name << " coin=" << p._ccy._coin
+             << " gem=" << p._ccy._gem << " matches=" << p.GetTotalPlay()
+             << " effects=" << p._chaEffDic.size() << " items=" << p._chaItemDic.size()
+             << " skills=" << p._chaSkillDic.size() << " quests=" << p._chaQuestDic.size()
+             << " relations=" << p._chaRelaDic.size() << "\n";
+        m._playerSel.ReadFromPrefs(m._shopItemDic);
+        m.SetActiveStatus(ActiveStatus::Online);
+        return !_isFatal;
+    }
+
 private:
     // Runs frames until `done` or the time-out; false on time-out.
     bool Pump(const std::function<bool()>& done, double timeoutSeconds = -1) {
@@ -261,6 +309,14 @@ private:
             TeskByte& data = packet._frame->_streamData;
             data.ResetPointer();
             const uint8_t id = data.ReadByte();
+            if (_homeLoader) {
+                try {
+                    if (_homeLoader->HandleMessage(static_cast<TCMMsgId>(id), data)) return;
+                } catch (const std::exception& e) {
+                    _out << "home: " << e.what() << "\n";
+                    return;
+                }
+            }
             if (id == static_cast<uint8_t>(TCMMsgId::LOGOUT_RES)) _isLoggedOut = true;
             if (id >= 128 && id != static_cast<uint8_t>(TCMMsgId::MSG_RES))
                 _out << "push " << TCMMsgIdText(id) << "\n";
@@ -280,6 +336,7 @@ private:
     std::ostream& _out;
     double _timeout;
     std::unique_ptr<HeadlessEngine> _app;
+    std::unique_ptr<HomeLoader> _homeLoader;
     bool _isConnected = false;
     bool _isFatal = false;
     bool _isLoggedOut = false;
@@ -310,7 +367,8 @@ CliCommand SessionCommand(CliContext& context) {
     CliCommand command{"session",
                        "Run the client session headless and print one line per event. Commands: "
                        "login-email EMAIL PW | sign-up EMAIL PW [CAPTCHA] | guest [CAPTCHA] | gg-login | "
-                       "fb-login | auto-login | logout | wait SECONDS"};
+                       "fb-login | auto-login | home (the home scene's load: catalogues and records) | "
+                       "logout | wait SECONDS"};
     // The commands are the words after the options; every usage error is
     // checked here so that it ends with status 2.
     command.allowExtras = true;
