@@ -211,8 +211,12 @@ bool LoginScene::IsSettled() const {
 // ---- Small pieces ----
 
 void LoginScene::ShowBlock(const char* sid, bool isHideBg) {
-    if (PopupManager* popups = PopupManager::Instance())
-        popups->ShowBlockScreen(TeskLang::Translate(sid), isHideBg);
+    PopupManager* popups = PopupManager::Instance();
+    if (!popups) return;
+    popups->ShowBlockScreen(TeskLang::Translate(sid), isHideBg);
+    // The name dialog comes in front when shown; the block screen must still
+    // cover it (a second OK would send the name twice).
+    if (TeskUuiBlockScreen* block = popups->GetBlockScreen()) block->GetGameObject().SetAsLastSibling();
 }
 
 void LoginScene::HideBlock() {

@@ -6,12 +6,22 @@
 
 using namespace platform;
 
-void CaptchaKeyboardLift::Update() {
+void CaptchaKeyboardLift::LateUpdate() {
     const InputField* input = _input.Get();
     const bool isFocused = input && input->IsFocused();
-    if (isFocused == _isLifted) return;
-    auto* rect = GetGameObject().GetComponent<RectTransform>();
-    if (!rect) return;
-    _isLifted = isFocused;
-    rect->SetAnchoredPosition(isFocused ? Vector2{_oriAnchoredPos.x, 0.0f} : _oriAnchoredPos);
+    const auto* rect = GetGameObject().GetComponent<RectTransform>();
+    // Where the layout placed the panel, measured while it is not lifted.
+    const float wanted = isFocused && rect ? -rect->GetAnchoredPosition().y : 0.0f;
+    if (wanted == _lift) return;
+    MoveContents(wanted - _lift);
+    _lift = wanted;
+}
+
+void CaptchaKeyboardLift::MoveContents(float dy) {
+    GameObject& panel = GetGameObject();
+    for (size_t i = 0; i < panel.GetChildCount(); ++i) {
+        if (auto* child = panel.GetChild(i).GetComponent<RectTransform>()) {
+            child->SetAnchoredPosition(child->GetAnchoredPosition() + Vector2{0.0f, dy});
+        }
+    }
 }

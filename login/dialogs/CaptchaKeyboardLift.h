@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/engine/math/Vector2.h"
 #include "platform/engine/object/Component.h"
 #include "platform/engine/object/TrackedObject.h"
 
@@ -9,20 +8,23 @@ class InputField;
 }  // namespace platform
 
 // On touch platforms the on-screen keyboard covers the lower half of the
-// screen: while the captcha's field has the focus, the captcha panel moves to
-// (its x when attached, 0); when the focus leaves, it returns to where it was.
+// screen: while the captcha's field has the focus, the captcha panel shows
+// at (its x, 0), the middle of its dialog; when the focus leaves, it returns
+// to its place. The dialog's layout owns the panel's own rectangle, so the
+// panel's contents move by the difference and its slot in the layout stays.
 class CaptchaKeyboardLift : public platform::Component {
 public:
-    CaptchaKeyboardLift(platform::InputField& input, platform::Vector2 oriAnchoredPos)
-        : _input(input), _oriAnchoredPos(oriAnchoredPos) {}
+    explicit CaptchaKeyboardLift(platform::InputField& input) : _input(input) {}
 
-    bool IsLifted() const { return _isLifted; }
+    // How far the contents are moved up now (0 when the field has no focus).
+    float GetLift() const { return _lift; }
 
 protected:
-    void Update() override;
+    void LateUpdate() override;
 
 private:
+    void MoveContents(float dy);
+
     platform::ObjectRef<platform::InputField> _input;
-    platform::Vector2 _oriAnchoredPos;
-    bool _isLifted = false;
+    float _lift = 0.0f;
 };

@@ -18,7 +18,7 @@ void CaptchaPanel::Init(GameObject& panel) {
     _input = LoginBind::Field(panel, "Input", "SID_CAPTCHA_DESC");
     if (auto* rect = panel.GetComponent<RectTransform>()) _oriAnchoredPos = rect->GetAnchoredPosition();
     if (InputField* input = _input.Get(); input && panel.GetEngine().GetApplication().IsMobilePlatform()) {
-        panel.AddComponent<CaptchaKeyboardLift>(*input, _oriAnchoredPos);
+        panel.AddComponent<CaptchaKeyboardLift>(*input);
     }
 }
 

@@ -115,8 +115,9 @@ public:
 
 private:
     // A fixed captcha makes every captcha-guarded request scriptable, so it
-    // is taken only on loopback and always said in the log.
-    void OpenTestCaptcha() {
+    // is taken only on loopback and always said in the log (once the
+    // listeners are up).
+    void CheckTestCaptcha() const {
         const std::string& code = _config.testCaptcha;
         const std::string_view alphabet = CaptchaPainter::Alphabet;
         const bool isWellFormed = code.size() <= 16 && std::all_of(code.begin(), code.end(), [&](char c) {
@@ -126,8 +127,6 @@ private:
             throw ServerStartError("the test captcha must be 1 to 16 characters of " + std::string(alphabet));
         }
         if (!IsLoopback(_config.bind)) throw ServerStartError("the test captcha is served only on loopback");
-        _log->Warning("Test captcha on: every captcha shows \"" + code +
-                      "\" (development and scripted tests only; never on a server players use)");
     }
 
     void Open() {
@@ -146,7 +145,7 @@ private:
                 "plain HTTP is served only on loopback: set tls.cert and tls.key, or pass "
                 "--allow-plain-http");
         }
-        if (!_config.testCaptcha.empty()) OpenTestCaptcha();
+        if (!_config.testCaptcha.empty()) CheckTestCaptcha();
         _storage = std::make_unique<SqliteStorage>(dir / "thaichess.db");
 
         const char* envToken = std::getenv("THAICHESS_ADMIN_TOKEN");
@@ -228,6 +227,10 @@ private:
             std::string scheme = listener->IsTls() ? "https" : "http";
             _log->Info(listener->Name() + " listening on " + scheme + "://" + host + ":" +
                        std::to_string(listener->Port()));
+        }
+        if (!_config.testCaptcha.empty()) {
+            _log->Warning("Test captcha on: every captcha shows \"" + _config.testCaptcha +
+                          "\" (development and scripted tests only; never on a server players use)");
         }
         OpenHost();
         if (!_config.portsFile.empty()) WritePortsFile();
