@@ -2,6 +2,7 @@
 // ("signInOutcome" "choose"), against the real identity-provider simulator.
 #include "LoginFixture.h"
 #include "platform/engine/input/KeyCode.h"
+#include "platform/ui/rect/RectTransform.h"
 
 using namespace platform;
 
@@ -43,8 +44,16 @@ TEST_F(AccountChooserTest, ListsTheSimulatorsAccountsAndSignsInTheChosenOne) {
     const auto& accounts = Scene().GetAccountChooserDlg().GetAccounts();
     ASSERT_EQ(accounts.size(), 3u);
     for (const SimAccount& account : accounts) {
-        EXPECT_EQ(Ui().GetText(std::string(kRows) + account.sub + "/NameTxt"), account.name);
-        EXPECT_EQ(Ui().GetText(std::string(kRows) + account.sub + "/EmailTxt"), account.email);
+        const std::string row = std::string(kRows) + account.sub;
+        EXPECT_EQ(Ui().GetText(row + "/NameTxt"), account.name);
+        EXPECT_EQ(Ui().GetText(row + "/EmailTxt"), account.email);
+        EXPECT_EQ(Ui().GetText(row + "/Badge/InitialTxt"), account.name.substr(0, 1));
+        // The row fits the list: nothing of its badge is cut off.
+        const auto shown = Ui().GetScreenRect(row + "/Badge");
+        ASSERT_TRUE(shown) << row;
+        const Rect whole = Ui().Find(row + "/Badge")->GetComponent<RectTransform>()->GetScreenRect();
+        EXPECT_FLOAT_EQ(shown->width, whole.width) << row;
+        EXPECT_FLOAT_EQ(shown->x, whole.x) << row;
     }
     ASSERT_TRUE(Ui().Click(std::string(kRows) + "sim-1002"));
     ASSERT_TRUE(WaitShown("Canvas/EnterNameDlg/Dialog", 30000));
