@@ -150,7 +150,8 @@ void LoginScene::InitUi() {
         panel->SetActive(false);
     }
     LoginBind::Button(*canvas, "Footer/WebsiteBt", "SID_WEBSITE", [this] { _cliMgr->OpenWebsite(); });
-    if (Button* exitBt = LoginBind::Button(*canvas, "Footer/ExitBt", "SID_EXIT", [this] { _cliMgr->Exit(); })) {
+    if (Button* exitBt =
+            LoginBind::Button(*canvas, "Footer/ExitBt", "SID_EXIT", [this] { _cliMgr->Exit(); })) {
         exitBt->GetGameObject().SetActive(_cliMgr->_isTestMode);
     }
     InitLangDropdown(*canvas);
@@ -163,7 +164,8 @@ void LoginScene::InitDialogs(GameObject& canvas) {
     if (GameObject* dlg = BindObject(canvas, "SignUpDlg")) _signupDlg.Init(*dlg, stack);
     if (GameObject* dlg = BindObject(canvas, "GuestConfirmDlg")) _guestConfDlg.Init(*dlg, stack);
     if (GameObject* dlg = BindObject(canvas, "ResetPassCodeDlg")) {
-        _resetPassCodeDlg.Init(*dlg, stack, {[this] { OnResetPassCodeReq(); }, [this] { OnResetPassHaveCode(); }});
+        _resetPassCodeDlg.Init(*dlg, stack,
+                               {[this] { OnResetPassCodeReq(); }, [this] { OnResetPassHaveCode(); }});
     }
     if (GameObject* dlg = BindObject(canvas, "ResetPassSubmitDlg")) {
         _resetPassSubmitDlg.Init(*dlg, stack, [this] { OnResetPassSubmit(); });
@@ -175,9 +177,9 @@ void LoginScene::InitDialogs(GameObject& canvas) {
     }
     if (GameObject* dlg = BindObject(canvas, "AccountChooserDlg")) _accountChooserDlg.Init(*dlg, stack);
     if (GameObject* dlg = BindObject(canvas, "EnterNameDlg")) _enterNameDlg.Init(*dlg, stack);
-    for (DlgBase* dlg :
-         std::initializer_list<DlgBase*>{&_signupDlg, &_guestConfDlg, &_resetPassCodeDlg, &_resetPassSubmitDlg,
-                                         &_policyDlg, &_accountChooserDlg, &_enterNameDlg}) {
+    for (DlgBase* dlg : std::initializer_list<DlgBase*>{&_signupDlg, &_guestConfDlg, &_resetPassCodeDlg,
+                                                        &_resetPassSubmitDlg, &_policyDlg,
+                                                        &_accountChooserDlg, &_enterNameDlg}) {
         dlg->Show(false);
     }
     _signupDlg._onSelect.Add([this](TeskSelect select) { OnSignUpSelect(select); });

@@ -9,7 +9,7 @@
 // the sign-in failed, or the player's cancel (in the account chooser).
 struct SignInCredential {
     SignInCredential() = default;
-    SignInCredential(std::nullopt_t) {}  // NOLINT: implicit, a failed sign-in
+    SignInCredential(std::nullopt_t) {}                      // NOLINT: implicit, a failed sign-in
     SignInCredential(std::optional<std::string> credential)  // NOLINT: implicit on purpose
         : token(std::move(credential)) {}
     SignInCredential(std::string credential) : token(std::move(credential)) {}  // NOLINT

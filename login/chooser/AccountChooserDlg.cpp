@@ -7,10 +7,10 @@
 #include "login/ui/LoginBind.h"
 #include "platform/engine/object/Bind.h"
 #include "platform/engine/object/GameObject.h"
+#include "platform/ui/UiUtf8.h"
 #include "platform/ui/control/Button.h"
 #include "platform/ui/graphic/Text.h"
 #include "platform/ui/list/ListView.h"
-#include "platform/ui/UiUtf8.h"
 
 using namespace platform;
 

@@ -1,16 +1,16 @@
 #include "login/dialogs/LoginDialogs.h"
 
 #include "framework/lang/TeskLang.h"
+#include "framework/log/TeskLog.h"
+#include "login/ui/LoginBind.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/Bind.h"
 #include "platform/engine/object/GameObject.h"
 #include "platform/ui/control/InputField.h"
 #include "platform/ui/event/EventSystem.h"
-#include "platform/ui/rect/RectTransform.h"
-#include "framework/log/TeskLog.h"
-#include "login/ui/LoginBind.h"
-#include "platform/engine/object/Bind.h"
 #include "platform/ui/panel/PanelStack.h"
+#include "platform/ui/rect/RectTransform.h"
 
 using namespace platform;
 

@@ -16,9 +16,7 @@ namespace {
 struct ManualSource {
     std::vector<std::function<void(SignInCredential)>> pending;
     SignInTokenSource Source() {
-        return [this](std::function<void(SignInCredential)> done) {
-            pending.push_back(std::move(done));
-        };
+        return [this](std::function<void(SignInCredential)> done) { pending.push_back(std::move(done)); };
     }
 };
 
@@ -123,16 +121,15 @@ TEST_P(FbLoginManagerTest, TheRawResultDecidesTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, FbLoginManagerTest,
-    ::testing::Values(FbCase{"Token", SignInOutcome::Success, std::string("fb-token"), TeskResult::Ok, false},
-                      FbCase{"NoToken", SignInOutcome::Success, std::nullopt, TeskResult::Error, true},
-                      FbCase{"Cancelled", SignInOutcome::Cancel, std::nullopt, TeskResult::Error, true},
-                      FbCase{"ProviderError", SignInOutcome::Error, std::nullopt, TeskResult::Error, false},
-                      FbCase{"DifferentUser", SignInOutcome::OtherUser, std::nullopt, TeskResult::Error,
-                             true},
-                      FbCase{"ChosenAccount", SignInOutcome::Choose, std::string("fb-chosen"), TeskResult::Ok,
-                             false},
-                      FbCase{"ChooserCancelled", SignInOutcome::Choose, SignInCredential::Cancelled(),
-                             TeskResult::Error, true}),
+    ::testing::Values(
+        FbCase{"Token", SignInOutcome::Success, std::string("fb-token"), TeskResult::Ok, false},
+        FbCase{"NoToken", SignInOutcome::Success, std::nullopt, TeskResult::Error, true},
+        FbCase{"Cancelled", SignInOutcome::Cancel, std::nullopt, TeskResult::Error, true},
+        FbCase{"ProviderError", SignInOutcome::Error, std::nullopt, TeskResult::Error, false},
+        FbCase{"DifferentUser", SignInOutcome::OtherUser, std::nullopt, TeskResult::Error, true},
+        FbCase{"ChosenAccount", SignInOutcome::Choose, std::string("fb-chosen"), TeskResult::Ok, false},
+        FbCase{"ChooserCancelled", SignInOutcome::Choose, SignInCredential::Cancelled(), TeskResult::Error,
+               true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FbLoginManagerRawTest, TheDifferentUserErrorIsMatchedIgnoringCaseAndBadTextIsAnError) {
@@ -158,7 +155,8 @@ TEST(SimAccountTest, TheSimulatorsListKeepsOnlyAccountsWithAnId) {
         std::vector<std::string> subs;
     };
     for (const Case& c : {
-             Case{R"([{"sub":"sim-1","email":"a@example.com","name":"A"},{"sub":"sim-2"}])", {"sim-1", "sim-2"}},
+             Case{R"([{"sub":"sim-1","email":"a@example.com","name":"A"},{"sub":"sim-2"}])",
+                  {"sim-1", "sim-2"}},
              Case{R"([{"email":"no-id@example.com"},{"sub":""},7,"text",{"sub":"sim-3"}])", {"sim-3"}},
              Case{R"({"sub":"not-a-list"})", {}},
              Case{"null", {}},
@@ -169,7 +167,8 @@ TEST(SimAccountTest, TheSimulatorsListKeepsOnlyAccountsWithAnId) {
         for (const SimAccount& account : SimAccount::ListFromJson(*node)) subs.push_back(account.sub);
         EXPECT_EQ(subs, c.subs) << c.body;
     }
-    const auto named = SimAccount::ListFromJson(TeskJson::Parse(R"([{"sub":"s","email":"e@x.com","name":"Malee"}])"));
+    const auto named =
+        SimAccount::ListFromJson(TeskJson::Parse(R"([{"sub":"s","email":"e@x.com","name":"Malee"}])"));
     ASSERT_EQ(named.size(), 1u);
     EXPECT_EQ(named[0].email, "e@x.com");
     EXPECT_EQ(named[0].name, "Malee");

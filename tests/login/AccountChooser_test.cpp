@@ -116,7 +116,8 @@ TEST_F(AccountChooserTest, ASceneThatEndsWithTheChooserOpenCancelsTheSignIn) {
     GgLoginManager* gg = M().GetGgLoginMgr();
     ASSERT_TRUE(gg->IsProcessLogin());
     M().LoadScene(TCScene::Login);
-    ASSERT_TRUE(PumpUntil([&] { return LoginScene::Instance() && Scene().IsSettled() && !gg->IsProcessLogin(); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return LoginScene::Instance() && Scene().IsSettled() && !gg->IsProcessLogin(); }));
     // The new scene's chooser answers the next sign-in.
     ASSERT_TRUE(WaitLoginPanel());
     EXPECT_EQ(TakePopup(), Tr("SID_LOGIN_FAIL"));

@@ -72,7 +72,8 @@ TEST_F(LoginDialogsTest, OnTouchPlatformsTheCaptchaPanelRisesWhileItsFieldHasThe
         ASSERT_TRUE(Ui().Click("Canvas/LoginPanel/GuestLoginBt"));
         ASSERT_TRUE(WaitShown("Canvas/GuestConfirmDlg/Dialog"));
         auto* panel = Ui().Find("Canvas/GuestConfirmDlg/Dialog/CaptchaPanel")->GetComponent<RectTransform>();
-        auto* input = Ui().Find("Canvas/GuestConfirmDlg/Dialog/CaptchaPanel/Input")->GetComponent<RectTransform>();
+        auto* input =
+            Ui().Find("Canvas/GuestConfirmDlg/Dialog/CaptchaPanel/Input")->GetComponent<RectTransform>();
         ASSERT_NE(panel, nullptr);
         ASSERT_NE(input, nullptr);
         app->Step();

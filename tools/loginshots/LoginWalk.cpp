@@ -22,9 +22,7 @@ constexpr const char* kChooserRows = "Canvas/AccountChooserDlg/Dialog/Accounts/V
 
 const char* const LoginWalk::kTestCaptcha = "TEST5";
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 bool LoginWalk::Fail(std::string error) {
     _error = std::move(error);
@@ -107,17 +105,15 @@ bool LoginWalk::Run() {
     if (!WaitFor("the name dialog after the sign-up", [&] { return IsShown("Canvas/EnterNameDlg/Dialog"); }))
         return false;
     if (!Shot("signup-name") || !Press("Canvas/EnterNameDlg/Dialog/Buttons/CancelBt")) return false;
-    if (!WaitFor("the login panel after the logout", [&] {
-            return scene()->IsSettled() && ClientManager::Instance()->_loginData._userId == 0;
-        }))
+    if (!WaitFor("the login panel after the logout",
+                 [&] { return scene()->IsSettled() && ClientManager::Instance()->_loginData._userId == 0; }))
         return false;
 
     // Google through the identity-provider simulator's account chooser: a
     // new account without a name.
     if (!Press("Canvas/LoginPanel/GgLoginBt")) return false;
-    if (!WaitFor("the account chooser", [&] {
-            return IsShown(std::string(kChooserRows) + "sim-1001") && scene()->IsSettled();
-        }))
+    if (!WaitFor("the account chooser",
+                 [&] { return IsShown(std::string(kChooserRows) + "sim-1001") && scene()->IsSettled(); }))
         return false;
     if (!Shot("account-chooser") || !Press(std::string(kChooserRows) + "sim-1001")) return false;
     if (!WaitFor("the name dialog", [&] { return IsShown("Canvas/EnterNameDlg/Dialog"); })) return false;

@@ -21,7 +21,7 @@ std::string ReadLogs(const std::filesystem::path& dataDir) {
 JsonNode SignUpWith(AccountClient& client, const std::string& email, const std::string& captcha) {
     client.FetchKey();
     EXPECT_EQ(client.http.Get("/Captcha.php").status, 200);
-    JsonNode body = {{"gkey", client.gkey},    {"email", email},          {"pw", "pass1234"},
+    JsonNode body = {{"gkey", client.gkey},    {"email", email},         {"pw", "pass1234"},
                      {"captchaCode", captcha}, {"deviceId", "device-1"}, {"clientId", client.clientId}};
     return client.http.PostJson("/SignUp.php", body).Json();
 }
