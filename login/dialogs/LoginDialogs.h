@@ -128,7 +128,8 @@ protected:
 // Also used by the home scene for a change of name.
 class EnterNameDlg : public LoginDlgBase {
 public:
-    void Init(platform::GameObject& root, platform::PanelStack* stack);
+    // Without a stack (the home scene's name change) it shows on its own.
+    void Init(platform::GameObject& root, platform::PanelStack* stack = nullptr);
     // In front of its siblings; on touch platforms the frame hangs from the
     // top edge of the screen so that the on-screen keyboard does not cover
     // it. A failure while showing it is reported ("EnterNameShow") through
