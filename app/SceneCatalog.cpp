@@ -34,13 +34,7 @@ void SceneCatalog::RegisterScenes(Engine& engine, const PlaySceneOptions& playOp
         controller.AddComponent<PlayScene>(playOptions);
         controller.AddComponent<PlaySceneSettle>();
     });
-    loader.RegisterScene(kLoginScene, "Scene/Login", [](GameObject& controller) {
-        controller.AddComponent<LoginScene>();
-        controller.AddComponent<SceneSettle>([] {
-            const LoginScene* scene = LoginScene::Instance();
-            return scene && scene->IsSettled();
-        });
-    });
+    LoginScene::RegisterScene(engine, kLoginScene, "Scene/Login");
     loader.RegisterScene(kHomeScene, "Scene/Home", [](GameObject& controller) {
         controller.AddComponent<HomeScene>();
         controller.AddComponent<SceneSettle>([] {

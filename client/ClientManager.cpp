@@ -180,43 +180,86 @@ void ClientManager::CreateSignInAdapters() {
 
 // The identity-provider simulator of the reference servers signs one
 // simulated user per device: the configuration's "idpServer", or the one the
-// embedded servers started.
+// embedded servers started. With the outcome "choose" the player picks the
+// account in the scene's account chooser (while a scene offers one).
 SignInTokenSource ClientManager::IdpTokenSource(const std::string& path, const std::string& tokenMember) {
-    return [this, path, tokenMember,
-            alive = std::weak_ptr<bool>(_alive)](std::function<void(std::optional<std::string>)> done) {
+    const SignInProvider provider =
+        path.find("google") != std::string::npos ? SignInProvider::Google : SignInProvider::Facebook;
+    return [this, path, tokenMember, provider,
+            alive = std::weak_ptr<bool>(_alive)](std::function<void(SignInCredential)> done) {
         if (alive.expired()) return;
         const std::string idp = _idpUrl.empty() ? GetConfigString("idpServer", "") : _idpUrl;
         if (idp.empty()) {
             TeskMainThread::QueueMain([done] { done(std::nullopt); });
             return;
         }
+        if (GetConfigString("signInOutcome", "") == "choose" && _simAccountChooser) {
+            ChooseSimAccount(idp, provider, [this, idp, path, tokenMember, alive, done](auto account) {
+                if (alive.expired()) return;
+                if (!account) {
+                    done(SignInCredential::Cancelled());
+                    return;
+                }
+                RequestIdpToken(idp, path, tokenMember, *account, done);
+            });
+            return;
+        }
         // One simulated user per device, or the configured "signInAccount";
         // the outcome "otherUser" signs in as another user of that device.
-        std::string subject = GetConfigString("signInAccount", "");
-        if (subject.empty()) subject = "sim-" + GetDeviceId().substr(0, 24);
-        if (GetConfigString("signInOutcome", "") == "otherUser") subject += "-other";
-        JsonNode body = JsonNode::object();
-        if (path.find("google") != std::string::npos) {
-            body["sub"] = subject;
-            body["email"] = subject + "@example.com";
-            body["name"] = "Simulated player";
-        } else {
-            body["userId"] = subject;
-            body["name"] = "Simulated player";
-        }
-        HttpRequest request = HttpRequest::Post(idp + path, TeskJson::ToText(body));
-        request.SetRequestHeader("Content-Type", "application/json; charset=UTF-8");
-        _http->Send(std::move(request),
-                    [done, tokenMember](const HttpRequest&, const std::optional<HttpResponse>& res) {
-                        std::optional<std::string> token;
-                        if (res && res->IsSuccess()) {
-                            auto node = TeskJson::TryParse(res->GetText());
-                            if (node && node->is_object())
-                                token = TeskJson::GetString(*node, tokenMember, "");
-                        }
-                        done(token);
-                    });
+        SimAccount account;
+        account.sub = GetConfigString("signInAccount", "");
+        if (account.sub.empty()) account.sub = "sim-" + GetDeviceId().substr(0, 24);
+        if (GetConfigString("signInOutcome", "") == "otherUser") account.sub += "-other";
+        account.email = account.sub + "@example.com";
+        account.name = "Simulated player";
+        RequestIdpToken(idp, path, tokenMember, account, done);
     };
+}
+
+void ClientManager::ChooseSimAccount(const std::string& idp, SignInProvider provider,
+                                     std::function<void(std::optional<SimAccount>)> chosen) {
+    _http->Send(HttpRequest::Get(idp + "/accounts"),
+                [this, provider, chosen, alive = std::weak_ptr<bool>(_alive)](
+                    const HttpRequest&, const std::optional<HttpResponse>& res) {
+                    if (alive.expired()) return;
+                    std::vector<SimAccount> accounts;
+                    if (res && res->IsSuccess()) {
+                        if (auto node = TeskJson::TryParse(res->GetText())) {
+                            accounts = SimAccount::ListFromJson(*node);
+                        }
+                    }
+                    // The chooser may have gone with its scene meanwhile.
+                    if (!_simAccountChooser) {
+                        chosen(std::nullopt);
+                        return;
+                    }
+                    _simAccountChooser(provider, std::move(accounts), chosen);
+                });
+}
+
+void ClientManager::RequestIdpToken(const std::string& idp, const std::string& path,
+                                    const std::string& tokenMember, const SimAccount& account,
+                                    std::function<void(SignInCredential)> done) {
+    JsonNode body = JsonNode::object();
+    if (path.find("google") != std::string::npos) {
+        body["sub"] = account.sub;
+        body["email"] = account.email;
+        body["name"] = account.name;
+    } else {
+        body["userId"] = account.sub;
+        body["name"] = account.name;
+    }
+    HttpRequest request = HttpRequest::Post(idp + path, TeskJson::ToText(body));
+    request.SetRequestHeader("Content-Type", "application/json; charset=UTF-8");
+    _http->Send(std::move(request),
+                [done, tokenMember](const HttpRequest&, const std::optional<HttpResponse>& res) {
+                    std::optional<std::string> token;
+                    if (res && res->IsSuccess()) {
+                        auto node = TeskJson::TryParse(res->GetText());
+                        if (node && node->is_object()) token = TeskJson::GetString(*node, tokenMember, "");
+                    }
+                    done(token);
+                });
 }
 
 std::string ClientManager::GetDeviceId() const {

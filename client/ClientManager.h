@@ -22,6 +22,7 @@
 #include "client/session/PeriodicTimer.h"
 #include "client/signin/FbLoginManager.h"
 #include "client/signin/GgLoginManager.h"
+#include "client/signin/SimAccount.h"
 #include "client/web/LoginData.h"
 #include "client/web/WebEnums.h"
 #include "data/common/ClientEnums.h"
@@ -274,6 +275,10 @@ public:
     platform::ProtectedStorage& GetProtectedStorage() const { return *_protectedStorage; }
     GgLoginManager* GetGgLoginMgr() const { return _ggLoginMgr.get(); }
     FbLoginManager* GetFbLoginMgr() const { return _fbLoginMgr.get(); }
+    // The desktop's account chooser for the simulated sign-in providers
+    // ("signInOutcome" "choose"); set by the scene that shows it, empty
+    // while no scene offers one.
+    SimAccountChooser _simAccountChooser;
     // The device identifier sent to the web service.
     std::string GetDeviceId() const;
 
@@ -342,6 +347,10 @@ private:
     void SetScreenOrientation();
     void CreateSignInAdapters();
     SignInTokenSource IdpTokenSource(const std::string& path, const std::string& tokenMember);
+    void ChooseSimAccount(const std::string& idp, SignInProvider provider,
+                          std::function<void(std::optional<SimAccount>)> chosen);
+    void RequestIdpToken(const std::string& idp, const std::string& path, const std::string& tokenMember,
+                         const SimAccount& account, std::function<void(SignInCredential)> done);
     void OnSceneLoaded(platform::Scene& scene);
     void OnSceneUnloaded(platform::Scene& scene);
     // The advertising networks: simulated ones, read from the "adSim" blocks.

@@ -175,6 +175,9 @@ bool ClientManager::MaybeStartEmbeddedServers(const std::function<void()>& onRea
     request.masterPort = LoopbackAddress::IsPortFree(probeHost, ClientBuildSettings::kDefaultMasterPort)
                              ? ClientBuildSettings::kDefaultMasterPort
                              : 0;
+    // Only the servers this client starts itself take it; the packaged
+    // configuration never sets it.
+    request.testCaptcha = GetConfigString("embeddedTestCaptcha", "");
     TeskLog::Log(LogLevel::Info,
                  "[Embedded]\tNothing answers at " + _webUrl + "; starting the servers in-process");
     auto started = _options.embeddedServers->Start(request);

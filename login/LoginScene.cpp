@@ -7,14 +7,18 @@
 #include "framework/lang/TeskText.h"
 #include "framework/log/TeskLog.h"
 #include "login/LoginLinks.h"
+#include "login/ui/LoginBind.h"
 #include "platform/engine/backend/PlatformBackend.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/Bind.h"
 #include "platform/engine/object/GameObject.h"
+#include "platform/engine/object/Subscription.h"
 #include "platform/engine/resource/Sprite.h"
 #include "platform/ui/control/Button.h"
 #include "platform/ui/control/Dropdown.h"
 #include "platform/ui/control/InputField.h"
 #include "platform/ui/graphic/Text.h"
+#include "platform/ui/panel/PanelStack.h"
 #include "ui/audio/AudioManager.h"
 #include "ui/bootstrap/ThaiChessInit.h"
 #include "ui/helpers/TeskUui.h"
@@ -27,68 +31,77 @@ namespace {
 
 constexpr const char* kClickSound = "Audio/Clicks_13";
 
-template <typename EventT, typename Handler>
-std::function<void()> Subscribe(EventT& event, Handler handler) {
-    const auto id = event.Add(std::move(handler));
-    return [&event, id] { event.Remove(id); };
-}
-
 }  // namespace
 
-void LoginScene::Awake() {
-    if (_instance && _instance != this) {
-        GetGameObject().Destroy();
-        return;
-    }
-    _instance = this;
+template <typename Event, typename Handler>
+void LoginScene::SubscribeManaged(Event& event, Handler&& handler) {
+    const auto id = event.Add(std::forward<Handler>(handler));
+    ClientManager* manager = _cliMgr;
+    Keep(Subscription([&event, id, manager, life = manager->GetLifeToken()] {
+        if (!life.expired() && ClientManager::Instance() == manager) event.Remove(id);
+    }));
+}
+
+void LoginScene::OnSceneAwake() {
     Engine& engine = GetEngine();
     ThaiChessInit::EnsureCreated(engine);
     _cliMgr = &ClientManager::EnsureCreated(engine);
-    Subscribe();
+    SubscribeToManager();
+    OfferAccountChooser();
 }
 
-void LoginScene::Subscribe() {
+void LoginScene::OfferAccountChooser() {
+    _cliMgr->_simAccountChooser = [this](SignInProvider provider, std::vector<SimAccount> accounts,
+                                         AccountChooserDlg::Chosen chosen) {
+        if (!_isInitUi) {
+            chosen(std::nullopt);
+            return;
+        }
+        // The block screen of the sign-in would cover the chooser; it comes
+        // back while the chosen account signs in.
+        HideBlock();
+        _accountChooserDlg.Open(provider, std::move(accounts),
+                                [this, chosen = std::move(chosen)](std::optional<SimAccount> account) {
+                                    if (account) ShowBlock("SID_LOGIN");
+                                    chosen(std::move(account));
+                                });
+    };
+    ClientManager* manager = _cliMgr;
+    Keep(Subscription([manager, life = manager->GetLifeToken()] {
+        if (!life.expired() && ClientManager::Instance() == manager) manager->_simAccountChooser = nullptr;
+    }));
+}
+
+void LoginScene::OnSceneDestroy() {
+    // A sign-in waiting for the chooser ends as cancelled.
+    _accountChooserDlg.Abandon();
+}
+
+void LoginScene::SubscribeToManager() {
     ClientManager& m = *_cliMgr;
-    _unsubscribes.push_back(
-        ::Subscribe(m._onMasterMsgReceived, [this](const TeskNetPacket& p) { OnMsgReceived(p); }));
-    _unsubscribes.push_back(::Subscribe(m._onConnected, [this] { OnConnected(); }));
-    _unsubscribes.push_back(
-        ::Subscribe(m._onLoginRes, [this](TeskResult res, std::string desc) { OnLoginRes(res, desc); }));
-    _unsubscribes.push_back(::Subscribe(
-        m._onCaptchaImg,
-        [this](TCAccessType type, const std::optional<std::string>& data) { OnCaptchaImg(type, data); }));
-    _unsubscribes.push_back(::Subscribe(m._onResetPassCodeRes, [this](bool isSuccess, std::string data) {
-        OnResetPassCodeRes(isSuccess, data);
-    }));
-    _unsubscribes.push_back(::Subscribe(m._onResetPassSubmitRes, [this](bool isSuccess, std::string data) {
-        OnResetPassSubmitRes(isSuccess, data);
-    }));
+    SubscribeManaged(m._onMasterMsgReceived, [this](const TeskNetPacket& p) { OnMsgReceived(p); });
+    SubscribeManaged(m._onConnected, [this] { OnConnected(); });
+    SubscribeManaged(m._onLoginRes, [this](TeskResult res, std::string desc) { OnLoginRes(res, desc); });
+    SubscribeManaged(m._onCaptchaImg, [this](TCAccessType type, const std::optional<std::string>& data) {
+        OnCaptchaImg(type, data);
+    });
+    SubscribeManaged(m._onResetPassCodeRes,
+                     [this](bool isSuccess, std::string data) { OnResetPassCodeRes(isSuccess, data); });
+    SubscribeManaged(m._onResetPassSubmitRes,
+                     [this](bool isSuccess, std::string data) { OnResetPassSubmitRes(isSuccess, data); });
+    // The adapters live as long as the manager that owns them.
     if (GgLoginManager* gg = m.GetGgLoginMgr()) {
-        _unsubscribes.push_back(::Subscribe(
-            gg->_onLoginFin, [this](TeskResult res, GgLoginStatus status) { OnGgLoginFin(res, status); }));
+        SubscribeManaged(gg->_onLoginFin,
+                         [this](TeskResult res, GgLoginStatus status) { OnGgLoginFin(res, status); });
     }
     if (FbLoginManager* fb = m.GetFbLoginMgr()) {
-        _unsubscribes.push_back(::Subscribe(
-            fb->_onLoginFin,
-            [this](TeskResult res, bool handled, std::string data) { OnFbLoginFin(res, handled, data); }));
+        SubscribeManaged(fb->_onLoginFin, [this](TeskResult res, bool handled, std::string data) {
+            OnFbLoginFin(res, handled, data);
+        });
     }
 }
 
-void LoginScene::Unsubscribe() {
-    for (auto& undo : _unsubscribes) undo();
-    _unsubscribes.clear();
-}
-
-void LoginScene::OnDestroy() {
-    if (_instance != this) return;
-    // The manager may already be gone when the whole engine shuts down.
-    if (ClientManager::Instance() == _cliMgr) Unsubscribe();
-    _unsubscribes.clear();
-    _instance = nullptr;
-}
-
-void LoginScene::Start() {
-    if (_instance != this) return;
+void LoginScene::OnSceneStart() {
     if (AudioManager* audio = AudioManager::Instance()) audio->StopBgm();
     InitUi();
     _isInitUi = true;
@@ -114,74 +127,75 @@ void LoginScene::InitUi() {
         engine.ReportError("LoginScene: the scene has no Canvas");
         return;
     }
-    Transform& tf = canvas->GetTransform();
-    TeskUui::InitText(tf, "Title/Text", "SID_GAME_TITLE");
-    TeskUui::InitText(tf, "Title/Subtitle", "SID_GAME_SUBTITLE");
+    LoginBind::Text(*canvas, "Title/Text", "SID_GAME_TITLE");
+    LoginBind::Text(*canvas, "Title/Subtitle", "SID_GAME_SUBTITLE");
 
-    _loginPanelTf = canvas->Find("LoginPanel");
+    _loginPanelTf = BindObject(*canvas, "LoginPanel");
     if (GameObject* panel = _loginPanelTf.Get()) {
-        Transform& p = panel->GetTransform();
-        _emailInput = TeskUui::InitInputField(p, "EmailInput", "SID_EMAIL");
-        _pwInput = TeskUui::InitInputField(p, "PwInput", "SID_PASSWORD");
-        TeskUui::InitButton(
-            p, "LoginBt", [this] { OnLogin(); }, "SID_LOGIN");
-        TeskUui::InitButton(
-            p, "AccountRow/SignUpBt", [this] { OnSignUp(); }, "SID_SIGNUP");
-        TeskUui::InitButton(
-            p, "AccountRow/ForgotPassBt", [this] { OnForgotPass(); }, "SID_FORGOT_PASS");
-        TeskUui::InitText(p, "OrTxt", "SID_OR");
-        TeskUui::InitButton(
-            p, "GgLoginBt", [this] { OnGgLogin(); }, "SID_LOGIN_GG");
-        TeskUui::InitButton(
-            p, "FbLoginBt", [this] { OnFbLogin(); }, "SID_LOGIN_FB");
-        TeskUui::InitButton(
-            p, "GuestLoginBt", [this] { OnGuestLogin(); }, "SID_LOGIN_GUEST");
-    }
-    _playPanelTf = canvas->Find("OfflinePanel");
-    if (GameObject* panel = _playPanelTf.Get()) {
-        Transform& p = panel->GetTransform();
-        TeskUui::InitButton(
-            p, "PlayWithAIBt", [this] { OnPlayWithAI(); }, "SID_PLAY_WITH_AI");
-        TeskUui::InitButton(
-            p, "PlayLocalBt", [this] { OnPlayLocal(); }, "SID_PLAY_LOCAL");
+        _emailInput = LoginBind::Field(*panel, "EmailInput", "SID_EMAIL");
+        _pwInput = LoginBind::Field(*panel, "PwInput", "SID_PASSWORD");
+        LoginBind::Button(*panel, "LoginBt", "SID_LOGIN", [this] { OnLogin(); });
+        LoginBind::Button(*panel, "AccountRow/SignUpBt", "SID_SIGNUP", [this] { OnSignUp(); });
+        LoginBind::Button(*panel, "AccountRow/ForgotPassBt", "SID_FORGOT_PASS", [this] { OnForgotPass(); });
+        LoginBind::Text(*panel, "OrTxt", "SID_OR");
+        LoginBind::Button(*panel, "GgLoginBt", "SID_LOGIN_GG", [this] { OnGgLogin(); });
+        LoginBind::Button(*panel, "FbLoginBt", "SID_LOGIN_FB", [this] { OnFbLogin(); });
+        LoginBind::Button(*panel, "GuestLoginBt", "SID_LOGIN_GUEST", [this] { OnGuestLogin(); });
         panel->SetActive(false);
     }
-    if (_loginPanelTf) _loginPanelTf->SetActive(false);
-    TeskUui::InitButton(
-        tf, "Footer/WebsiteBt", [this] { _cliMgr->OpenWebsite(); }, "SID_WEBSITE");
-    if (Button* exitBt = TeskUui::InitButton(
-            tf, "Footer/ExitBt", [this] { _cliMgr->Exit(); }, "SID_EXIT")) {
+    _playPanelTf = BindObject(*canvas, "OfflinePanel");
+    if (GameObject* panel = _playPanelTf.Get()) {
+        LoginBind::Button(*panel, "PlayWithAIBt", "SID_PLAY_WITH_AI", [this] { OnPlayWithAI(); });
+        LoginBind::Button(*panel, "PlayLocalBt", "SID_PLAY_LOCAL", [this] { OnPlayLocal(); });
+        panel->SetActive(false);
+    }
+    LoginBind::Button(*canvas, "Footer/WebsiteBt", "SID_WEBSITE", [this] { _cliMgr->OpenWebsite(); });
+    if (Button* exitBt =
+            LoginBind::Button(*canvas, "Footer/ExitBt", "SID_EXIT", [this] { _cliMgr->Exit(); })) {
         exitBt->GetGameObject().SetActive(_cliMgr->_isTestMode);
     }
-    InitLangDropdown(tf);
+    InitLangDropdown(*canvas);
+    InitDialogs(*canvas);
+}
 
-    if (GameObject* dlg = canvas->Find("SignUpDlg")) _signupDlg.Init(*dlg);
-    if (GameObject* dlg = canvas->Find("GuestConfirmDlg")) _guestConfDlg.Init(*dlg);
-    if (GameObject* dlg = canvas->Find("ResetPassCodeDlg")) {
-        _resetPassCodeDlg.Init(*dlg, {[this] { OnResetPassCodeReq(); }, [this] { OnResetPassHaveCode(); }});
+void LoginScene::InitDialogs(GameObject& canvas) {
+    _panelStack = Bind<PanelStack>(canvas, "");
+    PanelStack* stack = _panelStack.Get();
+    if (GameObject* dlg = BindObject(canvas, "SignUpDlg")) _signupDlg.Init(*dlg, stack);
+    if (GameObject* dlg = BindObject(canvas, "GuestConfirmDlg")) _guestConfDlg.Init(*dlg, stack);
+    if (GameObject* dlg = BindObject(canvas, "ResetPassCodeDlg")) {
+        _resetPassCodeDlg.Init(*dlg, stack,
+                               {[this] { OnResetPassCodeReq(); }, [this] { OnResetPassHaveCode(); }});
     }
-    if (GameObject* dlg = canvas->Find("ResetPassSubmitDlg")) {
-        _resetPassSubmitDlg.Init(*dlg, [this] { OnResetPassSubmit(); });
+    if (GameObject* dlg = BindObject(canvas, "ResetPassSubmitDlg")) {
+        _resetPassSubmitDlg.Init(*dlg, stack, [this] { OnResetPassSubmit(); });
     }
-    if (GameObject* dlg = canvas->Find("PolicyDlg")) {
-        _policyDlg.Init(*dlg, {[this] { _cliMgr->OpenWebsite(LoginLinks::TosUrl(*_cliMgr)); },
-                               [this] { _cliMgr->OpenWebsite(LoginLinks::PrivacyUrl(*_cliMgr)); }});
+    if (GameObject* dlg = BindObject(canvas, "PolicyDlg")) {
+        _policyDlg.Init(*dlg, stack,
+                        {[this] { _cliMgr->OpenWebsite(LoginLinks::TosUrl(*_cliMgr)); },
+                         [this] { _cliMgr->OpenWebsite(LoginLinks::PrivacyUrl(*_cliMgr)); }});
     }
-    if (GameObject* dlg = canvas->Find("EnterNameDlg")) _enterNameDlg.Init(*dlg);
+    if (GameObject* dlg = BindObject(canvas, "AccountChooserDlg")) _accountChooserDlg.Init(*dlg, stack);
+    if (GameObject* dlg = BindObject(canvas, "EnterNameDlg")) _enterNameDlg.Init(*dlg, stack);
     for (DlgBase* dlg : std::initializer_list<DlgBase*>{&_signupDlg, &_guestConfDlg, &_resetPassCodeDlg,
-                                                        &_resetPassSubmitDlg, &_policyDlg, &_enterNameDlg}) {
+                                                        &_resetPassSubmitDlg, &_policyDlg,
+                                                        &_accountChooserDlg, &_enterNameDlg}) {
         dlg->Show(false);
     }
     _signupDlg._onSelect.Add([this](TeskSelect select) { OnSignUpSelect(select); });
     _guestConfDlg._onSelect.Add([this](TeskSelect select) { OnGuestSelect(select); });
     _policyDlg._onSelect.Add([this](TeskSelect select) { OnPolicySelect(select); });
     _enterNameDlg._onSelect.Add([this](TeskSelect select) { OnEnterNameSelect(select); });
+    _enterNameDlg._onShowFailure = [this](const std::string& what) {
+        _cliMgr->SendWebErrorReport("EnterNameShow", what);
+    };
 }
 
-void LoginScene::InitLangDropdown(Transform& canvas) {
-    Dropdown* dd = TeskUui::InitDropdown(canvas, "Footer/LangDd");
+void LoginScene::InitLangDropdown(GameObject& canvas) {
+    Dropdown* dd = Bind<Dropdown>(canvas, "Footer/LangDd");
     _langDd = dd;
     if (!dd) return;
+    TeskUui::InitDropdown(canvas.GetTransform(), "Footer/LangDd");
     dd->ClearOptions();
     dd->AddOptions({TeskLang::Translate("SID_LANG_NAME_EN"), TeskLang::Translate("SID_LANG_NAME_TH")});
     dd->SetValueWithoutNotify(TeskLang::GetLangIndex(_cliMgr->_settingsData._lang));
@@ -199,8 +213,12 @@ bool LoginScene::IsSettled() const {
 // ---- Small pieces ----
 
 void LoginScene::ShowBlock(const char* sid, bool isHideBg) {
-    if (PopupManager* popups = PopupManager::Instance())
-        popups->ShowBlockScreen(TeskLang::Translate(sid), isHideBg);
+    PopupManager* popups = PopupManager::Instance();
+    if (!popups) return;
+    popups->ShowBlockScreen(TeskLang::Translate(sid), isHideBg);
+    // The name dialog comes in front when shown; the block screen must still
+    // cover it (a second OK would send the name twice).
+    if (TeskUuiBlockScreen* block = popups->GetBlockScreen()) block->GetGameObject().SetAsLastSibling();
 }
 
 void LoginScene::HideBlock() {

@@ -11,16 +11,17 @@
 #include "client/signin/GgLoginManager.h"
 #include "client/web/WebEnums.h"
 #include "data/common/ClientEnums.h"
+#include "login/chooser/AccountChooserDlg.h"
 #include "login/dialogs/LoginDialogs.h"
-#include "platform/engine/object/Component.h"
 #include "platform/engine/object/TrackedObject.h"
+#include "platform/engine/scene/SceneController.h"
 #include "ui/popup/TeskSelect.h"
 
 namespace platform {
 class Dropdown;
 class InputField;
+class PanelStack;
 class Sprite;
-class Transform;
 }  // namespace platform
 
 class ClientManager;
@@ -33,8 +34,10 @@ struct TeskNetPacket;
 // and otherwise offers e-mail login, sign-up, password reset, Google and
 // Facebook sign-in and guest play; a first login without a name asks for
 // one. In offline mode only the two local games are offered. The stored
-// login is written as soon as a login (or a name) is accepted.
-class LoginScene : public platform::Component {
+// login is written as soon as a login (or a name) is accepted. The dialogs
+// open on the canvas's panel stack, so the back key closes the top one as
+// its cancel button would.
+class LoginScene : public platform::SceneController<LoginScene> {
 public:
     // A captcha picture larger than this on either side is refused like a
     // missing one.
@@ -42,11 +45,9 @@ public:
     // Web answer of ReLogin.php when it refuses the stored token itself.
     static constexpr int32_t kReLoginTokenRefused = 3;
 
-    static LoginScene* Instance() { return _instance; }
-
     // The screen is built and nothing is being waited for: no block screen,
     // the connection is up (or offline).
-    bool IsSettled() const;
+    bool IsSettled() const override;
 
     // ---- Handlers (public so that tools and tests can reach them) ----
     void OnConnected();
@@ -82,19 +83,23 @@ public:
     ResetPassSubmitDlg& GetResetPassSubmitDlg() { return _resetPassSubmitDlg; }
     PolicyDlg& GetPolicyDlg() { return _policyDlg; }
     EnterNameDlg& GetEnterNameDlg() { return _enterNameDlg; }
+    AccountChooserDlg& GetAccountChooserDlg() { return _accountChooserDlg; }
 
     // Decodes captcha bytes into a sprite of the picture's full size, pivot in
     // the middle; none when they are no picture or one too large.
     std::shared_ptr<platform::Sprite> DecodeCaptcha(const std::string& data) const;
 
+    platform::PanelStack* GetPanelStack() const { return _panelStack.Get(); }
+
 protected:
-    void Awake() override;
-    void Start() override;
-    void OnDestroy() override;
+    void OnSceneAwake() override;
+    void OnSceneStart() override;
+    void OnSceneDestroy() override;
 
 private:
     void InitUi();
-    void InitLangDropdown(platform::Transform& canvas);
+    void InitDialogs(platform::GameObject& canvas);
+    void InitLangDropdown(platform::GameObject& canvas);
     void ShowBlock(const char* sid, bool isHideBg = false);
     void HideBlock();
     void ShowOk(const char* titleSid, const std::string& text);
@@ -103,10 +108,13 @@ private:
     void AfterLoginAccepted();
     void HandleSetNameRes(TeskByte& reader);
     void ReportNameFailure(const std::string& what);
-    void Subscribe();
-    void Unsubscribe();
-
-    static inline LoginScene* _instance = nullptr;
+    void SubscribeToManager();
+    void OfferAccountChooser();
+    // Subscribes to an event that the client manager owns (its own or one
+    // of its sign-in adapters'): the handler is removed when the scene ends,
+    // unless the manager went first (the engine shutting down).
+    template <typename Event, typename Handler>
+    void SubscribeManaged(Event& event, Handler&& handler);
 
     ClientManager* _cliMgr = nullptr;
     platform::ObjectRef<platform::GameObject> _canvas;
@@ -118,11 +126,11 @@ private:
     ResetPassSubmitDlg _resetPassSubmitDlg;
     EnterNameDlg _enterNameDlg;
     PolicyDlg _policyDlg;
+    AccountChooserDlg _accountChooserDlg;
     platform::ObjectRef<platform::Dropdown> _langDd;
     platform::ObjectRef<platform::GameObject> _loginPanelTf;
     platform::ObjectRef<platform::GameObject> _playPanelTf;
+    platform::ObjectRef<platform::PanelStack> _panelStack;
     bool _isInitUi = false;
     bool _isDoAutoLogin = false;
-    // Undo the handler registrations made in Awake.
-    std::vector<std::function<void()>> _unsubscribes;
 };

@@ -17,6 +17,8 @@ public:
         int32_t webPort = 0;
         // The master port wanted (0: OS-assigned).
         int32_t masterPort = 0;
+        // Scripted tests: the code every captcha shows ("" = real captchas).
+        std::string testCaptcha;
     };
     struct Started {
         int32_t webPort = 0;

@@ -24,16 +24,17 @@ void SimFbLogin::Login() {
             Finish(RawResult("error", kDifferentUserError));
             return;
         case SignInOutcome::Success:
+        case SignInOutcome::Choose:
             break;
     }
     if (!_tokenSource) {
         Finish(RawResult("error", "No sign-in provider"));
         return;
     }
-    _tokenSource([this, weak = std::weak_ptr<bool>(_alive)](std::optional<std::string> token) {
+    _tokenSource([this, weak = std::weak_ptr<bool>(_alive)](SignInCredential credential) {
         if (weak.expired()) return;
-        if (token && !token->empty()) {
-            Finish(RawResult("access_token", *token));
+        if (credential.token && !credential.token->empty()) {
+            Finish(RawResult("access_token", *credential.token));
         } else {
             Finish(RawResult("cancelled", "true"));
         }

@@ -14,12 +14,14 @@ void SimGgLogin::Login() {
         attempt->status = GgLoginStatus::DeveloperError;
         return;
     }
-    _tokenSource([weak = std::weak_ptr<Attempt>(attempt)](std::optional<std::string> token) {
+    _tokenSource([weak = std::weak_ptr<Attempt>(attempt)](SignInCredential credential) {
         auto live = weak.lock();
         if (!live) return;
-        const bool hasUser = token && !token->empty();
-        live->token = hasUser ? std::move(token) : std::nullopt;
-        live->status = hasUser ? GgLoginStatus::Success : GgLoginStatus::Error;
+        const bool hasUser = credential.token && !credential.token->empty();
+        live->token = hasUser ? std::move(credential.token) : std::nullopt;
+        live->status = hasUser                  ? GgLoginStatus::Success
+                       : credential.isCancelled ? GgLoginStatus::Canceled
+                                                : GgLoginStatus::Error;
         live->isPending = false;
     });
 }

@@ -1,18 +1,25 @@
 #include "login/dialogs/CaptchaPanel.h"
 
+#include "login/dialogs/CaptchaKeyboardLift.h"
+#include "login/ui/LoginBind.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/object/Bind.h"
 #include "platform/engine/object/GameObject.h"
 #include "platform/ui/control/InputField.h"
 #include "platform/ui/graphic/Image.h"
 #include "platform/ui/rect/RectTransform.h"
-#include "ui/helpers/TeskUui.h"
 #include "ui/resource/TeskUImage.h"
 
 using namespace platform;
 
 void CaptchaPanel::Init(GameObject& panel) {
-    if (GameObject* image = panel.Find("Image")) _img = image->GetComponent<Image>();
-    _input = TeskUui::InitInputField(panel.GetTransform(), "Input", "SID_CAPTCHA_DESC");
+    _img = Bind<Image>(panel, "Image");
+    _input = LoginBind::Field(panel, "Input", "SID_CAPTCHA_DESC");
     if (auto* rect = panel.GetComponent<RectTransform>()) _oriAnchoredPos = rect->GetAnchoredPosition();
+    if (InputField* input = _input.Get(); input && panel.GetEngine().GetApplication().IsMobilePlatform()) {
+        panel.AddComponent<CaptchaKeyboardLift>(*input);
+    }
 }
 
 void CaptchaPanel::SetImage(std::shared_ptr<Sprite> sprite) {

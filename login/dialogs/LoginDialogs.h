@@ -13,21 +13,29 @@
 namespace platform {
 class GameObject;
 class InputField;
+class PanelStack;
 class Text;
 }  // namespace platform
 
 // The account dialogs of the login scene. Each wraps a part of the scene's
 // canvas ("Dialog" frame with its fields and buttons), shown and hidden as a
 // whole. Dialogs that answer raise _onSelect; the reset dialogs call the
-// actions they are given.
+// actions they are given. With a panel stack a shown dialog sits on it, and
+// the back key does what the dialog's cancel button does.
 
 // Shared pieces: a dialog's title text and the text of one of its fields.
 class LoginDlgBase : public DlgBase {
 public:
     // `root` is the dialog's object; its frame is the child "Dialog".
-    void Attach(platform::GameObject& root, const char* titleSid);
+    void Attach(platform::GameObject& root, const char* titleSid, platform::PanelStack* stack);
+    // Shows the dialog on top of the stack, or closes it (and any dialog
+    // opened over it).
+    void Show(bool isShow) override;
 
 protected:
+    // What the back key does while the dialog is on top.
+    virtual void OnBack() { Show(false); }
+
     platform::InputField* Field(const char* path, const char* sid);
     void AddButton(const char* path, const char* sid, std::function<void()> action);
     static std::string TextOf(const platform::ObjectRef<platform::InputField>& field);
@@ -35,11 +43,12 @@ protected:
     static void Focus(const platform::ObjectRef<platform::InputField>& field);
 
     platform::ObjectRef<platform::GameObject> _frame;
+    platform::ObjectRef<platform::PanelStack> _stack;
 };
 
 class SignUpDlg : public LoginDlgBase {
 public:
-    void Init(platform::GameObject& root);
+    void Init(platform::GameObject& root, platform::PanelStack* stack);
     void Show(bool isShow) override;
 
     std::string GetEmail() const { return TextOf(_emailInput); }
@@ -51,15 +60,21 @@ public:
     platform::ObjectRef<platform::InputField> _confirmPwInput;
     CaptchaPanel _captchaPanel;
     platform::EngineEvent<TeskSelect> _onSelect;
+
+protected:
+    void OnBack() override { _onSelect.Invoke(TeskSelect::Cancel); }
 };
 
 class GuestConfirmDlg : public LoginDlgBase {
 public:
-    void Init(platform::GameObject& root);
+    void Init(platform::GameObject& root, platform::PanelStack* stack);
     void Show(bool isShow) override;
 
     CaptchaPanel _captchaPanel;
     platform::EngineEvent<TeskSelect> _onSelect;
+
+protected:
+    void OnBack() override { _onSelect.Invoke(TeskSelect::Cancel); }
 };
 
 class ResetPassCodeDlg : public LoginDlgBase {
@@ -68,7 +83,7 @@ public:
         std::function<void()> requestCode;
         std::function<void()> haveCode;
     };
-    void Init(platform::GameObject& root, Actions actions);
+    void Init(platform::GameObject& root, platform::PanelStack* stack, Actions actions);
     void Show(bool isShow) override;
 
     std::string GetEmail() const { return TextOf(_emailInput); }
@@ -79,7 +94,7 @@ public:
 
 class ResetPassSubmitDlg : public LoginDlgBase {
 public:
-    void Init(platform::GameObject& root, std::function<void()> submit);
+    void Init(platform::GameObject& root, platform::PanelStack* stack, std::function<void()> submit);
     // Shows the dialog with the new-password, confirmation, code and captcha
     // fields empty and the new password focused.
     void Show(bool isShow) override;
@@ -102,17 +117,23 @@ public:
         std::function<void()> openTos;
         std::function<void()> openPrivacy;
     };
-    void Init(platform::GameObject& root, Links links);
+    void Init(platform::GameObject& root, platform::PanelStack* stack, Links links);
 
     platform::EngineEvent<TeskSelect> _onSelect;
+
+protected:
+    void OnBack() override { _onSelect.Invoke(TeskSelect::Cancel); }
 };
 
 // Also used by the home scene for a change of name.
 class EnterNameDlg : public LoginDlgBase {
 public:
-    void Init(platform::GameObject& root);
-    // On touch platforms the frame hangs from the top edge of the screen so
-    // that the on-screen keyboard does not cover it.
+    // Without a stack (the home scene's name change) it shows on its own.
+    void Init(platform::GameObject& root, platform::PanelStack* stack = nullptr);
+    // In front of its siblings; on touch platforms the frame hangs from the
+    // top edge of the screen so that the on-screen keyboard does not cover
+    // it. A failure while showing it is reported ("EnterNameShow") through
+    // `onShowFailure`.
     void Show(bool isShow) override;
 
     std::string GetName() const { return TextOf(_nameInput); }
@@ -120,4 +141,8 @@ public:
     platform::ObjectRef<platform::InputField> _nameInput;
     platform::Vector2 _oriAnchoredPos;
     platform::EngineEvent<TeskSelect> _onSelect;
+    std::function<void(const std::string& what)> _onShowFailure;
+
+protected:
+    void OnBack() override { _onSelect.Invoke(TeskSelect::Cancel); }
 };

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -113,6 +114,21 @@ public:
     }
 
 private:
+    // A fixed captcha makes every captcha-guarded request scriptable, so it
+    // is taken only on loopback and always said in the log (once the
+    // listeners are up).
+    void CheckTestCaptcha() const {
+        const std::string& code = _config.testCaptcha;
+        const std::string_view alphabet = CaptchaPainter::Alphabet;
+        const bool isWellFormed = code.size() <= 16 && std::all_of(code.begin(), code.end(), [&](char c) {
+                                      return alphabet.find(c) != std::string_view::npos;
+                                  });
+        if (!isWellFormed) {
+            throw ServerStartError("the test captcha must be 1 to 16 characters of " + std::string(alphabet));
+        }
+        if (!IsLoopback(_config.bind)) throw ServerStartError("the test captcha is served only on loopback");
+    }
+
     void Open() {
         const auto& dir = _config.dataDir;
         _settings = _config.settingsFile.empty() ? ServerSettings::FromFile(dir / "settings.json", false)
@@ -129,6 +145,7 @@ private:
                 "plain HTTP is served only on loopback: set tls.cert and tls.key, or pass "
                 "--allow-plain-http");
         }
+        if (!_config.testCaptcha.empty()) CheckTestCaptcha();
         _storage = std::make_unique<SqliteStorage>(dir / "thaichess.db");
 
         const char* envToken = std::getenv("THAICHESS_ADMIN_TOKEN");
@@ -182,7 +199,7 @@ private:
                                               _settings.tls.key);
         _webService = std::make_unique<WebService>(
             WebService::Deps{*_storage, _sessions, *_hasher, *_providers, *_painter, *_outbox, _state, *_log,
-                             _settings, *_clock, _web->IsTls()});
+                             _settings, *_clock, _web->IsTls(), _config.testCaptcha});
         _webService->Register(_web->Server());
         SetAccessLog(*_web);
         _ports.web = _web->Bind(_config.bind, _config.webPort);
@@ -210,6 +227,10 @@ private:
             std::string scheme = listener->IsTls() ? "https" : "http";
             _log->Info(listener->Name() + " listening on " + scheme + "://" + host + ":" +
                        std::to_string(listener->Port()));
+        }
+        if (!_config.testCaptcha.empty()) {
+            _log->Warning("Test captcha on: every captcha shows \"" + _config.testCaptcha +
+                          "\" (development and scripted tests only; never on a server players use)");
         }
         OpenHost();
         if (!_config.portsFile.empty()) WritePortsFile();

@@ -25,6 +25,11 @@ struct ServerConfig {
     std::filesystem::path contentDir;    // "" = the master's packaged content
     bool testHooks = false;
     bool idpSim = false;
+    // Development and scripted tests only: every captcha shows this code
+    // (letters and digits of the captcha alphabet, 1 to 16 of them), so a
+    // script that cannot read the picture can still sign up. "" = off; the
+    // servers log a warning while it is on.
+    std::string testCaptcha;
     // The quick match's computer opponent after the wait (the embedded
     // one-machine set-up); otherwise the settings' "computerOpponents".
     bool computerOpponents = false;

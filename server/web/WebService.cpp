@@ -357,7 +357,7 @@ void WebService::Captcha(const httplib::Request& req, httplib::Response& res) {
         return AnswerStatus(res, 400);
     }
     if (!_limits->captcha.TryCount(*session)) return AnswerStatus(res, 429);
-    std::string code = CaptchaPainter::NewCode();
+    std::string code = _deps.fixedCaptcha.empty() ? CaptchaPainter::NewCode() : _deps.fixedCaptcha;
     auto png = _deps.painter.Paint(code);
     _sessions.SetCaptcha(keyHash, code);
     res.status = 200;

@@ -47,6 +47,8 @@ public:
         const ServerSettings& settings;
         const TeskClock& clock;
         bool tls = false;
+        // Every captcha shows this code when not empty (scripted tests).
+        std::string fixedCaptcha = {};
     };
 
     static constexpr size_t MaxBodyBytes = 16 * 1024;

@@ -8,15 +8,15 @@
 
 #include "client/signin/FbLoginManager.h"
 #include "client/signin/GgLoginManager.h"
+#include "client/signin/SimAccount.h"
+#include "framework/json/TeskJson.h"
 
 namespace {
 
 struct ManualSource {
-    std::vector<std::function<void(std::optional<std::string>)>> pending;
+    std::vector<std::function<void(SignInCredential)>> pending;
     SignInTokenSource Source() {
-        return [this](std::function<void(std::optional<std::string>)> done) {
-            pending.push_back(std::move(done));
-        };
+        return [this](std::function<void(SignInCredential)> done) { pending.push_back(std::move(done)); };
     }
 };
 
@@ -56,19 +56,22 @@ TEST(GgLoginManagerTest, OneLoginAtATimePolledTwiceASecondUntilTheProviderAnswer
 TEST(GgLoginManagerTest, NoUserEndsAsAnErrorWithTheProvidersStatus) {
     struct Case {
         SignInOutcome outcome;
-        std::optional<std::string> token;
+        SignInCredential credential;
         GgLoginStatus status;
     };
     for (const Case& c : {Case{SignInOutcome::Success, std::nullopt, GgLoginStatus::Error},
                           Case{SignInOutcome::Cancel, std::nullopt, GgLoginStatus::Canceled},
-                          Case{SignInOutcome::Error, std::nullopt, GgLoginStatus::NetworkError}}) {
+                          Case{SignInOutcome::Error, std::nullopt, GgLoginStatus::NetworkError},
+                          // The player cancelled in the account chooser.
+                          Case{SignInOutcome::Choose, SignInCredential::Cancelled(), GgLoginStatus::Canceled},
+                          Case{SignInOutcome::Choose, std::string(), GgLoginStatus::Error}}) {
         ManualSource source;
         GgLoginManager gg(source.Source(), c.outcome);
         gg.Init();
         GgResult result;
         gg._onLoginFin.Add([&](TeskResult r, GgLoginStatus s) { result = {r, s, result.count + 1}; });
         gg.Login(0.0f);
-        for (auto& done : source.pending) done(c.token);
+        for (auto& done : source.pending) done(c.credential);
         gg.InternalUpdate(1.0f);
         EXPECT_EQ(result.count, 1);
         EXPECT_EQ(result.res, TeskResult::Error);
@@ -94,7 +97,7 @@ TEST(GgLoginManagerTest, AnAnswerAfterLogoutIsDropped) {
 struct FbCase {
     const char* name;
     SignInOutcome outcome;
-    std::optional<std::string> token;
+    SignInCredential credential;
     TeskResult res;
     bool isHandled;
 };
@@ -109,21 +112,24 @@ TEST_P(FbLoginManagerTest, TheRawResultDecidesTheAnswer) {
     std::vector<std::tuple<TeskResult, bool, std::string>> results;
     fb._onLoginFin.Add([&](TeskResult r, bool h, std::string d) { results.emplace_back(r, h, d); });
     fb.Login();
-    for (auto& done : source.pending) done(c.token);
+    for (auto& done : source.pending) done(c.credential);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(std::get<0>(results[0]), c.res);
     EXPECT_EQ(std::get<1>(results[0]), c.isHandled);
-    EXPECT_EQ(fb.GetAccessToken(), c.res == TeskResult::Ok ? *c.token : std::string());
+    EXPECT_EQ(fb.GetAccessToken(), c.res == TeskResult::Ok ? *c.credential.token : std::string());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, FbLoginManagerTest,
-    ::testing::Values(FbCase{"Token", SignInOutcome::Success, std::string("fb-token"), TeskResult::Ok, false},
-                      FbCase{"NoToken", SignInOutcome::Success, std::nullopt, TeskResult::Error, true},
-                      FbCase{"Cancelled", SignInOutcome::Cancel, std::nullopt, TeskResult::Error, true},
-                      FbCase{"ProviderError", SignInOutcome::Error, std::nullopt, TeskResult::Error, false},
-                      FbCase{"DifferentUser", SignInOutcome::OtherUser, std::nullopt, TeskResult::Error,
-                             true}),
+    ::testing::Values(
+        FbCase{"Token", SignInOutcome::Success, std::string("fb-token"), TeskResult::Ok, false},
+        FbCase{"NoToken", SignInOutcome::Success, std::nullopt, TeskResult::Error, true},
+        FbCase{"Cancelled", SignInOutcome::Cancel, std::nullopt, TeskResult::Error, true},
+        FbCase{"ProviderError", SignInOutcome::Error, std::nullopt, TeskResult::Error, false},
+        FbCase{"DifferentUser", SignInOutcome::OtherUser, std::nullopt, TeskResult::Error, true},
+        FbCase{"ChosenAccount", SignInOutcome::Choose, std::string("fb-chosen"), TeskResult::Ok, false},
+        FbCase{"ChooserCancelled", SignInOutcome::Choose, SignInCredential::Cancelled(), TeskResult::Error,
+               true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FbLoginManagerRawTest, TheDifferentUserErrorIsMatchedIgnoringCaseAndBadTextIsAnError) {
@@ -141,6 +147,31 @@ TEST(FbLoginManagerRawTest, TheDifferentUserErrorIsMatchedIgnoringCaseAndBadText
     EXPECT_EQ(results[2], std::make_pair(TeskResult::Error, false));
     EXPECT_EQ(results[3], std::make_pair(TeskResult::Ok, false));
     EXPECT_EQ(fb.GetAccessToken(), "abc");
+}
+
+TEST(SimAccountTest, TheSimulatorsListKeepsOnlyAccountsWithAnId) {
+    struct Case {
+        const char* body;
+        std::vector<std::string> subs;
+    };
+    for (const Case& c : {
+             Case{R"([{"sub":"sim-1","email":"a@example.com","name":"A"},{"sub":"sim-2"}])",
+                  {"sim-1", "sim-2"}},
+             Case{R"([{"email":"no-id@example.com"},{"sub":""},7,"text",{"sub":"sim-3"}])", {"sim-3"}},
+             Case{R"({"sub":"not-a-list"})", {}},
+             Case{"null", {}},
+         }) {
+        const auto node = TeskJson::TryParse(c.body);
+        ASSERT_TRUE(node) << c.body;
+        std::vector<std::string> subs;
+        for (const SimAccount& account : SimAccount::ListFromJson(*node)) subs.push_back(account.sub);
+        EXPECT_EQ(subs, c.subs) << c.body;
+    }
+    const auto named =
+        SimAccount::ListFromJson(TeskJson::Parse(R"([{"sub":"s","email":"e@x.com","name":"Malee"}])"));
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].email, "e@x.com");
+    EXPECT_EQ(named[0].name, "Malee");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ std::optional<IEmbeddedServers::Started> ReferenceServers::Start(const StartRequ
     config.idpPort = 0;
     config.idpSim = true;
     config.computerOpponents = true;
+    config.testCaptcha = request.testCaptcha;
     try {
         _handle = StartServers(config);
     } catch (const std::exception& e) {

@@ -16,8 +16,13 @@ using namespace platform;
 namespace {
 
 constexpr const char* kPopupOk = "Canvas/PopupOk/Dialog/ContentPanel/OkBt";
+constexpr const char* kChooserRows = "Canvas/AccountChooserDlg/Dialog/Accounts/Viewport/Content/";
 
 }  // namespace
+
+const char* const LoginWalk::kTestCaptcha = "TEST5";
+
+namespace {}  // namespace
 
 bool LoginWalk::Fail(std::string error) {
     _error = std::move(error);
@@ -89,15 +94,28 @@ bool LoginWalk::Run() {
             return IsShown("Canvas/SignUpDlg/Dialog") && scene()->GetSignUpDlg()._captchaPanel.HasImage();
         }))
         return false;
+    // The sign-up with the embedded servers' test captcha, to the name
+    // dialog, which logs out again on Cancel.
     if (!Fill("Canvas/SignUpDlg/Dialog/EmailInput", "new.player@example.com") ||
         !Fill("Canvas/SignUpDlg/Dialog/PwInput", "secret12") ||
-        !Fill("Canvas/SignUpDlg/Dialog/ConfirmPwInput", "secret12") || !Shot("signup-captcha") ||
-        !Press("Canvas/SignUpDlg/Dialog/Buttons/CancelBt"))
+        !Fill("Canvas/SignUpDlg/Dialog/ConfirmPwInput", "secret12") ||
+        !Fill("Canvas/SignUpDlg/Dialog/CaptchaPanel/Input", kTestCaptcha) || !Shot("signup-captcha") ||
+        !Press("Canvas/SignUpDlg/Dialog/Buttons/OkBt"))
+        return false;
+    if (!WaitFor("the name dialog after the sign-up", [&] { return IsShown("Canvas/EnterNameDlg/Dialog"); }))
+        return false;
+    if (!Shot("signup-name") || !Press("Canvas/EnterNameDlg/Dialog/Buttons/CancelBt")) return false;
+    if (!WaitFor("the login panel after the logout",
+                 [&] { return scene()->IsSettled() && ClientManager::Instance()->_loginData._userId == 0; }))
         return false;
 
-    // Google through the identity-provider simulator: a new account without
-    // a name.
+    // Google through the identity-provider simulator's account chooser: a
+    // new account without a name.
     if (!Press("Canvas/LoginPanel/GgLoginBt")) return false;
+    if (!WaitFor("the account chooser",
+                 [&] { return IsShown(std::string(kChooserRows) + "sim-1001") && scene()->IsSettled(); }))
+        return false;
+    if (!Shot("account-chooser") || !Press(std::string(kChooserRows) + "sim-1001")) return false;
     if (!WaitFor("the name dialog", [&] { return IsShown("Canvas/EnterNameDlg/Dialog"); })) return false;
     if (!Fill("Canvas/EnterNameDlg/Dialog/NameInput", _lang == "th" ? "สมชาย" : "Somchai") ||
         !Shot("name-dialog") || !Press("Canvas/EnterNameDlg/Dialog/Buttons/OkBt"))

@@ -13,11 +13,17 @@ class GameApp;
 // (fields filled, buttons pressed) and saves a picture at each step.
 class LoginWalk {
 public:
+    // The code of every captcha: the walk's data folder gives it to the
+    // embedded servers ("embeddedTestCaptcha").
+    static const char* const kTestCaptcha;
+
     LoginWalk(GameApp& app, std::string outDir, std::string lang)
         : _app(&app), _outDir(std::move(outDir)), _lang(std::move(lang)) {}
 
     // Terms, login panel, a failure popup, the sign-up dialog with its
-    // captcha, the name dialog after a Google sign-in, then the home scene.
+    // captcha and the name dialog it leads to, the account chooser of the
+    // simulated Google sign-in, the name dialog after it, then the home
+    // scene.
     // False with the step that failed in GetError().
     bool Run();
     const std::string& GetError() const { return _error; }

@@ -37,6 +37,10 @@ bool WriteConfig(const std::string& dataDir, int webPort) {
     if (webPort == 0) return false;
     JsonNode config = ClientManager::InitDefaultCliConfig();
     config["wserver"] = "http://127.0.0.1:" + std::to_string(webPort);
+    // A walk signs up with the test captcha and picks its Google account in
+    // the chooser.
+    config["embeddedTestCaptcha"] = LoginWalk::kTestCaptcha;
+    config["signInOutcome"] = "choose";
     std::filesystem::create_directories(dataDir);
     std::ofstream out(path);
     out << TeskJson::ToText(config);

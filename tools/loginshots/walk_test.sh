@@ -9,7 +9,7 @@ fi
 rm -rf "$dir"
 mkdir -p "$dir"
 "$tool" --data-dir "$dir/data" --out "$dir/shots" --lang "$lang" --silent --software || exit 1
-for shot in policy login-panel failure-popup signup-captcha name-dialog home; do
+for shot in policy login-panel failure-popup signup-captcha signup-name account-chooser name-dialog home; do
   [ -s "$dir/shots/$shot-$lang.png" ] || { echo "missing $shot-$lang.png"; exit 1; }
 done
 echo "ok: reached home"
