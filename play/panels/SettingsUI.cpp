@@ -275,14 +275,21 @@ void SettingsUI::OnHelp() {
 }
 
 void SettingsUI::ShowUI(bool isShow) {
-    if (isShow) UpdateUI();
-    GetGameObject().SetActive(isShow);
-    if (isShow) TeskUui::ClearUiFocus(GetEngine());
+    if (!isShow) {
+        _stacked.Hide(GetGameObject());
+        return;
+    }
+    UpdateUI();
+    ObjectRef<SettingsUI> self(this);
+    _stacked.Open(GetGameObject(), [self] {
+        if (SettingsUI* ui = self.Get()) ui->OnClose();
+    });
+    TeskUui::ClearUiFocus(GetEngine());
 }
 
 void SettingsUI::OnClose() {
     if (_settingsData) _settingsData->SaveToPrefs();
-    GetGameObject().SetActive(false);
+    _stacked.Hide(GetGameObject());
     if (_actions.onClose) _actions.onClose();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/engine/object/Component.h"
 #include "platform/engine/object/EngineEvent.h"
 #include "platform/engine/object/TrackedObject.h"
+#include "play/panels/PlayPanelStack.h"
 #include "ui/popup/TeskSelect.h"
 
 namespace platform {
@@ -92,6 +93,7 @@ private:
     SettingsData* _settingsData = nullptr;
     Actions _actions;
     bool _isLobby = false;
+    PlayPanelStack _stacked;
     platform::ObjectRef<platform::Toggle> _bgmToggle;
     platform::ObjectRef<platform::Toggle> _sfxToggle;
     platform::ObjectRef<platform::Toggle> _confirmMoveToggle;

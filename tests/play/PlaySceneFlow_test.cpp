@@ -438,6 +438,12 @@ TEST_F(PlaySceneFlow, APlayerPanelOpensThatPlayersProfile) {
     EXPECT_EQ(driver->GetText(dlg + "LeaveTxt"), TeskLang::Translate("SID_LEAVE") + ": 3");
     ASSERT_TRUE(Click("Canvas/ProfileDlg/Dialog/CloseBt"));
     EXPECT_FALSE(Shown("Canvas/ProfileDlg"));
+    // The back key closes it too.
+    ASSERT_TRUE(Click("Canvas/PlayUI/P1Panel"));
+    ASSERT_TRUE(Shown("Canvas/ProfileDlg"));
+    driver->PressKey(KeyCode::Escape);
+    Step();
+    EXPECT_FALSE(Shown("Canvas/ProfileDlg"));
     // Without the servers the panel opens nothing.
     panel->Init(data, *canvas, true);
     ASSERT_TRUE(Click("Canvas/PlayUI/P1Panel"));

@@ -12,6 +12,8 @@
 #include "platform/engine/object/Bind.h"
 #include "platform/ui/control/Dropdown.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/panel/PanelStack.h"
+#include "play/panels/PlayPanelStack.h"
 #include "play/panels/SettingsUI.h"
 #include "support/CaseNames.h"
 
@@ -222,6 +224,42 @@ TEST_F(SettingsPanel, LogoutAndHelpRunTheLobbysActionsAndEvents) {
     ASSERT_TRUE(Click(std::string(kLobbyPanel) + "Dialog/ContentPanel/HelpBt"));
     EXPECT_EQ(helps, 1);
     EXPECT_EQ(helpEvents, 1);
+}
+
+// The back key closes the panel on top as its close button does: the
+// settings are saved and the selection is dropped, the proposal dialog goes
+// away without an answer, and with nothing open the board is untouched.
+TEST_F(SettingsPanel, TheBackKeyClosesThePanelOnTop) {
+    Open(ThaiChessPlayMode::Local);
+    Tap("c3");
+    ASSERT_NE(Scene().GetSelectedChess(), nullptr);
+    ASSERT_TRUE(Click("Canvas/SettingsBt"));
+    ASSERT_TRUE(Click(std::string(kPlayPanel) + "Dialog/ContentPanel/ConfirmMoveRow/Toggle"));
+    driver->PressKey(KeyCode::Escape);
+    Step();
+    EXPECT_FALSE(Shown("Canvas/SettingsUI"));
+    EXPECT_EQ(TeskPref::GetInt("isConfirmMove", -1), 1);
+    EXPECT_EQ(Scene().GetSelectedChess(), nullptr);
+
+    ASSERT_TRUE(Click("Canvas/ProposeBt"));
+    ASSERT_TRUE(Shown("Canvas/ProposeDlg"));
+    driver->PressKey(KeyCode::Escape);
+    Step();
+    EXPECT_FALSE(Shown("Canvas/ProposeDlg"));
+    EXPECT_FALSE(Match().IsOver());
+
+    // Closed by its own button, a panel is off the stack too: the next back
+    // closes nothing and changes nothing.
+    ASSERT_TRUE(Click("Canvas/SettingsBt"));
+    ASSERT_TRUE(Click(std::string(kPlayPanel) + "Dialog/CloseBt"));
+    auto* stack = PlayPanelStack::Find(*engine->FindObject("Canvas/SettingsBt"));
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->GetDepth(), 0u);
+    driver->PressKey(KeyCode::Escape);
+    Step();
+    EXPECT_FALSE(Match().IsOver());
+    EXPECT_EQ(Match().GetTurnPlaySide(), ThaiChessPlaySide::Player1);
+    EXPECT_TRUE(engineErrors.empty()) << engineErrors.front();
 }
 
 }  // namespace
