@@ -32,7 +32,8 @@ void EndGameUI::Init(Actions actions, bool isOfflineMode) {
     _descTxt = PanelBind::Text(root, "EndGamePanel/DescTxt", "");
     _pointTxt = PanelBind::Text(root, "EndGamePanel/Reward/PointTxt", "");
     _coinTxt = PanelBind::Text(root, "EndGamePanel/Reward/CoinTxt", "");
-    PanelBind::Button(root, "EndGamePanel/CloseBt",
+    PanelBind::Button(
+        root, "EndGamePanel/CloseBt",
         [this] {
             if (GameObject* panel = _endGamePanelTf.Get()) panel->SetActive(false);
         },
@@ -40,7 +41,8 @@ void EndGameUI::Init(Actions actions, bool isOfflineMode) {
     PanelBind::Button(root, "BtPanel/HomeBt", std::move(actions.onHome), "SID_HOME");
     _rematchBt = PanelBind::Button(root, "BtPanel/RematchBt", std::move(actions.onRematch), "SID_REMATCH");
     auto onReport = std::move(actions.onReport);
-    _reportBt = PanelBind::Button(root, "BtPanel/ReportBt",
+    _reportBt = PanelBind::Button(
+        root, "BtPanel/ReportBt",
         [this, onReport] {
             if (onReport) onReport();
             if (Button* report = _reportBt.Get()) report->GetGameObject().SetActive(false);

@@ -28,7 +28,8 @@ bool ProfileDlg::Init(GameObject& canvas, std::function<void()> closeCb) {
     if (!gobj) return false;
     _gobj = gobj;
     PanelBind::Text(*gobj, "Dialog/TitlePanel/Title/Text", "SID_PROFILE");
-    PanelBind::Button(*gobj, "Dialog/CloseBt", [this] { OnClose(); }, "");
+    PanelBind::Button(
+        *gobj, "Dialog/CloseBt", [this] { OnClose(); }, "");
     gobj->SetActive(false);
     return true;
 }

@@ -10,7 +10,8 @@ using namespace platform;
 void ProposeDlg::Attach(GameObject& gobj) {
     _gobj = &gobj;
     PanelBind::Text(gobj, "Dialog/TitlePanel/Title/Text", "SID_PROPOSE");
-    PanelBind::Button(gobj, "Dialog/CloseBt", [this] { OnClose(); }, "");
+    PanelBind::Button(
+        gobj, "Dialog/CloseBt", [this] { OnClose(); }, "");
     gobj.SetActive(false);
 }
 

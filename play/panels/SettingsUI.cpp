@@ -94,12 +94,16 @@ void SettingsUI::Init(SettingsData& settingsData, bool isLobby, bool isViewer, A
     _graphicsDd = Bind<Dropdown>(root, rows + "GraphicsRow/Dropdown");
     _frameRateDd = Bind<Dropdown>(root, rows + "FrameRateRow/Dropdown");
     _langDd = Bind<Dropdown>(root, rows + "LangRow/Dropdown");
-    if (Toggle* toggle = _bgmToggle.Get()) toggle->OnValueChanged().Add([this](bool on) { OnBgmToggleChange(on); });
-    if (Toggle* toggle = _sfxToggle.Get()) toggle->OnValueChanged().Add([this](bool on) { OnSfxToggleChange(on); });
+    if (Toggle* toggle = _bgmToggle.Get())
+        toggle->OnValueChanged().Add([this](bool on) { OnBgmToggleChange(on); });
+    if (Toggle* toggle = _sfxToggle.Get())
+        toggle->OnValueChanged().Add([this](bool on) { OnSfxToggleChange(on); });
     if (Toggle* toggle = _confirmMoveToggle.Get())
         toggle->OnValueChanged().Add([this](bool on) { OnConfirmMoveToggleChange(on); });
-    if (Slider* slider = _bgmSlider.Get()) slider->OnValueChanged().Add([this](float v) { OnBgmSliderChange(v); });
-    if (Slider* slider = _sfxSlider.Get()) slider->OnValueChanged().Add([this](float v) { OnSfxSliderChange(v); });
+    if (Slider* slider = _bgmSlider.Get())
+        slider->OnValueChanged().Add([this](float v) { OnBgmSliderChange(v); });
+    if (Slider* slider = _sfxSlider.Get())
+        slider->OnValueChanged().Add([this](float v) { OnSfxSliderChange(v); });
     Transform& tf = GetTransform();
     for (const char* row : {"GraphicsRow/Dropdown", "FrameRateRow/Dropdown", "LangRow/Dropdown"})
         TeskUui::InitDropdown(tf, rows + row);
@@ -161,7 +165,8 @@ void SettingsUI::UpdateUI() {
     if (Slider* slider = _sfxSlider.Get()) slider->SetValueWithoutNotify(_settingsData->_sfxVol);
     if (Dropdown* dd = _graphicsDd.Get())
         dd->SetValueWithoutNotify(std::clamp(_settingsData->_graphicsInd, 0, 4));
-    if (Dropdown* dd = _frameRateDd.Get()) dd->SetValueWithoutNotify(FrameRateToDdIndex(_settingsData->_frameRate));
+    if (Dropdown* dd = _frameRateDd.Get())
+        dd->SetValueWithoutNotify(FrameRateToDdIndex(_settingsData->_frameRate));
     if (Dropdown* dd = _langDd.Get()) dd->SetValueWithoutNotify(TeskLang::GetLangIndex(_settingsData->_lang));
 }
 
@@ -233,11 +238,12 @@ void SettingsUI::OnLangChange(int index) {
         return;
     }
     ObjectRef<SettingsUI> self(this);
-    TeskUuiPopup* popup = popups->ShowYesNoPopup(
-        TeskLang::Translate("SID_CHNG_LANG"), TeskText::Format(TeskLang::Translate("SID_CHNG_LANG_DESC"), caption),
-        [self, index](TeskSelect select, const std::any&) {
-            if (SettingsUI* ui = self.Get()) ui->OnLangChangePopSel(select, index);
-        });
+    TeskUuiPopup* popup =
+        popups->ShowYesNoPopup(TeskLang::Translate("SID_CHNG_LANG"),
+                               TeskText::Format(TeskLang::Translate("SID_CHNG_LANG_DESC"), caption),
+                               [self, index](TeskSelect select, const std::any&) {
+                                   if (SettingsUI* ui = self.Get()) ui->OnLangChangePopSel(select, index);
+                               });
     if (!popup) {
         if (Dropdown* dd = _langDd.Get()) dd->SetValueWithoutNotify(current);
     }
@@ -246,7 +252,8 @@ void SettingsUI::OnLangChange(int index) {
 void SettingsUI::OnLangChangePopSel(TeskSelect select, int index) {
     if (!_settingsData) return;
     if (select != TeskSelect::Yes) {
-        if (Dropdown* dd = _langDd.Get()) dd->SetValueWithoutNotify(TeskLang::GetLangIndex(_settingsData->_lang));
+        if (Dropdown* dd = _langDd.Get())
+            dd->SetValueWithoutNotify(TeskLang::GetLangIndex(_settingsData->_lang));
         return;
     }
     _settingsData->_lang = TeskLang::GetLang(index);

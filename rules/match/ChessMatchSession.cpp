@@ -392,7 +392,8 @@ ChessMatchRefusal ChessMatchSession::Redo(ThaiChessPlaySide from) {
         return refusal;
     }
     const auto* move = dynamic_cast<const ChessMoveData*>(action->_data.get());
-    if (action->_type != ChessActionType::Move || !move || !move->_chessData) return ChessMatchRefusal::NothingToRedo;
+    if (action->_type != ChessActionType::Move || !move || !move->_chessData)
+        return ChessMatchRefusal::NothingToRedo;
     // Move forgets the redo list as any new move does; what is older than
     // this entry is kept for the next redo.
     std::vector<std::shared_ptr<ChessActionData>> older(redo.begin(), redo.end() - 1);

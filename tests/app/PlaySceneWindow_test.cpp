@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "SdlWindowDriver.h"
 #include "app/GameApp.h"
 #include "client/ClientManager.h"
 #include "framework/json/TeskJson.h"
@@ -27,7 +28,6 @@
 #include "rules/ThaiChessCtrl.h"
 #include "rules/ThaiChessFen.h"
 #include "rules/ThaiChessNotation.h"
-#include "SdlWindowDriver.h"
 #include "support/TestTempDir.h"
 
 using namespace platform;
@@ -53,7 +53,8 @@ protected:
         HttpClient::Options http;
         http.post = [](std::function<void()>) {};
         play.managerOptions.http = std::make_shared<HttpClient>(http);
-        window.Open([&] { return std::make_unique<GameApp>(SdlWindowDriver::WindowOptions(data), play); }, "Play");
+        window.Open([&] { return std::make_unique<GameApp>(SdlWindowDriver::WindowOptions(data), play); },
+                    "Play");
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_NE(PlayScene::Instance(), nullptr);
     }
@@ -189,8 +190,8 @@ TEST_P(PlaySceneWindow, TheSettingsPanelInItsPlayAndLobbyForms) {
     const int other = std::string(GetParam()) == "en" ? 1 : 0;
     ClickControl(lobbyRows + "LangRow/Dropdown");
     RunFor(0.2);
-    ClickControl(lobbyRows + "LangRow/Dropdown/Template/Viewport/Content/Item " + std::to_string(other) + ": " +
-                 SettingsUI::LanguageCaptions().at(other));
+    ClickControl(lobbyRows + "LangRow/Dropdown/Template/Viewport/Content/Item " + std::to_string(other) +
+                 ": " + SettingsUI::LanguageCaptions().at(other));
     RunFor(0.2);
     Shot("settings_lobby_langpopup");
     ClickControl("Canvas/PopupYesNo/Dialog/ContentPanel/YesBt");

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "SdlWindowDriver.h"
 #include "app/GameApp.h"
 #include "app/testscene/TestScene.h"
 #include "platform/engine/core/Application.h"
@@ -27,7 +28,6 @@
 #include "play/board/ChessBody.h"
 #include "play/board/ChessMoveTargetBody.h"
 #include "rules/ThaiChessCtrl.h"
-#include "SdlWindowDriver.h"
 #include "support/TestTempDir.h"
 #include "ui/helpers/TeskUuiLogText.h"
 
@@ -38,8 +38,9 @@ namespace {
 class TestSceneWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        window.Open([this] { return std::make_unique<GameApp>(SdlWindowDriver::WindowOptions(_dataDir.Path())); },
-                    "Test");
+        window.Open(
+            [this] { return std::make_unique<GameApp>(SdlWindowDriver::WindowOptions(_dataDir.Path())); },
+            "Test");
         if (IsSkipped() || HasFatalFailure()) return;
         app = &window.App();
         scene = TestScene::Instance();

@@ -11,8 +11,8 @@
 #include "platform/engine/core/QualitySettings.h"
 #include "platform/engine/object/Bind.h"
 #include "platform/ui/control/Dropdown.h"
-#include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/panel/PanelStack.h"
+#include "platform/ui/rect/RectTransform.h"
 #include "play/panels/PlayPanelStack.h"
 #include "play/panels/SettingsUI.h"
 #include "support/CaseNames.h"
@@ -36,10 +36,11 @@ TEST_P(SettingsFrameRate, StoredRatesSelectTheirOption) {
     EXPECT_EQ(SettingsUI::FrameRateToDdIndex(GetParam().frameRate), GetParam().ddIndex);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, SettingsFrameRate,
-                         ::testing::Values(FrameRateCase{0, 0}, FrameRateCase{30, 1}, FrameRateCase{60, 2},
-                                           FrameRateCase{45, 0}, FrameRateCase{-30, 0}, FrameRateCase{120, 0}),
-                         LabelledBy([](const FrameRateCase& c) { return "Rate" + std::to_string(c.frameRate); }));
+INSTANTIATE_TEST_SUITE_P(
+    Rates, SettingsFrameRate,
+    ::testing::Values(FrameRateCase{0, 0}, FrameRateCase{30, 1}, FrameRateCase{60, 2}, FrameRateCase{45, 0},
+                      FrameRateCase{-30, 0}, FrameRateCase{120, 0}),
+    LabelledBy([](const FrameRateCase& c) { return "Rate" + std::to_string(c.frameRate); }));
 
 TEST(SettingsFrameRateIndex, EachOptionStoresItsRateAndOthersTheDefault) {
     const std::pair<int, int32_t> cases[] = {{0, 0}, {1, 30}, {2, 60}, {3, 0}, {-1, 0}};
@@ -74,13 +75,15 @@ protected:
         Dropdown* dd = Bind<Dropdown>(*engine->FindObject("Canvas"), dropdownPath.substr(7));
         ASSERT_NE(dd, nullptr);
         ASSERT_TRUE(dd->IsExpanded());
-        const std::string item = dropdownPath + "/Template/Viewport/Content/Item " + std::to_string(index) + ": " +
-                                 dd->GetOptions().at(index).text;
+        const std::string item = dropdownPath + "/Template/Viewport/Content/Item " + std::to_string(index) +
+                                 ": " + dd->GetOptions().at(index).text;
         ASSERT_TRUE(Click(item));
         Step();
     }
 
-    std::string Caption(const std::string& dropdownPath) { return driver->GetText(dropdownPath + "/Label").value_or("?"); }
+    std::string Caption(const std::string& dropdownPath) {
+        return driver->GetText(dropdownPath + "/Label").value_or("?");
+    }
 
     // Where a row of the panel stands, shown or not.
     float RowY(GameObject& panel, const std::string& row) {
@@ -102,8 +105,10 @@ TEST_F(SettingsPanel, ThePlayFormHasNoLanguageLogoutOrHelpAndItsConfirmRowTakesT
     const char* lobbyOnly[] = {"LangRow", "LogoutBt", "HelpBt"};
     for (const char* row : rows) EXPECT_TRUE(Shown(lobby + "Dialog/ContentPanel/" + row)) << row;
     for (const char* part : lobbyOnly) EXPECT_TRUE(Shown(lobby + "Dialog/ContentPanel/" + part)) << part;
-    EXPECT_EQ(driver->GetText(lobby + "Dialog/ContentPanel/GraphicsRow/Label"), TeskLang::Translate("SID_GRAPHICS"));
-    EXPECT_EQ(driver->GetText(lobby + "Dialog/ContentPanel/LogoutBt/Text"), TeskLang::Translate("SID_LOGOUT"));
+    EXPECT_EQ(driver->GetText(lobby + "Dialog/ContentPanel/GraphicsRow/Label"),
+              TeskLang::Translate("SID_GRAPHICS"));
+    EXPECT_EQ(driver->GetText(lobby + "Dialog/ContentPanel/LogoutBt/Text"),
+              TeskLang::Translate("SID_LOGOUT"));
 
     lobbyUi->ShowUI(false);
     ASSERT_TRUE(Click("Canvas/SettingsBt"));
@@ -164,7 +169,8 @@ TEST_F(SettingsPanel, DecliningTheLanguageChangeRestoresTheListAndChangesNothing
     ASSERT_EQ(Caption(dd), TeskLang::Translate("SID_LANG_NAME_EN"));
     Choose(dd, 1);
     ASSERT_TRUE(Shown("Canvas/PopupYesNo"));
-    EXPECT_EQ(driver->GetText(std::string(kYesNo) + "TitlePanel/Title/Text"), TeskLang::Translate("SID_CHNG_LANG"));
+    EXPECT_EQ(driver->GetText(std::string(kYesNo) + "TitlePanel/Title/Text"),
+              TeskLang::Translate("SID_CHNG_LANG"));
     EXPECT_EQ(driver->GetText(std::string(kYesNo) + "ContentPanel/DescTxt"), "Change the language to ไทย?");
     ASSERT_TRUE(Click(std::string(kYesNo) + "ContentPanel/NoBt"));
     Step();
@@ -205,7 +211,8 @@ TEST_F(SettingsPanel, WithoutALobbyActionTheLanguageChangeReloadsTheShownScene) 
     // The new scene has no lobby panel: the test put it into the old one.
     for (int i = 0; i < 200 && engine->FindObject("Canvas/LobbySettings"); ++i) Step(0.05f);
     EXPECT_EQ(engine->FindObject("Canvas/LobbySettings"), nullptr) << "the play scene was not loaded again";
-    for (int i = 0; i < 200 && !(PlayScene::Instance() && PlayScene::Instance()->IsLoadFin()); ++i) Step(0.05f);
+    for (int i = 0; i < 200 && !(PlayScene::Instance() && PlayScene::Instance()->IsLoadFin()); ++i)
+        Step(0.05f);
     ASSERT_NE(PlayScene::Instance(), nullptr);
     EXPECT_EQ(driver->GetText("Canvas/SettingsBt/Text"), "ตั้งค่า");
     TeskLang::LoadLanguageResource("en");
