@@ -2,14 +2,15 @@
 
 #include "framework/lang/TeskLang.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/Bind.h"
 #include "platform/engine/object/GameObject.h"
 #include "platform/engine/time/GameTime.h"
 #include "platform/ui/control/Button.h"
 #include "platform/ui/graphic/Image.h"
 #include "platform/ui/graphic/Text.h"
+#include "play/panels/PanelBind.h"
 #include "play/panels/PlayPanelText.h"
 #include "ui/audio/AudioManager.h"
-#include "ui/helpers/TeskUui.h"
 
 using namespace platform;
 
@@ -22,34 +23,32 @@ void ShowObject(const ObjectRef<Text>& text, bool isShow) {
 }  // namespace
 
 void EndGameUI::Init(Actions actions, bool isOfflineMode) {
-    Transform& tf = GetTransform();
     GameObject& root = GetGameObject();
-    _endGamePanelTf = root.Find("EndGamePanel");
-    _btPanel = root.Find("BtPanel");
-    _winTxt = TeskUui::InitText(tf, "EndGamePanel/Result/WinTxt", "SID_WIN");
-    _loseTxt = TeskUui::InitText(tf, "EndGamePanel/Result/LoseTxt", "SID_LOSE");
-    _drawTxt = TeskUui::InitText(tf, "EndGamePanel/Result/DrawTxt", "SID_DRAW");
-    _descTxt = TeskUui::InitText(tf, "EndGamePanel/DescTxt", "");
-    _pointTxt = TeskUui::InitText(tf, "EndGamePanel/Reward/PointTxt", "");
-    _coinTxt = TeskUui::InitText(tf, "EndGamePanel/Reward/CoinTxt", "");
-    TeskUui::InitButton(
-        tf, "EndGamePanel/CloseBt",
+    _endGamePanelTf = BindObject(root, "EndGamePanel");
+    _btPanel = BindObject(root, "BtPanel");
+    _winTxt = PanelBind::Text(root, "EndGamePanel/Result/WinTxt", "SID_WIN");
+    _loseTxt = PanelBind::Text(root, "EndGamePanel/Result/LoseTxt", "SID_LOSE");
+    _drawTxt = PanelBind::Text(root, "EndGamePanel/Result/DrawTxt", "SID_DRAW");
+    _descTxt = PanelBind::Text(root, "EndGamePanel/DescTxt", "");
+    _pointTxt = PanelBind::Text(root, "EndGamePanel/Reward/PointTxt", "");
+    _coinTxt = PanelBind::Text(root, "EndGamePanel/Reward/CoinTxt", "");
+    PanelBind::Button(
+        root, "EndGamePanel/CloseBt",
         [this] {
             if (GameObject* panel = _endGamePanelTf.Get()) panel->SetActive(false);
         },
         "");
-    TeskUui::InitButton(tf, "BtPanel/HomeBt", std::move(actions.onHome), "SID_HOME");
-    _rematchBt = TeskUui::InitButton(tf, "BtPanel/RematchBt", std::move(actions.onRematch), "SID_REMATCH");
+    PanelBind::Button(root, "BtPanel/HomeBt", std::move(actions.onHome), "SID_HOME");
+    _rematchBt = PanelBind::Button(root, "BtPanel/RematchBt", std::move(actions.onRematch), "SID_REMATCH");
     auto onReport = std::move(actions.onReport);
-    _reportBt = TeskUui::InitButton(
-        tf, "BtPanel/ReportBt",
+    _reportBt = PanelBind::Button(
+        root, "BtPanel/ReportBt",
         [this, onReport] {
             if (onReport) onReport();
             if (Button* report = _reportBt.Get()) report->GetGameObject().SetActive(false);
         },
         "SID_REPORT");
-    if (GameObject* border = root.Find("BtPanel/HomeBt/Border"))
-        _homeBorderImg = border->GetComponent<Image>();
+    _homeBorderImg = Bind<Image>(root, "BtPanel/HomeBt/Border");
     if (isOfflineMode) {
         if (Button* report = _reportBt.Get()) report->GetGameObject().SetActive(false);
     }

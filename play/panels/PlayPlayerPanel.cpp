@@ -1,26 +1,27 @@
 #include "play/panels/PlayPlayerPanel.h"
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/Bind.h"
 #include "platform/engine/object/GameObject.h"
 #include "platform/engine/time/GameTime.h"
 #include "platform/ui/control/Button.h"
 #include "platform/ui/graphic/Image.h"
 #include "platform/ui/graphic/Text.h"
+#include "play/panels/PanelBind.h"
 #include "play/panels/PlayPanelText.h"
-#include "ui/helpers/TeskUui.h"
 
 using namespace platform;
 
 void PlayPlayerPanel::Init(const ClientPlayPlayerData& playPlayerData, GameObject& canvas,
                            bool isOfflineMode) {
     _playPlayerData = playPlayerData;
-    Transform& tf = GetTransform();
-    _timeTxt = TeskUui::InitText(tf, "Body/Notify/TimeTxt", "");
-    _countTxt = TeskUui::InitText(tf, "Body/Notify/CountTxt", "");
-    _checkedTxt = TeskUui::InitText(tf, "Body/CheckedTxt", "SID_CHECKED");
-    _nameTxt = TeskUui::InitText(tf, "Body/NameTxt", "");
+    GameObject& root = GetGameObject();
+    _timeTxt = PanelBind::Text(root, "Body/Notify/TimeTxt", "");
+    _countTxt = PanelBind::Text(root, "Body/Notify/CountTxt", "");
+    _checkedTxt = PanelBind::Text(root, "Body/CheckedTxt", "SID_CHECKED");
+    _nameTxt = PanelBind::Text(root, "Body/NameTxt", "");
     if (Text* name = _nameTxt.Get()) name->SetText(_playPlayerData._name);
-    if (GameObject* border = GetGameObject().Find("Border")) _borderImg = border->GetComponent<Image>();
+    _borderImg = Bind<Image>(root, "Border");
     ShowCount(false);
     ShowChecked(false);
     _isOfflineMode = isOfflineMode;

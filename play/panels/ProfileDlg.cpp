@@ -2,9 +2,11 @@
 
 #include "framework/lang/TeskLang.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/object/Bind.h"
 #include "platform/engine/object/GameObject.h"
 #include "platform/engine/resource/Template.h"
 #include "platform/ui/graphic/Text.h"
+#include "play/panels/PanelBind.h"
 #include "play/panels/PlayPanelText.h"
 #include "ui/helpers/TeskUui.h"
 #include "ui/resource/TeskResource.h"
@@ -25,17 +27,16 @@ bool ProfileDlg::Init(GameObject& canvas, std::function<void()> closeCb) {
     GameObject* gobj = engine.Instantiate(*tpl, &canvas);
     if (!gobj) return false;
     _gobj = gobj;
-    TeskUui::InitText(gobj->GetTransform(), "Dialog/TitlePanel/Title/Text", "SID_PROFILE");
-    TeskUui::InitButton(
-        gobj->GetTransform(), "Dialog/CloseBt", [this] { OnClose(); }, "");
+    PanelBind::Text(*gobj, "Dialog/TitlePanel/Title/Text", "SID_PROFILE");
+    PanelBind::Button(
+        *gobj, "Dialog/CloseBt", [this] { OnClose(); }, "");
     gobj->SetActive(false);
     return true;
 }
 
 void ProfileDlg::SetText(const std::string& path, const std::string& text) {
     GameObject* gobj = _gobj.Get();
-    GameObject* object = gobj ? gobj->Find(kContent + path) : nullptr;
-    if (Text* shown = object ? object->GetComponent<Text>() : nullptr) shown->SetText(text);
+    if (Text* shown = gobj ? Bind<Text>(*gobj, kContent + path) : nullptr) shown->SetText(text);
 }
 
 void ProfileDlg::UpdateUI(const std::string& name, const ChaStats& stats) {
@@ -51,8 +52,19 @@ void ProfileDlg::UpdateUI(const std::string& name, const ChaStats& stats) {
 }
 
 void ProfileDlg::OnClose() {
-    DlgBase::OnClose();
+    Show(false);
     if (_closeCb) _closeCb();
+}
+
+void ProfileDlg::Show(bool isShow) {
+    GameObject* gobj = _gobj.Get();
+    if (!gobj) return;
+    if (!isShow) {
+        _stacked.Hide(*gobj);
+        return;
+    }
+    _stacked.Open(*gobj, [this] { OnClose(); });
+    TeskUui::ClearUiFocus(gobj->GetEngine());
 }
 
 void ProfileDlg::InternalDestroy() {

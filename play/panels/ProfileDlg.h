@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/player/ChaStats.h"
+#include "play/panels/PlayPanelStack.h"
 #include "ui/helpers/DlgBase.h"
 
 namespace platform {
@@ -22,6 +23,8 @@ public:
     void UpdateUI(const std::string& name, const ChaStats& stats);
     void ShowDlg(bool isShow) { Show(isShow); }
     void OnClose() override;
+    // On the canvas's panel stack while shown: the back key closes it.
+    void Show(bool isShow) override;
     // Destroys the dialog once.
     void InternalDestroy();
 
@@ -29,5 +32,6 @@ private:
     void SetText(const std::string& path, const std::string& text);
 
     std::function<void()> _closeCb;
+    PlayPanelStack _stacked;
     bool _isDestroy = false;
 };

@@ -2,31 +2,31 @@
 
 #include "platform/engine/object/GameObject.h"
 #include "platform/ui/control/Button.h"
+#include "play/panels/PanelBind.h"
 #include "ui/helpers/TeskUui.h"
 
 using namespace platform;
 
 void ProposeDlg::Attach(GameObject& gobj) {
     _gobj = &gobj;
-    TeskUui::InitText(gobj.GetTransform(), "Dialog/TitlePanel/Title/Text", "SID_PROPOSE");
-    TeskUui::InitButton(
-        gobj.GetTransform(), "Dialog/CloseBt", [this] { OnClose(); }, "");
+    PanelBind::Text(gobj, "Dialog/TitlePanel/Title/Text", "SID_PROPOSE");
+    PanelBind::Button(
+        gobj, "Dialog/CloseBt", [this] { OnClose(); }, "");
     gobj.SetActive(false);
 }
 
 void ProposeDlg::Init(std::function<void()> onDraw, std::function<void()> onConcede) {
     GameObject* gobj = _gobj.Get();
     if (!gobj) return;
-    Transform& tf = gobj->GetTransform();
-    _drawBt = TeskUui::InitButton(
-        tf, "Dialog/ContentPanel/DrawBt",
+    _drawBt = PanelBind::Button(
+        *gobj, "Dialog/ContentPanel/DrawBt",
         [this, onDraw] {
             Show(false);
             if (onDraw) onDraw();
         },
         "SID_DRAW");
-    TeskUui::InitButton(
-        tf, "Dialog/ContentPanel/ConcedeBt",
+    PanelBind::Button(
+        *gobj, "Dialog/ContentPanel/ConcedeBt",
         [this, onConcede] {
             Show(false);
             if (onConcede) onConcede();
@@ -36,4 +36,15 @@ void ProposeDlg::Init(std::function<void()> onDraw, std::function<void()> onConc
 
 void ProposeDlg::SetEnableDraw(bool isEnable) {
     if (Button* draw = _drawBt.Get()) draw->SetInteractable(isEnable);
+}
+
+void ProposeDlg::Show(bool isShow) {
+    GameObject* gobj = _gobj.Get();
+    if (!gobj) return;
+    if (!isShow) {
+        _stacked.Hide(*gobj);
+        return;
+    }
+    _stacked.Open(*gobj, [this] { OnClose(); });
+    TeskUui::ClearUiFocus(gobj->GetEngine());
 }

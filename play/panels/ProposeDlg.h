@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/engine/object/TrackedObject.h"
+#include "play/panels/PlayPanelStack.h"
 #include "ui/helpers/DlgBase.h"
 
 namespace platform {
@@ -17,7 +18,10 @@ public:
     void Attach(platform::GameObject& gobj);
     void Init(std::function<void()> onDraw, std::function<void()> onConcede);
     void SetEnableDraw(bool isEnable);
+    // On the canvas's panel stack while shown: the back key closes it.
+    void Show(bool isShow) override;
 
 private:
+    PlayPanelStack _stacked;
     platform::ObjectRef<platform::Button> _drawBt;
 };

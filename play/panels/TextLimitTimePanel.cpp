@@ -1,15 +1,16 @@
 #include "play/panels/TextLimitTimePanel.h"
 
+#include "platform/engine/object/Bind.h"
 #include "platform/engine/object/GameObject.h"
 #include "platform/ui/graphic/Text.h"
 
 using namespace platform;
 
 void TextLimitTimePanel::Init(GameObject& parent, const std::string& path) {
-    GameObject* panel = parent.Find(path);
+    GameObject* panel = BindObject(parent, path);
     _gobj = panel;
     if (!panel) return;
-    if (GameObject* text = panel->Find("Text")) _txt = text->GetComponent<Text>();
+    _txt = Bind<Text>(*panel, "Text");
     panel->SetActive(false);
     _timeMs = -1;
 }

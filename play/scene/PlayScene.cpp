@@ -892,6 +892,24 @@ bool PlayScene::TakeBack() {
     return true;
 }
 
+bool PlayScene::Redo() {
+    if (!_match || _isMoving) return false;
+    const size_t movesBefore = GetMoveCount();
+    const ChessMatchRefusal refusal = _match->Redo(_match->GetTurnPlaySide());
+    if (refusal != ChessMatchRefusal::None) {
+        TeskLog::Log(LogLevel::Test, "Redo refused: " + std::string(ChessMatchRefusalName(refusal)));
+        return false;
+    }
+    if (GetMoveCount() == movesBefore) {
+        UpdateDrawCountUi();
+        return true;
+    }
+    ShowButton(_startCountingBt, false);
+    ShowButton(_advPlayerDrawBt, false);
+    if (const ChessMoveData* played = _match->GetCtrl()._board.GetLastMoveData()) MoveChess(*played);
+    return true;
+}
+
 void PlayScene::RebuildAfterGameChange() {
     if (ChessAIBody* ai = _chessAIBody.Get()) ai->Cancel();
     DeselectChess();
@@ -941,6 +959,8 @@ void PlayScene::HandleDeveloperKeys() {
         _isBlockSendReady = !_isBlockSendReady;
     } else if (input.GetKeyDown(KeyCode::Alpha8)) {
         ReportPlayError(PlayError::NetMsg, JsonNode::object());
+    } else if (isLocalGame && input.GetKeyDown(KeyCode::Alpha9)) {
+        Redo();
     } else if (isLocalGame && input.GetKeyDown(KeyCode::Alpha0)) {
         TakeBack();
     }

@@ -138,6 +138,9 @@ public:
     bool LoadSaveFile(std::string& error);
     // Takes back (the session's rule for the mode) and starts the turn again.
     bool TakeBack();
+    // Developer key 9: does the newest taken-back action again (a count, or
+    // the move with its animation). False when the session refuses.
+    bool Redo();
 
 protected:
     void Awake() override;

@@ -22,6 +22,8 @@ std::string_view ChessMatchRefusalName(ChessMatchRefusal refusal) {
             return "NotAdvantaged";
         case ChessMatchRefusal::NothingToTakeBack:
             return "NothingToTakeBack";
+        case ChessMatchRefusal::NothingToRedo:
+            return "NothingToRedo";
         case ChessMatchRefusal::NotAllowedHere:
             return "NotAllowedHere";
         case ChessMatchRefusal::DrawOfferPending:

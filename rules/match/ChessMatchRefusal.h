@@ -20,6 +20,8 @@ enum class ChessMatchRefusal {
     // An advantaged draw needs a running count started by the other side.
     NotAdvantaged,
     NothingToTakeBack,
+    // Nothing was taken back since the last move, or what was no longer fits.
+    NothingToRedo,
     NotAllowedHere,
     DrawOfferPending,
     DrawOfferCooldown,

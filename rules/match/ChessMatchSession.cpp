@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "rules/ChessCountingData.h"
+#include "rules/ChessMoveData.h"
 #include "rules/ThaiChessFen.h"
 #include "rules/ThaiChessUtil.h"
 
@@ -367,6 +369,38 @@ ChessMatchRefusal ChessMatchSession::TakeBack(ThaiChessPlaySide from) {
     event._timeMs = _clock.NowMs();
     Raise(event);
     return ChessMatchRefusal::None;
+}
+
+ChessMatchRefusal ChessMatchSession::Redo(ThaiChessPlaySide from) {
+    if (!_policy.AllowsTakeBack()) return ChessMatchRefusal::NotAllowedHere;
+    if (const ChessMatchRefusal refusal = Settle(); refusal != ChessMatchRefusal::None) return refusal;
+    ThaiChessPlaySide side = ThaiChessPlaySide::None;
+    if (const ChessMatchRefusal refusal = CheckTurnRequest(from, side); refusal != ChessMatchRefusal::None)
+        return refusal;
+    auto& redo = _ctrl._data._board._redoActionDatas;
+    if (redo.empty() || !redo.back()) return ChessMatchRefusal::NothingToRedo;
+    const std::shared_ptr<ChessActionData> action = redo.back();
+    if (action->_type == ChessActionType::Counting) {
+        const auto* counting = dynamic_cast<const ChessCountingData*>(action->_data.get());
+        int32_t limit = 0;
+        int32_t startNumber = 0;
+        if (!counting || GetAllowedCount(limit, startNumber) != counting->_type)
+            return ChessMatchRefusal::NothingToRedo;
+        redo.pop_back();
+        const ChessMatchRefusal refusal = StartCount(side);
+        if (refusal != ChessMatchRefusal::None) redo.push_back(action);
+        return refusal;
+    }
+    const auto* move = dynamic_cast<const ChessMoveData*>(action->_data.get());
+    if (action->_type != ChessActionType::Move || !move || !move->_chessData)
+        return ChessMatchRefusal::NothingToRedo;
+    // Move forgets the redo list as any new move does; what is older than
+    // this entry is kept for the next redo.
+    std::vector<std::shared_ptr<ChessActionData>> older(redo.begin(), redo.end() - 1);
+    const ChessMatchRefusal refusal = Move(side, move->_chessData->_id, move->_toX, move->_toY);
+    if (refusal == ChessMatchRefusal::IllegalMove) return ChessMatchRefusal::NothingToRedo;
+    if (refusal == ChessMatchRefusal::None) redo = std::move(older);
+    return refusal;
 }
 
 // The computer and queries.

@@ -81,6 +81,12 @@ public:
     // the current one). Against the computer: back to the person's last turn.
     // The clocks keep the time already used; the game reopens if it had ended.
     ChessMatchRefusal TakeBack(ThaiChessPlaySide from);
+    // Wherever a take-back is allowed: the newest action taken back is done
+    // again, a count started again for the side to move (the same kind), a
+    // move played again by the side to move. The older ones stay for the
+    // next redo; any other move or a new game forgets them. The turn must
+    // have started.
+    ChessMatchRefusal Redo(ThaiChessPlaySide from);
     // The computer's turn: starts the count it may
     // start, then plays its move. Refused when the side to move is not the
     // computer's.
@@ -107,6 +113,8 @@ public:
     CountingType GetAllowedCount(int32_t& limit, int32_t& startNumber) const;
     // Whether a take-back would be accepted from `from` now.
     bool CanTakeBack(ThaiChessPlaySide from) const;
+    // Actions taken back that a redo can do again, the newest last.
+    size_t GetRedoCount() const { return _ctrl._data._board._redoActionDatas.size(); }
 
 private:
     void ResetSession(bool isTimed);

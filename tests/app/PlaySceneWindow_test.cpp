@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "SdlWindowDriver.h"
 #include "app/GameApp.h"
 #include "client/ClientManager.h"
 #include "framework/json/TeskJson.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/rect/RectTransform.h"
 #include "play/board/ChessBody.h"
 #include "play/panels/EndGameUI.h"
+#include "play/panels/SettingsUI.h"
 #include "play/scene/PlayScene.h"
 #include "rules/ThaiChessCtrl.h"
 #include "rules/ThaiChessFen.h"
@@ -35,7 +37,7 @@ namespace {
 class PlaySceneWindow : public ::testing::TestWithParam<const char*> {
 protected:
     void TearDown() override {
-        app.reset();
+        window.Close();
         TeskPref::Clear();
     }
 
@@ -45,79 +47,28 @@ protected:
         JsonNode prefs = JsonNode::object();
         prefs["lang"] = GetParam();
         TestTempDir::WriteText(data / "_persist" / "pref.json", TeskJson::ToText(prefs));
-        SdlOptions options;
-        options.resourcesPath = THAICHESS_RESOURCES_DIR;
-        options.persistentDataPath = data.string();
-        options.renderer = SdlRendererKind::Software;
-        options.audio = false;
         PlaySceneOptions play;
         play.mode = mode;
         play.side = side;
         HttpClient::Options http;
         http.post = [](std::function<void()>) {};
         play.managerOptions.http = std::make_shared<HttpClient>(http);
-        try {
-            app = std::make_unique<GameApp>(options, play);
-        } catch (const SdlUnavailableError& e) {
-            GTEST_SKIP() << e.what();
-        }
-        ASSERT_TRUE(app->LoadScene("Play"));
-        ASSERT_TRUE(app->RunUntilSettled(30.0)) << "the play scene did not settle";
+        window.Open([&] { return std::make_unique<GameApp>(SdlWindowDriver::WindowOptions(data), play); },
+                    "Play");
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_NE(PlayScene::Instance(), nullptr);
     }
 
     PlayScene& Scene() { return *PlayScene::Instance(); }
-
-    void RunFor(double seconds) {
-        Engine& engine = app->GetEngine();
-        const double until = engine.GetTime().GetTime() + seconds;
-        while (engine.GetTime().GetTime() < until) app->StepPaced();
-    }
-
-    // A left click at an engine screen point (pixels from the bottom-left).
-    void ClickAt(const Vector2& screenPoint) {
-        SdlWindow& window = app->GetBackend().GetWindow();
-        const int x = static_cast<int>(screenPoint.x / window.GetPixelScaleX());
-        const int y = static_cast<int>((static_cast<float>(window.GetHeight()) - screenPoint.y) /
-                                       window.GetPixelScaleY());
-        const Uint32 windowId = SDL_GetWindowID(window.GetNative());
-        SDL_Event motion{};
-        motion.motion.type = SDL_MOUSEMOTION;
-        motion.motion.windowID = windowId;
-        motion.motion.x = x;
-        motion.motion.y = y;
-        ASSERT_EQ(SDL_PushEvent(&motion), 1) << SDL_GetError();
-        for (Uint32 type :
-             {static_cast<Uint32>(SDL_MOUSEBUTTONDOWN), static_cast<Uint32>(SDL_MOUSEBUTTONUP)}) {
-            SDL_Event button{};
-            button.button.type = type;
-            button.button.windowID = windowId;
-            button.button.button = SDL_BUTTON_LEFT;
-            button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            button.button.clicks = 1;
-            button.button.x = x;
-            button.button.y = y;
-            ASSERT_EQ(SDL_PushEvent(&button), 1) << SDL_GetError();
-            app->StepPaced();
-        }
-    }
+    void RunFor(double seconds) { window.RunFor(seconds); }
+    void ClickControl(const std::string& path) { window.ClickControl(path); }
 
     void ClickSquare(const std::string& square) {
         const auto sq = ThaiChessNotation::ParseSquare(square);
         ASSERT_TRUE(sq);
         const auto point = Scene().SquareScreenPoint(sq->_x, sq->_y);
         ASSERT_TRUE(point) << square;
-        ClickAt(*point);
-    }
-
-    void ClickControl(const std::string& path) {
-        GameObject* object = app->GetEngine().FindObject(path);
-        ASSERT_NE(object, nullptr) << path;
-        ASSERT_TRUE(object->IsActiveInHierarchy()) << path;
-        const auto* rect = object->GetComponent<RectTransform>();
-        ASSERT_NE(rect, nullptr) << path;
-        const Rect screen = rect->GetScreenRect();
-        ClickAt({screen.x + screen.width / 2, screen.y + screen.height / 2});
+        window.ClickAt(*point);
     }
 
     void LoadFen(const std::string& fen) {
@@ -133,22 +84,15 @@ protected:
         RunFor(0.4);
     }
 
-    void Shot(const std::string& name) {
-        const char* env = std::getenv("THAICHESS_SCREENSHOT_DIR");
-        const std::filesystem::path folder = env && *env ? std::filesystem::path(env) : dir.Path();
-        std::filesystem::create_directories(folder);
-        const std::string path = (folder / ("play_" + name + "_" + GetParam() + ".png")).string();
-        std::string error;
-        ASSERT_TRUE(app->SaveScreenshot(path, error)) << error;
-        EXPECT_GT(std::filesystem::file_size(path), 1000u);
-    }
+    void Shot(const std::string& name) { window.Shot("play_" + name + "_" + GetParam(), dir.Path()); }
 
     TestTempDir dir;
-    std::unique_ptr<GameApp> app;
+    SdlWindowDriver window;
 };
 
 TEST_P(PlaySceneWindow, OneDeviceGameFromTheStartToTheEnd) {
-    Open(ThaiChessPlayMode::Local, ThaiChessPlaySide::Player1);
+    ASSERT_NO_FATAL_FAILURE(Open(ThaiChessPlayMode::Local, ThaiChessPlaySide::Player1));
+    if (IsSkipped()) return;
     EXPECT_EQ(ClientManager::Instance()->_settingsData._lang, GetParam());
     EXPECT_EQ(TeskLang::Translate("SID_PROPOSE").empty(), false);
     Shot("start_p1");
@@ -187,7 +131,8 @@ TEST_P(PlaySceneWindow, OneDeviceGameFromTheStartToTheEnd) {
 }
 
 TEST_P(PlaySceneWindow, AgainstTheComputerAsPlayer2TheBoardIsSeenFromPlayer2) {
-    Open(ThaiChessPlayMode::AI, ThaiChessPlaySide::Player2);
+    ASSERT_NO_FATAL_FAILURE(Open(ThaiChessPlayMode::AI, ThaiChessPlaySide::Player2));
+    if (IsSkipped()) return;
     EXPECT_EQ(Scene().GetViewPlaySide(), ThaiChessPlaySide::Player2);
     RunFor(1.0);  // the computer opens
     EXPECT_EQ(Scene().GetMoveCount(), 1u);
@@ -196,6 +141,64 @@ TEST_P(PlaySceneWindow, AgainstTheComputerAsPlayer2TheBoardIsSeenFromPlayer2) {
     ClickSquare("e6");
     ASSERT_NE(Scene().GetSelectedChess(), nullptr);
     EXPECT_EQ(Scene().GetSelectedChess()->GetChessData()->_playSide, ThaiChessPlaySide::Player2);
+}
+
+// Both forms of the settings panel: the play scene's own, and the lobby's
+// built from the same template over the board.
+TEST_P(PlaySceneWindow, TheSettingsPanelInItsPlayAndLobbyForms) {
+    ASSERT_NO_FATAL_FAILURE(Open(ThaiChessPlayMode::Local, ThaiChessPlaySide::Player1));
+    if (IsSkipped()) return;
+    const std::string rows = "Canvas/SettingsUI/Dialog/ContentPanel/";
+    ClickControl("Canvas/SettingsBt");
+    RunFor(0.2);
+    GameObject* panel = window.GetEngine().FindObject("Canvas/SettingsUI");
+    ASSERT_NE(panel, nullptr);
+    GameObject* langRow = panel->Find("Dialog/ContentPanel/LangRow");
+    ASSERT_NE(langRow, nullptr);
+    EXPECT_FALSE(langRow->IsActiveSelf());
+    Shot("settings_play");
+    ClickControl(rows + "FrameRateRow/Dropdown");
+    RunFor(0.2);
+    Shot("settings_play_framerate");
+    ClickControl(rows + "FrameRateRow/Dropdown/Template/Viewport/Content/Item 2: 60");
+    RunFor(0.1);
+    EXPECT_EQ(ClientManager::Instance()->_settingsData._frameRate, 60);
+    ClickControl("Canvas/SettingsUI/Dialog/CloseBt");
+    RunFor(0.1);
+
+    GameObject* canvas = window.GetEngine().FindObject("Canvas");
+    GameObject* lobby = window.GetEngine().InstantiatePath("UI/Play/SettingsUI", canvas);
+    ASSERT_NE(lobby, nullptr);
+    lobby->SetName("LobbySettings");
+    auto& ui = lobby->AddComponent<SettingsUI>();
+    int langChanges = 0;
+    SettingsUI::Actions actions;
+    actions.onLangChanged = [&] { ++langChanges; };
+    ui.Init(ClientManager::Instance()->_settingsData, TCScene::Home, false, std::move(actions));
+    ui.ShowUI(true);
+    RunFor(0.2);
+    Shot("settings_lobby");
+    const std::string lobbyRows = "Canvas/LobbySettings/Dialog/ContentPanel/";
+    ClickControl(lobbyRows + "GraphicsRow/Dropdown");
+    RunFor(0.2);
+    Shot("settings_lobby_graphics");
+    ClickControl(lobbyRows + "GraphicsRow/Dropdown/Template/Viewport/Content/Item 4: " +
+                 TeskLang::Translate("SID_VERY_HIGH"));
+    RunFor(0.1);
+    EXPECT_EQ(ClientManager::Instance()->_settingsData._graphicsInd, 4);
+    // The other language, asked first.
+    const int other = std::string(GetParam()) == "en" ? 1 : 0;
+    ClickControl(lobbyRows + "LangRow/Dropdown");
+    RunFor(0.2);
+    ClickControl(lobbyRows + "LangRow/Dropdown/Template/Viewport/Content/Item " + std::to_string(other) +
+                 ": " + SettingsUI::LanguageCaptions().at(other));
+    RunFor(0.2);
+    Shot("settings_lobby_langpopup");
+    ClickControl("Canvas/PopupYesNo/Dialog/ContentPanel/YesBt");
+    RunFor(0.2);
+    EXPECT_EQ(langChanges, 1);
+    EXPECT_EQ(ClientManager::Instance()->_settingsData._lang, other == 1 ? "th" : "en");
+    Shot("settings_lobby_after_lang");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PlaySceneWindow, ::testing::Values("en", "th"),

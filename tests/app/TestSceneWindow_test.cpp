@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "SdlWindowDriver.h"
 #include "app/GameApp.h"
 #include "app/testscene/TestScene.h"
 #include "platform/engine/core/Application.h"
@@ -37,102 +38,26 @@ namespace {
 class TestSceneWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        SdlOptions options;
-        options.resourcesPath = THAICHESS_RESOURCES_DIR;
-        options.persistentDataPath = _dataDir.Path().string();
-        options.renderer = SdlRendererKind::Software;
-        options.audio = false;
-        try {
-            app = std::make_unique<GameApp>(options);
-        } catch (const SdlUnavailableError& e) {
-            GTEST_SKIP() << e.what();
-        }
-        ASSERT_TRUE(app->LoadScene("Test"));
-        ASSERT_TRUE(app->RunUntilSettled(30.0)) << "the test scene did not settle";
+        window.Open(
+            [this] { return std::make_unique<GameApp>(SdlWindowDriver::WindowOptions(_dataDir.Path())); },
+            "Test");
+        if (IsSkipped() || HasFatalFailure()) return;
+        app = &window.App();
         scene = TestScene::Instance();
         ASSERT_NE(scene, nullptr);
     }
 
-    void TearDown() override { app.reset(); }
+    void TearDown() override { window.Close(); }
 
     Engine& GetEngine() { return app->GetEngine(); }
     Camera& MainCamera() { return *GetEngine().GetMainCamera(); }
 
-    // Runs frames for about `seconds` of game time.
-    void RunFor(double seconds) {
-        const double until = GetEngine().GetTime().GetTime() + seconds;
-        while (GetEngine().GetTime().GetTime() < until) app->StepPaced();
-    }
-
-    // Clicks the left mouse button at an engine screen point (pixels from
-    // the bottom-left), as SDL reports a click on the window.
-    void Click(const Vector2& screenPoint) {
-        SdlWindow& window = app->GetBackend().GetWindow();
-        const int x = static_cast<int>(screenPoint.x / window.GetPixelScaleX());
-        const int y = static_cast<int>((static_cast<float>(window.GetHeight()) - screenPoint.y) /
-                                       window.GetPixelScaleY());
-        const Uint32 windowId = SDL_GetWindowID(window.GetNative());
-        SDL_Event motion{};
-        motion.motion.type = SDL_MOUSEMOTION;
-        motion.motion.windowID = windowId;
-        motion.motion.x = x;
-        motion.motion.y = y;
-        ASSERT_EQ(SDL_PushEvent(&motion), 1) << SDL_GetError();
-        for (Uint32 type :
-             {static_cast<Uint32>(SDL_MOUSEBUTTONDOWN), static_cast<Uint32>(SDL_MOUSEBUTTONUP)}) {
-            SDL_Event button{};
-            button.button.type = type;
-            button.button.windowID = windowId;
-            button.button.button = SDL_BUTTON_LEFT;
-            button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            button.button.clicks = 1;
-            button.button.x = x;
-            button.button.y = y;
-            ASSERT_EQ(SDL_PushEvent(&button), 1) << SDL_GetError();
-            app->StepPaced();
-        }
-    }
-
-    // A touch of the first finger at an engine screen point.
-    void Touch(const Vector2& screenPoint) {
-        SdlWindow& window = app->GetBackend().GetWindow();
-        const float x = screenPoint.x / static_cast<float>(window.GetWidth());
-        const float y = 1.0f - screenPoint.y / static_cast<float>(window.GetHeight());
-        for (Uint32 type : {static_cast<Uint32>(SDL_FINGERDOWN), static_cast<Uint32>(SDL_FINGERUP)}) {
-            SDL_Event finger{};
-            finger.tfinger.type = type;
-            finger.tfinger.touchId = 1;
-            finger.tfinger.fingerId = 7;
-            finger.tfinger.x = x;
-            finger.tfinger.y = y;
-            finger.tfinger.pressure = 1.0f;
-            finger.tfinger.windowID = SDL_GetWindowID(window.GetNative());
-            ASSERT_EQ(SDL_PushEvent(&finger), 1) << SDL_GetError();
-            app->StepPaced();
-        }
-    }
-
-    void PressKey(SDL_Keycode key) {
-        for (Uint32 type : {static_cast<Uint32>(SDL_KEYDOWN), static_cast<Uint32>(SDL_KEYUP)}) {
-            SDL_Event event{};
-            event.key.type = type;
-            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.key.keysym.sym = key;
-            event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-            event.key.windowID = SDL_GetWindowID(app->GetBackend().GetWindow().GetNative());
-            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-            app->StepPaced();
-        }
-    }
-
-    void PushWindowEvent(Uint8 windowEvent) {
-        SDL_Event event{};
-        event.window.type = SDL_WINDOWEVENT;
-        event.window.event = windowEvent;
-        event.window.windowID = SDL_GetWindowID(app->GetBackend().GetWindow().GetNative());
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-        app->StepPaced();
-    }
+    void RunFor(double seconds) { window.RunFor(seconds); }
+    void Click(const Vector2& screenPoint) { window.ClickAt(screenPoint); }
+    void Touch(const Vector2& screenPoint) { window.Touch(screenPoint); }
+    void PressKey(SDL_Keycode key) { window.PressKey(key); }
+    void PushWindowEvent(Uint8 windowEvent) { window.PushWindowEvent(windowEvent); }
+    Uint32 DrawnColourAt(const Vector2& point) { return window.DrawnColourAt(point); }
 
     // Where the piece's picture is drawn: the centre of its model, and a
     // point near the top of it.
@@ -156,19 +81,6 @@ protected:
         return nullptr;
     }
 
-    // The frame's colour at an engine screen point, as drawn.
-    Uint32 DrawnColourAt(const Vector2& point) {
-        Uint32 colour = 0;
-        app->GetBackend().GetRenderer().CaptureNextFrame([&](const SDL_Surface& picture) {
-            const int x = static_cast<int>(point.x);
-            const int y = picture.h - 1 - static_cast<int>(point.y);
-            if (x < 0 || y < 0 || x >= picture.w || y >= picture.h) return;
-            colour = static_cast<const Uint32*>(picture.pixels)[y * (picture.pitch / 4) + x] & 0xFFFFFF;
-        });
-        app->StepPaced();
-        return colour;
-    }
-
     void ClosePopupWithNo() {
         GameObject* no = GetEngine().FindObject("Canvas/PopupYesNo/Dialog/ContentPanel/NoBt");
         ASSERT_NE(no, nullptr);
@@ -180,7 +92,8 @@ protected:
 
     // One directory per test process: the window tests run in parallel.
     TestTempDir _dataDir;
-    std::unique_ptr<GameApp> app;
+    SdlWindowDriver window;
+    GameApp* app = nullptr;
     TestScene* scene = nullptr;
 };
 

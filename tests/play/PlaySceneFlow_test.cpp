@@ -359,6 +359,33 @@ TEST_F(PlaySceneFlow, TheDeveloperKeysSaveLoadAndTakeBack) {
     EXPECT_EQ(Scene().GetMoveCount(), 1u);
 }
 
+TEST_F(PlaySceneFlow, KeyNineRedoesWhatKeyZeroTookBackWithItsAnimation) {
+    config["isTestMode"] = 1;
+    Open(ThaiChessPlayMode::Local);
+    PlayMove("c3", "c4");
+    PlayMove("c6", "c5");
+    driver->PressKey(KeyCode::Alpha0);
+    driver->PressKey(KeyCode::Alpha0);
+    ASSERT_EQ(Scene().GetMoveCount(), 0u);
+    driver->PressKey(KeyCode::Alpha9);
+    StepFor(0.5f);
+    EXPECT_EQ(Scene().GetMoveCount(), 1u);
+    EXPECT_NE(BodyAt("c4"), nullptr);
+    EXPECT_EQ(BodyAt("c3"), nullptr);
+    EXPECT_EQ(Match().GetTurnPlaySide(), ThaiChessPlaySide::Player2);
+    EXPECT_TRUE(Match().IsTurnStarted());
+    driver->PressKey(KeyCode::Alpha9);
+    StepFor(0.5f);
+    EXPECT_EQ(Scene().GetMoveCount(), 2u);
+    EXPECT_NE(BodyAt("c5"), nullptr);
+    // Nothing is left to redo: the key changes nothing.
+    driver->PressKey(KeyCode::Alpha9);
+    StepFor(0.5f);
+    EXPECT_EQ(Scene().GetMoveCount(), 2u);
+    EXPECT_EQ(Match().GetTurnPlaySide(), ThaiChessPlaySide::Player1);
+    EXPECT_TRUE(engineErrors.empty()) << engineErrors.front();
+}
+
 TEST_F(PlaySceneFlow, LeavingTheSceneDuringTheComputersWaitIsSafe) {
     Open(ThaiChessPlayMode::AI, Side::Player2);
     ASSERT_TRUE(Scene().GetAIBody()->IsMoving());
@@ -410,6 +437,12 @@ TEST_F(PlaySceneFlow, APlayerPanelOpensThatPlayersProfile) {
     EXPECT_EQ(driver->GetText(dlg + "PointTxt"), TeskLang::Translate("SID_POINT") + ": 1234");
     EXPECT_EQ(driver->GetText(dlg + "LeaveTxt"), TeskLang::Translate("SID_LEAVE") + ": 3");
     ASSERT_TRUE(Click("Canvas/ProfileDlg/Dialog/CloseBt"));
+    EXPECT_FALSE(Shown("Canvas/ProfileDlg"));
+    // The back key closes it too.
+    ASSERT_TRUE(Click("Canvas/PlayUI/P1Panel"));
+    ASSERT_TRUE(Shown("Canvas/ProfileDlg"));
+    driver->PressKey(KeyCode::Escape);
+    Step();
     EXPECT_FALSE(Shown("Canvas/ProfileDlg"));
     // Without the servers the panel opens nothing.
     panel->Init(data, *canvas, true);

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "RulesTestSupport.h"
+#include "rules/ChessActionData.h"
+#include "rules/ChessCountingData.h"
 #include "rules/ThaiChessRandom.h"
 #include "rules/match/ChessMatchSession.h"
 
@@ -529,6 +533,104 @@ TEST(MatchTakeBackTest, ReopensAFinishedGame) {
     ASSERT_EQ(match.Play("b1b8"), Refusal::None);
     EXPECT_EQ(match.Data()._end, ThaiChessEnd::Checkmate);
     EXPECT_EQ(match.Count(EventType::GameEnded), 2);  // once for each time the game ended
+}
+
+// Redo: what a take-back undid is done again, newest first.
+
+class MatchRedoTest : public ::testing::TestWithParam<TakeBackCase> {};
+
+TEST_P(MatchRedoTest, ReplaysTheTurnTakenBack) {
+    const TakeBackCase& c = GetParam();
+    Match match(ChessMatchPolicy::OneDevice(), c.fen);
+    match.PlayAll(c.before);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    if (c.isCountStart) {
+        ASSERT_EQ(match.session.StartCount(match.session.GetTurnPlaySide()), Refusal::None);
+    }
+    ASSERT_EQ(match.Play(c.move), Refusal::None);
+    const std::string after = match.Dump();
+    ASSERT_EQ(match.session.TakeBack(Side::None), Refusal::None);
+    ASSERT_TRUE(match.session.StartTurn());
+    ASSERT_EQ(match.session.GetRedoCount(), c.isCountStart ? 2u : 1u);
+    if (c.isCountStart) {
+        ASSERT_EQ(match.session.Redo(Side::None), Refusal::None);
+        EXPECT_EQ(match.events.back()._type, EventType::CountStarted);
+        EXPECT_TRUE(match.Data().IsCounting());
+    }
+    ASSERT_EQ(match.session.Redo(Side::None), Refusal::None);
+    EXPECT_EQ(match.events.back()._type, EventType::MovePlayed);
+    EXPECT_EQ(match.session.GetRedoCount(), 0u);
+    ASSERT_TRUE(match.session.StartTurn());
+    EXPECT_TRUE(match.Dump() == after);
+    EXPECT_EQ(match.session.Redo(Side::None), Refusal::NothingToRedo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, MatchRedoTest,
+    ::testing::Values(
+        TakeBackCase{"Capture", ThaiChessFen::START_FEN.data(), {"e3e4", "d6d5"}, false, "e4d5"},
+        TakeBackCase{"Promotion", "4k3/8/8/4P3/8/8/8/K7 w", {"a1a2", "e8d8", "a2a1", "d8e8"}, false, "e5e6"},
+        TakeBackCase{"PieceCountStart", "7k/8/8/8/8/8/8/R2K4 b", {}, true, "h8g8"},
+        TakeBackCase{"BoardCountStart", "6nk/8/8/8/8/8/8/R3K3 b", {}, true, "g8f6"}),
+    [](const ::testing::TestParamInfo<TakeBackCase>& info) { return std::string(info.param.name); });
+
+TEST(MatchRedoTest, AgainstTheComputerThePersonsMoveComesBackFirstThenTheComputers) {
+    Match match(ChessMatchPolicy::AgainstComputer(Side::Player1));
+    match.PlayAll({"e3e4", "d6d5"});
+    const std::string after = match.Dump();
+    ASSERT_EQ(match.session.TakeBack(Side::Player1), Refusal::None);
+    ASSERT_TRUE(match.session.StartTurn());
+    ASSERT_EQ(match.session.Redo(Side::Player1), Refusal::None);
+    ASSERT_TRUE(match.session.StartTurn());
+    EXPECT_EQ(match.session.GetTurnPlaySide(), Side::Player2);
+    EXPECT_EQ(match.session.GetRedoCount(), 1u);
+    ASSERT_EQ(match.session.Redo(Side::Player2), Refusal::None);
+    ASSERT_TRUE(match.session.StartTurn());
+    EXPECT_TRUE(match.Dump() == after);
+}
+
+TEST(MatchRedoTest, RefusalsChangeNothing) {
+    struct Case {
+        const char* name;
+        ChessMatchPolicy policy;
+        std::function<void(Match&)> setUp;
+        Refusal refusal;
+        size_t redoLeft;
+    };
+    auto takeBackOne = [](Match& m) {
+        m.PlayAll({"e3e4"});
+        ASSERT_EQ(m.session.TakeBack(Side::None), Refusal::None);
+    };
+    const Case cases[] = {
+        {"nothing taken back", ChessMatchPolicy::OneDevice(), [](Match&) {}, Refusal::NothingToRedo, 0},
+        {"another move forgets the list", ChessMatchPolicy::OneDevice(),
+         [&](Match& m) {
+             takeBackOne(m);
+             m.session.StartTurn();
+             m.PlayAll({"d3d4"});
+         },
+         Refusal::NothingToRedo, 0},
+        {"before the turn starts", ChessMatchPolicy::OneDevice(), takeBackOne, Refusal::TurnNotStarted, 1},
+        {"on the host", ChessMatchPolicy::Host(), [](Match&) {}, Refusal::NotAllowedHere, 0},
+        {"a count that no longer fits", ChessMatchPolicy::OneDevice(),
+         [](Match& m) {
+             m.session.GetCtrl()._data._board._redoActionDatas.push_back(std::make_shared<ChessActionData>(
+                 ChessActionType::Counting, 0, std::make_shared<ChessCountingData>(CountingType::Piece)));
+         },
+         Refusal::NothingToRedo, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Match match(c.policy);
+        c.setUp(match);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const std::string before = match.Dump();
+        const size_t events = match.events.size();
+        EXPECT_EQ(match.session.Redo(Side::Player1), c.refusal);
+        EXPECT_EQ(match.session.GetRedoCount(), c.redoLeft);
+        EXPECT_TRUE(match.Dump() == before);
+        EXPECT_EQ(match.events.size(), events);
+    }
 }
 
 // The end.
