@@ -8,6 +8,7 @@
 #include "framework/lang/TeskText.h"
 #include "home/main/HomeUI.h"
 #include "home/quests/QuestUI.h"
+#include "home/reward/RewardAdButton.h"
 #include "platform/ui/control/InputField.h"
 #include "play/panels/SettingsUI.h"
 
@@ -310,6 +311,66 @@ TEST_F(HomeSceneTest, TheHooksOfTheLobbyAndFriendsShowAComingNotice) {
     ASSERT_TRUE(Ui().Click("Canvas/HomeUI/PlayPanel/PlayWithAIBt")) << Ui().GetLastError();
     ASSERT_TRUE(WaitScene(TCScene::Play));
     EXPECT_EQ(M()._playMode, ThaiChessPlayMode::AI);
+}
+
+}  // namespace
+
+namespace {
+
+// The wall clock, moved ahead by the test (the coin video's waits).
+class AheadClock : public TeskClock {
+public:
+    TeskUtcTime UtcNow() const override { return TeskDateTime::UtcNow() + TeskTicks(_ahead.load()); }
+    void Advance(std::chrono::milliseconds by) { _ahead += by.count() * TeskDateTime::TicksPerMillisecond; }
+
+private:
+    std::atomic<int64_t> _ahead{0};
+};
+
+class CoinVideoTest : public HomeFixture {
+protected:
+    void SetUp() override {
+        HomeFixture::SetUp();
+        clientOptions.clock = &clock;
+    }
+    static constexpr const char* kButton = "Canvas/HomeUI/CoinVideoBt";
+    AheadClock clock;
+};
+
+TEST_F(CoinVideoTest, WithoutAnAdvertTheWaitEndsInTheFailurePopupAndACooldownBlocksThePress) {
+    ASSERT_NO_FATAL_FAILURE(SignInToHome());
+    RewardAdButton& button = Home().GetHomeUI()->GetRewardAdButton();
+    ASSERT_TRUE(Ui().IsShown(kButton));
+    ASSERT_TRUE(PumpUntil([&] { return button.IsEnabled(); }));
+
+    ASSERT_TRUE(Ui().Click(kButton)) << Ui().GetLastError();
+    ASSERT_TRUE(WaitShown(kYesNoDesc));
+    EXPECT_EQ(Text(kYesNoDesc), Tr("SID_VIDEO_AD_RECV") + " 50 " + Tr("SID_COINS"));
+    ASSERT_TRUE(Ui().Click(kYes));
+    Frames();
+    if (!M()._adsMgr.IsLoaded(TeskAdType::Reward)) {
+        // No advert came: after the wait the player is told so.
+        EXPECT_TRUE(button.IsWaitingForAd());
+        clock.Advance(std::chrono::milliseconds(RewardAdButton::LOADAD_TIMEOUT + 1500));
+        EXPECT_EQ(TakePopup(), Tr("SID_CANNOT_VIEW_AD"));
+        EXPECT_FALSE(button.IsWaitingForAd());
+        EXPECT_EQ(Requests("USE_SKILL"), 0);
+    }
+
+    // A running cooldown: its time, a disabled button, a press that does nothing.
+    ChaSkill skill = M()._playerData._chaSkillDic.at(static_cast<uint32_t>(SkillId::CoinVideo));
+    skill._endCdTick =
+        clock.UtcNowTick() + 125 * TeskDateTime::TicksPerSecond + TeskDateTime::TicksPerSecond / 2;
+    button.SetChaSkill(&skill);
+    EXPECT_EQ(Text(kButton + std::string("/TimeTxt")), "2:05");
+    EXPECT_FALSE(button.IsEnabled());
+    button.OnClick();
+    Frames();
+    EXPECT_FALSE(Ui().IsShown(kYesNoDesc));
+    // Once it has passed, the time goes and the button comes back.
+    clock.Advance(std::chrono::seconds(127));
+    ASSERT_TRUE(PumpUntil([&] { return button.IsEnabled(); }));
+    EXPECT_FALSE(Ui().IsShown(kButton + std::string("/TimeTxt")));
 }
 
 }  // namespace
