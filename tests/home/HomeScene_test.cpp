@@ -332,30 +332,72 @@ protected:
     void SetUp() override {
         HomeFixture::SetUp();
         clientOptions.clock = &clock;
+        config["isAdEnable"] = 1;
+        config["adSim"] = JsonNode::object();
+        config["adSim"]["initDelayMs"] = 20;
+        // The automatic adverts between scenes stay out of the way.
+        config["adSim"]["adNetVideo"] = TeskJson::Parse(R"({"load": "noFill", "delayMs": 20})");
+    }
+    void Reward(const char* load) {
+        config["adSim"]["adNetReward"] =
+            TeskJson::Parse(std::string(R"({"load": ")") + load +
+                            R"(", "delayMs": 50, "durationSec": 3, "skipAfterSec": 1})");
+    }
+    // The press and the question's Yes.
+    void AskForTheVideo() {
+        ASSERT_TRUE(PumpUntil([&] { return Home().GetHomeUI()->GetRewardAdButton().IsEnabled(); }));
+        ASSERT_TRUE(Ui().Click(kButton)) << Ui().GetLastError();
+        ASSERT_TRUE(WaitShown(kYesNoDesc));
+        EXPECT_EQ(Text(kYesNoDesc), Tr("SID_VIDEO_AD_RECV") + " 50 " + Tr("SID_COINS"));
+        ASSERT_TRUE(Ui().Click(kYes));
     }
     static constexpr const char* kButton = "Canvas/HomeUI/CoinVideoBt";
+    static constexpr const char* kAdClose = "Canvas/AdOverlay/Footer/CloseBt";
     AheadClock clock;
 };
 
+TEST_F(CoinVideoTest, AWatchedOrSkippedVideoEarnsTheCoinsAndStartsTheCooldown) {
+    Reward("fill");
+    ASSERT_NO_FATAL_FAILURE(SignInToHome());
+    RewardAdButton& button = Home().GetHomeUI()->GetRewardAdButton();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "watched to the end" : "closed once it may be skipped");
+        const int32_t coins = M()._playerData._ccy._coin;
+        ASSERT_NO_FATAL_FAILURE(AskForTheVideo());
+        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(WaitShown(kAdClose, 20000))
+            << "enabled " << M()._adsMgr.IsEnable() << " ready " << M()._adsMgr.IsAdReady(TeskAdType::Reward)
+            << " showing " << M()._adsMgr.IsShowing() << " waiting " << button.IsWaitingForAd() << " src "
+            << M()._adsMgr.GetAdSrcFlag();
+        if (round == 0) PumpUntil([] { return false; }, 3500);
+        ASSERT_TRUE(PumpUntil([&] { return Ui().Click(kAdClose); }, 5000)) << Ui().GetLastError();
+        // The skill is used and the view reported however the video ended.
+        ASSERT_TRUE(PumpUntil([&] { return Requests("PYER_ACTION") == round + 1; }));
+        EXPECT_EQ(Requests("USE_SKILL"), round + 1);
+        if (round == 1) break;
+        // The server grants the coins and its cooldown comes back with the
+        // skill. (Its own clock is not moved, so the second use is refused.)
+        ASSERT_TRUE(PumpUntil([&] { return M()._playerData._ccy._coin == coins + 50; }));
+        ASSERT_TRUE(PumpUntil([&] { return Ui().IsShown(kButton + std::string("/TimeTxt")); }));
+        EXPECT_FALSE(button.IsEnabled());
+        clock.Advance(std::chrono::seconds(400));
+        ASSERT_TRUE(PumpUntil([&] { return button.IsEnabled(); }));
+    }
+}
+
 TEST_F(CoinVideoTest, WithoutAnAdvertTheWaitEndsInTheFailurePopupAndACooldownBlocksThePress) {
+    Reward("noFill");
     ASSERT_NO_FATAL_FAILURE(SignInToHome());
     RewardAdButton& button = Home().GetHomeUI()->GetRewardAdButton();
     ASSERT_TRUE(Ui().IsShown(kButton));
-    ASSERT_TRUE(PumpUntil([&] { return button.IsEnabled(); }));
-
-    ASSERT_TRUE(Ui().Click(kButton)) << Ui().GetLastError();
-    ASSERT_TRUE(WaitShown(kYesNoDesc));
-    EXPECT_EQ(Text(kYesNoDesc), Tr("SID_VIDEO_AD_RECV") + " 50 " + Tr("SID_COINS"));
-    ASSERT_TRUE(Ui().Click(kYes));
+    ASSERT_NO_FATAL_FAILURE(AskForTheVideo());
     Frames();
-    if (!M()._adsMgr.IsLoaded(TeskAdType::Reward)) {
-        // No advert came: after the wait the player is told so.
-        EXPECT_TRUE(button.IsWaitingForAd());
-        clock.Advance(std::chrono::milliseconds(RewardAdButton::LOADAD_TIMEOUT + 1500));
-        EXPECT_EQ(TakePopup(), Tr("SID_CANNOT_VIEW_AD"));
-        EXPECT_FALSE(button.IsWaitingForAd());
-        EXPECT_EQ(Requests("USE_SKILL"), 0);
-    }
+    // No advert came: after the wait the player is told so.
+    EXPECT_TRUE(button.IsWaitingForAd());
+    clock.Advance(std::chrono::milliseconds(RewardAdButton::LOADAD_TIMEOUT + 1500));
+    EXPECT_EQ(TakePopup(), Tr("SID_CANNOT_VIEW_AD"));
+    EXPECT_FALSE(button.IsWaitingForAd());
+    EXPECT_EQ(Requests("USE_SKILL"), 0);
 
     // A running cooldown: its time, a disabled button, a press that does nothing.
     ChaSkill skill = M()._playerData._chaSkillDic.at(static_cast<uint32_t>(SkillId::CoinVideo));
