@@ -108,7 +108,9 @@ public:
     bool FirstSignIn() {
         if (!WaitLoginPanel()) return Fail("no login panel");
         if (!_ui->Click("Canvas/LoginPanel/GgLoginBt")) return Fail(_ui->GetLastError());
-        if (!Until([&] { return _ui->IsShown("Canvas/EnterNameDlg/Dialog/NameInput"); })) return Fail("no name dialog; popup: " + _ui->GetText("Canvas/PopupOk/Dialog/ContentPanel/DescTxt").value_or("none"));
+        if (!Until([&] { return _ui->IsShown("Canvas/EnterNameDlg/Dialog/NameInput"); }))
+            return Fail("no name dialog; popup: " +
+                        _ui->GetText("Canvas/PopupOk/Dialog/ContentPanel/DescTxt").value_or("none"));
         _ui->Type("Canvas/EnterNameDlg/Dialog/NameInput", "Bench");
         _ui->Click("Canvas/EnterNameDlg/Dialog/Buttons/OkBt");
         if (!Until(Settled)) return Fail("no home scene");

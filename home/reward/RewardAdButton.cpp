@@ -91,7 +91,7 @@ bool RewardAdButton::InternalUpdate(int64_t appTime) {
     _lastTime = appTime + UPDATE_INTERVAL;
     if (!_isReady) CalcIsReady();
     if (_loadAdTimeout >= 0) {
-        if (_cliMgr->_adsMgr.IsLoaded(TeskAdType::Reward)) {
+        if (_cliMgr->_adsMgr.IsAdReady(TeskAdType::Reward)) {
             _loadAdTimeout = -1;
             if (PopupManager* popups = PopupManager::Instance()) popups->HideBlockScreen();
             ShowRewardAd();
@@ -107,7 +107,7 @@ bool RewardAdButton::InternalUpdate(int64_t appTime) {
 void RewardAdButton::OnClick() {
     if (!_chaSkill || !_chaSkill->IsCanUse(_cliMgr->Clock())) return;
     AdsManager& ads = _cliMgr->_adsMgr;
-    ads.Load(TeskAdType::Reward);
+    ads.LoadAd(TeskAdType::Reward);
     int64_t coins = 0;
     if (_chaSkill->_skill && _chaSkill->_skill->GetObtain()._ccy)
         coins = _chaSkill->_skill->GetObtain()._ccy->_coin;
@@ -119,7 +119,7 @@ void RewardAdButton::OnClick() {
     popups->ShowYesNoPopup(TeskLang::Translate("SID_VIDEO_AD"), desc,
                            [this](TeskSelect select, const std::any&) {
                                if (select != TeskSelect::Yes) return;
-                               if (_cliMgr->_adsMgr.IsLoaded(TeskAdType::Reward)) {
+                               if (_cliMgr->_adsMgr.IsAdReady(TeskAdType::Reward)) {
                                    ShowRewardAd();
                                    return;
                                }

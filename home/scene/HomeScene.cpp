@@ -121,7 +121,6 @@ void HomeScene::Update() {
     const int64_t now = _cliMgr->GetAppTimeMs();
     if (_homeUi) _homeUi->InternalUpdate(now);
     if (_storeUi) _storeUi->InternalUpdate(now);
-    if (now >= _lastTime) _lastTime = now + 1000;
 }
 
 // ---- Messages ----

@@ -130,6 +130,4 @@ private:
     std::optional<ChaItem> _useChaItem;
     bool _isShowFriendNotify = false;
     bool _isFadeDone = false;
-    bool _isLoggingOut = false;
-    int64_t _lastTime = 0;
 };

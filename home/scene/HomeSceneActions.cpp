@@ -254,7 +254,6 @@ void HomeScene::OnEnterNameSel(TeskSelect select) {
 
 void HomeScene::OnLogout() {
     ShowBlock("SID_LOGOUT");
-    _isLoggingOut = true;
     _cliMgr->SendGameLogout();
 }
 

@@ -8,6 +8,7 @@
 #include "framework/lang/TeskText.h"
 #include "home/main/HomeUI.h"
 #include "home/quests/QuestUI.h"
+#include "home/reward/RewardAdButton.h"
 #include "platform/ui/control/InputField.h"
 #include "play/panels/SettingsUI.h"
 
@@ -310,6 +311,108 @@ TEST_F(HomeSceneTest, TheHooksOfTheLobbyAndFriendsShowAComingNotice) {
     ASSERT_TRUE(Ui().Click("Canvas/HomeUI/PlayPanel/PlayWithAIBt")) << Ui().GetLastError();
     ASSERT_TRUE(WaitScene(TCScene::Play));
     EXPECT_EQ(M()._playMode, ThaiChessPlayMode::AI);
+}
+
+}  // namespace
+
+namespace {
+
+// The wall clock, moved ahead by the test (the coin video's waits).
+class AheadClock : public TeskClock {
+public:
+    TeskUtcTime UtcNow() const override { return TeskDateTime::UtcNow() + TeskTicks(_ahead.load()); }
+    void Advance(std::chrono::milliseconds by) { _ahead += by.count() * TeskDateTime::TicksPerMillisecond; }
+
+private:
+    std::atomic<int64_t> _ahead{0};
+};
+
+class CoinVideoTest : public HomeFixture {
+protected:
+    void SetUp() override {
+        HomeFixture::SetUp();
+        clientOptions.clock = &clock;
+        config["isAdEnable"] = 1;
+        config["adSim"] = JsonNode::object();
+        config["adSim"]["initDelayMs"] = 20;
+        // The automatic adverts between scenes stay out of the way.
+        config["adSim"]["adNetVideo"] = TeskJson::Parse(R"({"load": "noFill", "delayMs": 20})");
+    }
+    void Reward(const char* load) {
+        config["adSim"]["adNetReward"] =
+            TeskJson::Parse(std::string(R"({"load": ")") + load +
+                            R"(", "delayMs": 50, "durationSec": 3, "skipAfterSec": 1})");
+    }
+    // The press and the question's Yes.
+    void AskForTheVideo() {
+        ASSERT_TRUE(PumpUntil([&] { return Home().GetHomeUI()->GetRewardAdButton().IsEnabled(); }));
+        ASSERT_TRUE(Ui().Click(kButton)) << Ui().GetLastError();
+        ASSERT_TRUE(WaitShown(kYesNoDesc));
+        EXPECT_EQ(Text(kYesNoDesc), Tr("SID_VIDEO_AD_RECV") + " 50 " + Tr("SID_COINS"));
+        ASSERT_TRUE(Ui().Click(kYes));
+    }
+    static constexpr const char* kButton = "Canvas/HomeUI/CoinVideoBt";
+    static constexpr const char* kAdClose = "Canvas/AdOverlay/Footer/CloseBt";
+    AheadClock clock;
+};
+
+TEST_F(CoinVideoTest, AWatchedOrSkippedVideoEarnsTheCoinsAndStartsTheCooldown) {
+    Reward("fill");
+    ASSERT_NO_FATAL_FAILURE(SignInToHome());
+    RewardAdButton& button = Home().GetHomeUI()->GetRewardAdButton();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "watched to the end" : "closed once it may be skipped");
+        const int32_t coins = M()._playerData._ccy._coin;
+        ASSERT_NO_FATAL_FAILURE(AskForTheVideo());
+        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(WaitShown(kAdClose, 20000))
+            << "enabled " << M()._adsMgr.IsEnable() << " ready " << M()._adsMgr.IsAdReady(TeskAdType::Reward)
+            << " showing " << M()._adsMgr.IsShowing() << " waiting " << button.IsWaitingForAd() << " src "
+            << M()._adsMgr.GetAdSrcFlag();
+        if (round == 0) PumpUntil([] { return false; }, 3500);
+        ASSERT_TRUE(PumpUntil([&] { return Ui().Click(kAdClose); }, 5000)) << Ui().GetLastError();
+        // The skill is used and the view reported however the video ended.
+        ASSERT_TRUE(PumpUntil([&] { return Requests("PYER_ACTION") == round + 1; }));
+        EXPECT_EQ(Requests("USE_SKILL"), round + 1);
+        if (round == 1) break;
+        // The server grants the coins and its cooldown comes back with the
+        // skill. (Its own clock is not moved, so the second use is refused.)
+        ASSERT_TRUE(PumpUntil([&] { return M()._playerData._ccy._coin == coins + 50; }));
+        ASSERT_TRUE(PumpUntil([&] { return Ui().IsShown(kButton + std::string("/TimeTxt")); }));
+        EXPECT_FALSE(button.IsEnabled());
+        clock.Advance(std::chrono::seconds(400));
+        ASSERT_TRUE(PumpUntil([&] { return button.IsEnabled(); }));
+    }
+}
+
+TEST_F(CoinVideoTest, WithoutAnAdvertTheWaitEndsInTheFailurePopupAndACooldownBlocksThePress) {
+    Reward("noFill");
+    ASSERT_NO_FATAL_FAILURE(SignInToHome());
+    RewardAdButton& button = Home().GetHomeUI()->GetRewardAdButton();
+    ASSERT_TRUE(Ui().IsShown(kButton));
+    ASSERT_NO_FATAL_FAILURE(AskForTheVideo());
+    Frames();
+    // No advert came: after the wait the player is told so.
+    EXPECT_TRUE(button.IsWaitingForAd());
+    clock.Advance(std::chrono::milliseconds(RewardAdButton::LOADAD_TIMEOUT + 1500));
+    EXPECT_EQ(TakePopup(), Tr("SID_CANNOT_VIEW_AD"));
+    EXPECT_FALSE(button.IsWaitingForAd());
+    EXPECT_EQ(Requests("USE_SKILL"), 0);
+
+    // A running cooldown: its time, a disabled button, a press that does nothing.
+    ChaSkill skill = M()._playerData._chaSkillDic.at(static_cast<uint32_t>(SkillId::CoinVideo));
+    skill._endCdTick =
+        clock.UtcNowTick() + 125 * TeskDateTime::TicksPerSecond + TeskDateTime::TicksPerSecond / 2;
+    button.SetChaSkill(&skill);
+    EXPECT_EQ(Text(kButton + std::string("/TimeTxt")), "2:05");
+    EXPECT_FALSE(button.IsEnabled());
+    button.OnClick();
+    Frames();
+    EXPECT_FALSE(Ui().IsShown(kYesNoDesc));
+    // Once it has passed, the time goes and the button comes back.
+    clock.Advance(std::chrono::seconds(127));
+    ASSERT_TRUE(PumpUntil([&] { return button.IsEnabled(); }));
+    EXPECT_FALSE(Ui().IsShown(kButton + std::string("/TimeTxt")));
 }
 
 }  // namespace

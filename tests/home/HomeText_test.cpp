@@ -16,12 +16,18 @@ TEST(HomeTextTest, DownTimeBanner) {
         const char* text;  // nullptr: under a minute
     };
     const Case cases[] = {
-        {90000, "<SID_SRV_DOWN_IN> 1 <SID_DAY>"},     {172799, "<SID_SRV_DOWN_IN> 1 <SID_DAY>"},
-        {172800, "<SID_SRV_DOWN_IN> 2 <SID_DAYS>"},   {86399, "<SID_SRV_DOWN_IN> 23 <SID_HOURS>"},
-        {7300, "<SID_SRV_DOWN_IN> 2 <SID_HOURS>"},    {3600, "<SID_SRV_DOWN_IN> 1 <SID_HOUR>"},
-        {7199, "<SID_SRV_DOWN_IN> 1 <SID_HOUR>"},     {119, "<SID_SRV_DOWN_IN> 1 <SID_MINUTE>"},
-        {120, "<SID_SRV_DOWN_IN> 2 <SID_MINUTES>"},   {60, "<SID_SRV_DOWN_IN> 1 <SID_MINUTE>"},
-        {59, nullptr},                                {0, nullptr},
+        {90000, "<SID_SRV_DOWN_IN> 1 <SID_DAY>"},
+        {172799, "<SID_SRV_DOWN_IN> 1 <SID_DAY>"},
+        {172800, "<SID_SRV_DOWN_IN> 2 <SID_DAYS>"},
+        {86399, "<SID_SRV_DOWN_IN> 23 <SID_HOURS>"},
+        {7300, "<SID_SRV_DOWN_IN> 2 <SID_HOURS>"},
+        {3600, "<SID_SRV_DOWN_IN> 1 <SID_HOUR>"},
+        {7199, "<SID_SRV_DOWN_IN> 1 <SID_HOUR>"},
+        {119, "<SID_SRV_DOWN_IN> 1 <SID_MINUTE>"},
+        {120, "<SID_SRV_DOWN_IN> 2 <SID_MINUTES>"},
+        {60, "<SID_SRV_DOWN_IN> 1 <SID_MINUTE>"},
+        {59, nullptr},
+        {0, nullptr},
         {-30, nullptr},
     };
     for (const Case& c : cases) {
@@ -63,8 +69,8 @@ TEST(HomeTextTest, PlayerLinesAndCooldown) {
     EXPECT_EQ(HomeText::PlayLine(stats, Tr), "<SID_PLAY>: 17");
     EXPECT_EQ(HomeText::LeaveLine(stats, Tr), "<SID_LEAVE>: 3");
 
-    const std::pair<int64_t, const char*> cooldowns[] = {{125, "2:05"}, {60, "1:00"}, {59, "59"}, {1, "1"},
-                                                         {0, "0"},      {-5, "0"}};
+    const std::pair<int64_t, const char*> cooldowns[] = {{125, "2:05"}, {60, "1:00"}, {59, "59"},
+                                                         {1, "1"},      {0, "0"},     {-5, "0"}};
     for (const auto& [seconds, text] : cooldowns) EXPECT_EQ(HomeText::CooldownText(seconds), text) << seconds;
 }
 

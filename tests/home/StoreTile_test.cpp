@@ -20,9 +20,9 @@ std::shared_ptr<const ItemBase> Item(uint32_t id) {
 
 std::string Tr(const std::string& sid) {
     static const std::map<std::string, std::string> table = {
-        {"SH_1", "Offer one"}, {"SH_2", "Offer two"}, {"SID_NONE", "None"},   {"SID_ITEM", "item"},
-        {"SID_ITEMS", "items"}, {"SID_DAY", "day"},    {"SID_DAYS", "days"},   {"SID_COINS", "coins"},
-        {"SID_GEMS", "gems"}};
+        {"SH_1", "Offer one"}, {"SH_2", "Offer two"},  {"SID_NONE", "None"},
+        {"SID_ITEM", "item"},  {"SID_ITEMS", "items"}, {"SID_DAY", "day"},
+        {"SID_DAYS", "days"},  {"SID_COINS", "coins"}, {"SID_GEMS", "gems"}};
     auto it = table.find(sid);
     return it == table.end() ? "" : it->second;
 }
@@ -88,28 +88,97 @@ TEST(StoreTileTest, OwnershipAndWhatTheTileOffers) {
         {"free offer", PriceType::None, {{false, 7, kPermanent0}}, {}, true, false, "SID_SELECT", true, ""},
         {"not held", PriceType::Gem, {{false, 7, kPermanent0}}, {}, false, true, "", false, ""},
         // A permanent or once-only holding carries no value: still owned.
-        {"permanent held with 0", PriceType::Gem, {{false, 7, kPermanent0}}, {{false, 7, kPermanent0}}, true, false,
-         "SID_SELECT", true, ""},
-        {"once held with 0", PriceType::Coin, {{true, 1001, kOnce0}}, {{true, 1001, kOnce0}}, true, false,
-         "SID_SELECT", true, ""},
-        {"one use left", PriceType::Coin, {{false, 101, Unit(UnitType::Number, 1)}},
-         {{false, 101, Unit(UnitType::Number, 1)}}, true, false, "SID_USE", true, "1 item"},
-        {"three uses left", PriceType::Coin, {{false, 101, Unit(UnitType::Number, 1)}},
-         {{false, 101, Unit(UnitType::Number, 3)}}, true, false, "SID_USE", true, "3 items"},
-        {"uses spent", PriceType::Coin, {{false, 101, Unit(UnitType::Number, 1)}},
-         {{false, 101, Unit(UnitType::Number, 0)}}, false, true, "", false, ""},
-        {"item and effect, the sooner end counts", PriceType::Gem,
+        {"permanent held with 0",
+         PriceType::Gem,
+         {{false, 7, kPermanent0}},
+         {{false, 7, kPermanent0}},
+         true,
+         false,
+         "SID_SELECT",
+         true,
+         ""},
+        {"once held with 0",
+         PriceType::Coin,
+         {{true, 1001, kOnce0}},
+         {{true, 1001, kOnce0}},
+         true,
+         false,
+         "SID_SELECT",
+         true,
+         ""},
+        {"one use left",
+         PriceType::Coin,
+         {{false, 101, Unit(UnitType::Number, 1)}},
+         {{false, 101, Unit(UnitType::Number, 1)}},
+         true,
+         false,
+         "SID_USE",
+         true,
+         "1 item"},
+        {"three uses left",
+         PriceType::Coin,
+         {{false, 101, Unit(UnitType::Number, 1)}},
+         {{false, 101, Unit(UnitType::Number, 3)}},
+         true,
+         false,
+         "SID_USE",
+         true,
+         "3 items"},
+        {"uses spent",
+         PriceType::Coin,
+         {{false, 101, Unit(UnitType::Number, 1)}},
+         {{false, 101, Unit(UnitType::Number, 0)}},
+         false,
+         true,
+         "",
+         false,
+         ""},
+        {"item and effect, the sooner end counts",
+         PriceType::Gem,
          {{false, 7, Unit(UnitType::Second, 86400)}, {true, 1001, Unit(UnitType::Second, 86400)}},
-         {{true, 1001, Unit(UnitType::Date, kNow + 10 * kDay)}, {false, 7, Unit(UnitType::Date, kNow + 3 * kDay)}},
-         true, false, "SID_SELECT", true, "3 days"},
-        {"1.2 days left rounds up", PriceType::Gem, {{false, 7, Unit(UnitType::Second, 86400)}},
-         {{false, 7, Unit(UnitType::Date, kNow + kDay + kDay / 5)}}, true, false, "SID_SELECT", true, "2 days"},
-        {"less than a day left", PriceType::Gem, {{false, 7, Unit(UnitType::Second, 86400)}},
-         {{false, 7, Unit(UnitType::Date, kNow + kDay / 2)}}, true, false, "SID_SELECT", true, "1 day"},
-        {"expired", PriceType::Gem, {{false, 7, Unit(UnitType::Second, 86400)}},
-         {{false, 7, Unit(UnitType::Date, kNow - 1)}}, false, true, "", false, ""},
-        {"one of two grants missing", PriceType::Gem, {{false, 7, kPermanent0}, {false, 8, kPermanent0}},
-         {{false, 7, kPermanent0}}, false, true, "", false, ""},
+         {{true, 1001, Unit(UnitType::Date, kNow + 10 * kDay)},
+          {false, 7, Unit(UnitType::Date, kNow + 3 * kDay)}},
+         true,
+         false,
+         "SID_SELECT",
+         true,
+         "3 days"},
+        {"1.2 days left rounds up",
+         PriceType::Gem,
+         {{false, 7, Unit(UnitType::Second, 86400)}},
+         {{false, 7, Unit(UnitType::Date, kNow + kDay + kDay / 5)}},
+         true,
+         false,
+         "SID_SELECT",
+         true,
+         "2 days"},
+        {"less than a day left",
+         PriceType::Gem,
+         {{false, 7, Unit(UnitType::Second, 86400)}},
+         {{false, 7, Unit(UnitType::Date, kNow + kDay / 2)}},
+         true,
+         false,
+         "SID_SELECT",
+         true,
+         "1 day"},
+        {"expired",
+         PriceType::Gem,
+         {{false, 7, Unit(UnitType::Second, 86400)}},
+         {{false, 7, Unit(UnitType::Date, kNow - 1)}},
+         false,
+         true,
+         "",
+         false,
+         ""},
+        {"one of two grants missing",
+         PriceType::Gem,
+         {{false, 7, kPermanent0}, {false, 8, kPermanent0}},
+         {{false, 7, kPermanent0}},
+         false,
+         true,
+         "",
+         false,
+         ""},
     };
     for (const TileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,7 +186,8 @@ TEST(StoreTileTest, OwnershipAndWhatTheTileOffers) {
         const ClientPlayerData player = Player(c.held);
         PlayerSelection selection;
         StoreTileContext context{player, selection, kNow, Tr, [](const std::string&) { return true; }};
-        const StoreTileView v = StoreTile::Build(ShopType::ChessSet, std::make_shared<ShopItem>(offer), context);
+        const StoreTileView v =
+            StoreTile::Build(ShopType::ChessSet, std::make_shared<ShopItem>(offer), context);
         EXPECT_EQ(v.isOwn, c.isOwn);
         EXPECT_EQ(v.showBuy, c.showBuy);
         if (c.showBuy) {
@@ -145,7 +215,8 @@ TEST(StoreTileTest, TitlesAndHiddenTiles) {
     };
     const Case cases[] = {
         {"named offer", 1, std::nullopt, kPermanent0, true, "Offer one", false},
-        {"thirty days", 2, std::nullopt, Unit(UnitType::Second, 30 * 86400), true, "Offer two (30 days)", false},
+        {"thirty days", 2, std::nullopt, Unit(UnitType::Second, 30 * 86400), true, "Offer two (30 days)",
+         false},
         {"one day", 2, std::nullopt, Unit(UnitType::Second, 86400), true, "Offer two (1 day)", false},
         {"under a day", 2, std::nullopt, Unit(UnitType::Second, 86399), true, "Offer two", false},
         {"no text in the tables", 3, std::nullopt, kPermanent0, true, "", true},
@@ -163,7 +234,8 @@ TEST(StoreTileTest, TitlesAndHiddenTiles) {
         const bool hasPicture = c.hasPicture;
         StoreTileContext context{player, selection, kNow, Tr,
                                  [hasPicture](const std::string&) { return hasPicture; }};
-        const StoreTileView v = StoreTile::Build(ShopType::General, std::make_shared<ShopItem>(offer), context);
+        const StoreTileView v =
+            StoreTile::Build(ShopType::General, std::make_shared<ShopItem>(offer), context);
         EXPECT_EQ(v.title, c.title);
         EXPECT_EQ(v.isHidden, c.isHidden);
         if (c.ccy) {
