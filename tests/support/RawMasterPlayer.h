@@ -21,6 +21,25 @@
 
 namespace friends_test {
 
+// The servers on OS-assigned loopback ports with the test hooks, in `dir`,
+// with the per-address limits out of the way (every player here shares
+// 127.0.0.1).
+inline ServerConfig LoopbackServerConfig(const std::filesystem::path& dir) {
+    ServerConfig config;
+    config.dataDir = dir / "server";
+    config.settingsFile = dir / "server-settings.json";
+    TestTempDir::WriteText(config.settingsFile, R"({
+        "scrypt": {"n": 1024},
+        "rateLimits": {"accessPerMinute": 100000, "loginFailuresPerAddress": 100000,
+                       "socialLoginsPerMinute": 100000, "newAccountsPerHour": 100000,
+                       "newGuestsPerHour": 100000}
+    })");
+    config.webPort = config.adminPort = config.idpPort = 0;
+    config.masterPort = config.hostPort = 0;
+    config.testHooks = true;
+    return config;
+}
+
 inline std::string TrimLine(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;

@@ -38,11 +38,7 @@ class FriendsSession : public ::testing::Test {
 protected:
     void SetUp() override {
         TeskPref::Clear();
-        ServerConfig serverConfig;
-        serverConfig.dataDir = dir.Path() / "server";
-        serverConfig.webPort = serverConfig.adminPort = serverConfig.idpPort = 0;
-        serverConfig.masterPort = serverConfig.hostPort = 0;
-        serverConfig.testHooks = true;
+        const ServerConfig serverConfig = LoopbackServerConfig(dir.Path());
         server = StartServers(serverConfig);
         web = std::make_unique<WebAccess>(server->Ports(), serverConfig.dataDir);
     }
