@@ -50,7 +50,8 @@ std::vector<ClientChaRelation> FriendsModel::TabRows(const ChaRelaDic& relations
     std::vector<ClientChaRelation> rows;
     for (const auto& [id, rela] : relations)
         if (BelongsTo(rela, tab)) rows.push_back(rela);
-    std::stable_partition(rows.begin(), rows.end(), [](const ClientChaRelation& r) { return !IsPlacedLast(r); });
+    std::stable_partition(rows.begin(), rows.end(),
+                          [](const ClientChaRelation& r) { return !IsPlacedLast(r); });
     return rows;
 }
 
@@ -103,7 +104,8 @@ std::string FriendsModel::RequestFriend(Relation rel, std::string_view rawName) 
         for (const auto& [id, rela] : Relations()) {
             if (!EqualsIgnoreCase(rela._name, name)) continue;
             if (rela._relation != Relation::None)
-                refusal = rela._relation == Relation::Block ? "SID_USER_BLOCKED" : "SID_ALREADY_IN_FRIEND_LIST";
+                refusal =
+                    rela._relation == Relation::Block ? "SID_USER_BLOCKED" : "SID_ALREADY_IN_FRIEND_LIST";
             break;
         }
     }
@@ -118,7 +120,8 @@ std::string FriendsModel::RequestFriend(Relation rel, std::string_view rawName) 
 bool FriendsModel::AnswerRequest(uint32_t requesterId, bool isAccept) {
     const ClientChaRelation* rela = Find(requesterId);
     if (!rela || rela->_relation != Relation::FriReqFrom) return false;
-    _manager.SendMasterData(FriendMessages::AnswerRequest(isAccept ? TeskSelect::Yes : TeskSelect::No, requesterId));
+    _manager.SendMasterData(
+        FriendMessages::AnswerRequest(isAccept ? TeskSelect::Yes : TeskSelect::No, requesterId));
     return true;
 }
 
@@ -131,7 +134,8 @@ bool FriendsModel::Remove(uint32_t otherId) {
 
 bool FriendsModel::InvitePlay(uint32_t friendId) {
     const ClientChaRelation* rela = Find(friendId);
-    if (!rela || rela->_relation != Relation::FriAccept || rela->_status != ActiveStatus::Online) return false;
+    if (!rela || rela->_relation != Relation::FriAccept || rela->_status != ActiveStatus::Online)
+        return false;
     // The invitation makes a private room that quick matching does not offer.
     RequestRoomInfo& request = _manager._reqRoomInfo;
     if (!request._settings) request._settings.emplace();
@@ -143,7 +147,8 @@ bool FriendsModel::InvitePlay(uint32_t friendId) {
 
 bool FriendsModel::JoinFriendRoom(uint32_t friendId) {
     const ClientChaRelation* rela = Find(friendId);
-    if (!rela || rela->_relation != Relation::FriAccept || rela->_status != ActiveStatus::InRoom) return false;
+    if (!rela || rela->_relation != Relation::FriAccept || rela->_status != ActiveStatus::InRoom)
+        return false;
     _manager.SendMasterData(FriendMessages::FriendRoomInfo(friendId));
     return true;
 }
@@ -173,7 +178,9 @@ void FriendsModel::OnMasterMsg(const TeskNetPacket& packet) {
 }
 
 std::string FriendsModel::Trim(std::string_view text) {
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    };
     while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
     while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
     return std::string(text);
@@ -182,7 +189,9 @@ std::string FriendsModel::Trim(std::string_view text) {
 bool FriendsModel::EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c); };
+        auto lower = [](unsigned char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+        };
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;

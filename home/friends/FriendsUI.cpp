@@ -38,7 +38,8 @@ void SetShown(GameObject& root, const std::string& path, bool isShow) {
 }
 
 void SetText(GameObject& root, const std::string& path, const std::string& sid) {
-    if (Text* text = BindOptional<Text>(root, path)) text->SetText(sid.empty() ? std::string() : TeskLang::Translate(sid));
+    if (Text* text = BindOptional<Text>(root, path))
+        text->SetText(sid.empty() ? std::string() : TeskLang::Translate(sid));
 }
 
 }  // namespace
@@ -194,7 +195,8 @@ void FriendsUI::BindRow(GameObject& row, const std::string& idText) {
                 return 0;
             }
         };
-        if (Button* press = row.GetComponent<Button>()) press->OnClick().Add([this, rowId] { OnItemClick(rowId()); });
+        if (Button* press = row.GetComponent<Button>())
+            press->OnClick().Add([this, rowId] { OnItemClick(rowId()); });
         if (Button* accept = BindOptional<Button>(row, "AcceptBt"))
             accept->OnClick().Add([this, rowId] { OnAccept(rowId()); });
         if (Button* decline = BindOptional<Button>(row, "DeclineBt"))

@@ -44,7 +44,8 @@ public:
     // Shows the friends panel over `canvas` (a scene's canvas), building it
     // there the first time. `tab` None keeps the open tab (Friends the first
     // time). Null when there is no client manager to read relations from.
-    static FriendsUI* Open(platform::GameObject& canvas, FriendsTab tab = FriendsTab::None, Actions actions = {});
+    static FriendsUI* Open(platform::GameObject& canvas, FriendsTab tab = FriendsTab::None,
+                           Actions actions = {});
     // The panel already built over `canvas`, or null.
     static FriendsUI* Find(platform::GameObject& canvas);
 

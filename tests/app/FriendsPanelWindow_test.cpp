@@ -2,8 +2,8 @@
 // real client from the real servers: friends in every status, a received
 // and a sent request, a blocked player, the add-friend popup and a refusal,
 // in English and Thai. The pictures go to the build folder
-// (friends-shots/ in the working folder, or $FRIENDS_SHOTS_DIR) to be looked at. Skipped where no display can be opened
-// (run under xvfb-run on machines without one).
+// (friends-shots/ in the working folder, or $FRIENDS_SHOTS_DIR) to be looked at. Skipped where no display can
+// be opened (run under xvfb-run on machines without one).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,8 +18,8 @@
 #include "home/friends/FriendsUI.h"
 #include "platform/engine/object/GameObject.h"
 #include "platform/engine/time/GameTime.h"
-#include "platform/secure/KeyFileKeySource.h"
 #include "platform/sdl/SdlUnavailableError.h"
+#include "platform/secure/KeyFileKeySource.h"
 #include "platform/ui/control/Button.h"
 #include "platform/ui/control/InputField.h"
 #include "platform/ui/graphic/Text.h"
@@ -75,7 +75,8 @@ protected:
     }
 
     bool RunUntil(const std::function<bool()>& done, double seconds = 10.0) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
         while (std::chrono::steady_clock::now() < end) {
             app->StepPaced();
             if (done()) return true;
@@ -87,8 +88,8 @@ protected:
     }
     void Shot(const std::string& name) {
         const char* dirOverride = std::getenv("FRIENDS_SHOTS_DIR");
-        const std::filesystem::path out =
-            dirOverride ? std::filesystem::path(dirOverride) : std::filesystem::current_path() / "friends-shots";
+        const std::filesystem::path out = dirOverride ? std::filesystem::path(dirOverride)
+                                                      : std::filesystem::current_path() / "friends-shots";
         std::filesystem::create_directories(out);
         RunFor(0.2);
         std::string error;
@@ -156,7 +157,8 @@ TEST_F(FriendsPanelWindow, ShowsFriendsInEveryStatusRequestsAndThePopupsInBothLa
     std::vector<std::unique_ptr<RawPlayer>> players;
     for (const Other& other : others) {
         auto player = std::make_unique<RawPlayer>(server->Ports(), *web);
-        ASSERT_TRUE(player->LogIn(std::string("dev-") + std::to_string(players.size()), other.name)) << other.name;
+        ASSERT_TRUE(player->LogIn(std::string("dev-") + std::to_string(players.size()), other.name))
+            << other.name;
         if (other.status != ActiveStatus::None) {
             player->RequestByName("Anong", Relation::FriReqTo);
             ASSERT_TRUE(RunUntil([&] { return ClientRelationTo(*ui, player->id) == Relation::FriReqFrom; }));
@@ -175,7 +177,8 @@ TEST_F(FriendsPanelWindow, ShowsFriendsInEveryStatusRequestsAndThePopupsInBothLa
     ASSERT_TRUE(RunUntil([&] {
         const ClientChaRelation* offline = ui->GetModel().Find(offlineId);
         const ClientChaRelation* room = ui->GetModel().Find(players[2]->id);
-        return offline && offline->_status == ActiveStatus::Offline && room && room->_status == ActiveStatus::InRoom &&
+        return offline && offline->_status == ActiveStatus::Offline && room &&
+               room->_status == ActiveStatus::InRoom &&
                ClientRelationTo(*ui, players[4]->id) == Relation::FriReqFrom &&
                ClientRelationTo(*ui, players[5]->id) == Relation::FriReqTo &&
                ClientRelationTo(*ui, players[6]->id) == Relation::Block;
@@ -222,8 +225,12 @@ TEST_F(FriendsPanelWindow, ShowsFriendsInEveryStatusRequestsAndThePopupsInBothLa
         Press(panel + "/Dialog/AddBt");
         AddRelationPopup* popup = ui->GetAddPopup();
         ASSERT_TRUE(popup && popup->IsShown());
-        EXPECT_EQ(TextAt(popup->GetGameObject(), "Dialog/TitlePanel/Title/Text"), TeskLang::Translate("SID_ADD_FRIEND"));
-        popup->GetGameObject().Find("Dialog/ContentPanel/NameInput")->GetComponent<InputField>()->SetText("Nobody");
+        EXPECT_EQ(TextAt(popup->GetGameObject(), "Dialog/TitlePanel/Title/Text"),
+                  TeskLang::Translate("SID_ADD_FRIEND"));
+        popup->GetGameObject()
+            .Find("Dialog/ContentPanel/NameInput")
+            ->GetComponent<InputField>()
+            ->SetText("Nobody");
         Shot(std::string("add-friend-") + lang);
         // Confirming an unknown name: the master's refusal as a popup.
         popups.clear();

@@ -48,12 +48,14 @@ inline std::string TrimLine(std::string text) {
 // The web service and its operator listener, as the test reaches them.
 class WebAccess {
 public:
-    WebAccess(const BoundPorts& ports, std::filesystem::path dataDir) : _ports(ports), _dataDir(std::move(dataDir)) {}
+    WebAccess(const BoundPorts& ports, std::filesystem::path dataDir)
+        : _ports(ports), _dataDir(std::move(dataDir)) {}
 
     std::string AdminToken() const { return TrimLine(TestTempDir::ReadText(_dataDir / "admin.token")); }
     std::string CaptchaOf(const std::string& gkey) const {
         httplib::Client admin("127.0.0.1", _ports.admin);
-        auto res = admin.Get(("/admin/captcha?gkey=" + gkey).c_str(), {{"Authorization", "Bearer " + AdminToken()}});
+        auto res =
+            admin.Get(("/admin/captcha?gkey=" + gkey).c_str(), {{"Authorization", "Bearer " + AdminToken()}});
         if (!res || res->status != 200) return {};
         auto node = TeskJson::TryParse(res->body);
         return node ? TeskJson::GetString(*node, "code") : std::string();
@@ -81,7 +83,8 @@ public:
         httplib::Headers cookie;
         std::string cookies;
         for (const auto& [key, value] : access->headers)
-            if (key == "Set-Cookie") cookies += (cookies.empty() ? "" : "; ") + value.substr(0, value.find(';'));
+            if (key == "Set-Cookie")
+                cookies += (cookies.empty() ? "" : "; ") + value.substr(0, value.find(';'));
         if (!cookies.empty()) cookie.emplace("Cookie", cookies);
         http.Get("/Captcha.php", cookie);
         JsonNode body = {{"gkey", gkey},
@@ -117,7 +120,9 @@ public:
         auto it = dic.find(other);
         return it == dic.end() ? Relation::None : it->second._relation;
     }
-    void RequestByName(const std::string& other, Relation rel) { master.Send(FriendMessages::AddByName(other, rel)); }
+    void RequestByName(const std::string& other, Relation rel) {
+        master.Send(FriendMessages::AddByName(other, rel));
+    }
     void Answer(uint32_t requester, bool isAccept) {
         master.Send(FriendMessages::AnswerRequest(isAccept ? TeskSelect::Yes : TeskSelect::No, requester));
     }

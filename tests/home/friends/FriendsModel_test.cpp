@@ -53,7 +53,8 @@ TEST(FriendsTabs, EachTabListsItsRelationsWithTheLastOnesMovedBehind) {
         {FriendsTab::Block, {5}},
         {FriendsTab::None, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Ids(FriendsModel::TabRows(dic, c.tab)), c.ids) << static_cast<int>(c.tab);
+    for (const Case& c : cases)
+        EXPECT_EQ(Ids(FriendsModel::TabRows(dic, c.tab)), c.ids) << static_cast<int>(c.tab);
 }
 
 TEST(FriendsTabs, RowTextsFollowRelationAndStatus) {
@@ -109,7 +110,8 @@ ByteArray Bytes(std::initializer_list<int> values) {
 
 TEST(FriendMessagesBytes, RequestsCarryTheirFieldsInOrder) {
     EXPECT_EQ(FriendMessages::RelationsReq(), Bytes({43}));
-    EXPECT_EQ(FriendMessages::AddByName("Ab", Relation::Block), Bytes({46, 2, 0, 0, 0, 'A', 'b', 4, 0, 0, 0}));
+    EXPECT_EQ(FriendMessages::AddByName("Ab", Relation::Block),
+              Bytes({46, 2, 0, 0, 0, 'A', 'b', 4, 0, 0, 0}));
     EXPECT_EQ(FriendMessages::AnswerRequest(TeskSelect::No, 0x01020304), Bytes({47, 2, 4, 3, 2, 1}));
     EXPECT_EQ(FriendMessages::Remove(7, Relation::FriReqTo), Bytes({49, 7, 0, 0, 0, 1, 0, 0, 0}));
     EXPECT_EQ(FriendMessages::FriendRoomInfo(9), Bytes({58, 9, 0, 0, 0}));

@@ -34,13 +34,14 @@ protected:
     // The two sides of one relation agree.
     static void ExpectConsistent(Relation client, Relation other) {
         using R = Relation;
-        const bool ok = (client == R::None && other == R::None) || (client == R::FriAccept && other == R::FriAccept) ||
-                        (client == R::FriReqTo && other == R::FriReqFrom) ||
-                        (client == R::FriReqFrom && other == R::FriReqTo) ||
-                        (client == R::Block && (other == R::None || other == R::Block)) ||
-                        // A request to a player who blocked the sender looks
-                        // sent to the sender: the block is not revealed.
-                        (other == R::Block && (client == R::None || client == R::Block || client == R::FriReqTo));
+        const bool ok =
+            (client == R::None && other == R::None) || (client == R::FriAccept && other == R::FriAccept) ||
+            (client == R::FriReqTo && other == R::FriReqFrom) ||
+            (client == R::FriReqFrom && other == R::FriReqTo) ||
+            (client == R::Block && (other == R::None || other == R::Block)) ||
+            // A request to a player who blocked the sender looks
+            // sent to the sender: the block is not revealed.
+            (other == R::Block && (client == R::None || client == R::Block || client == R::FriReqTo));
         EXPECT_TRUE(ok) << "client " << static_cast<int>(client) << ", other " << static_cast<int>(other);
     }
 };
@@ -120,7 +121,8 @@ TEST_F(FriendsOnlineTest, RefusedNamesAreAnsweredAndChangeNothing) {
     ASSERT_TRUE(ClientSees(somchai->id, Relation::FriReqFrom));
     popups.clear();
     EXPECT_EQ(model->RequestFriend(Relation::Block, "somchai"), "SID_ALREADY_IN_FRIEND_LIST");
-    EXPECT_EQ(popups, std::vector<std::string>{"SID_FAIL:" + TeskLang::Translate("SID_ALREADY_IN_FRIEND_LIST")});
+    EXPECT_EQ(popups,
+              std::vector<std::string>{"SID_FAIL:" + TeskLang::Translate("SID_ALREADY_IN_FRIEND_LIST")});
     EXPECT_EQ(model->RequestFriend(Relation::FriReqTo, ""), "");
     EXPECT_EQ(model->RequestFriend(Relation::FriReqTo, "   "), "");
     EXPECT_EQ(popups.size(), 1u);
@@ -194,7 +196,8 @@ TEST_F(FriendsOnlineTest, PresenceReachesFriendsAndNeverABlockedPlayer) {
     for (ActiveStatus status : {ActiveStatus::Busy, ActiveStatus::InRoom, ActiveStatus::Online}) {
         somchai->SetStatus(status);
         malee->SetStatus(status);
-        EXPECT_TRUE(PumpUntil([&] { return ClientStatusOf(somchai->id) == status; })) << static_cast<int>(status);
+        EXPECT_TRUE(PumpUntil([&] { return ClientStatusOf(somchai->id) == status; }))
+            << static_cast<int>(status);
     }
     EXPECT_EQ(ClientStatusOf(malee->id), ActiveStatus::None);
 

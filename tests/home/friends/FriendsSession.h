@@ -26,10 +26,12 @@
 #include "platform/engine/scene/SceneLoader.h"
 #include "platform/headless/HeadlessEngine.h"
 #include "platform/secure/KeyFileKeySource.h"
+#include "platform/ui/UiToolkit.h"
 #include "server/app/ServerRuntime.h"
 #include "support/MasterTestClient.h"
 #include "support/RawMasterPlayer.h"
 #include "support/TestTempDir.h"
+#include "ui/bootstrap/PresentationSetup.h"
 
 namespace friends_test {
 
@@ -64,16 +66,19 @@ protected:
         headless.persistentDataPath = persist.string();
         _app = std::make_unique<platform::HeadlessEngine>(headless);
         platform::Engine& engine = _app->GetEngine();
-        // The bare headless engine builds no UI controls; the login scene's
-        // templates only report that.
         engine.SetErrorHandler([this](std::string_view message) { engineErrors.emplace_back(message); });
+        // The UI toolkit and the presentation services, so that panels can
+        // be built over the scene's canvas.
+        platform::UiToolkit::Install(engine);
+        PresentationSetup::Install(engine);
         for (const char* scene : {"Login", "Home", "Play"})
             engine.GetSceneLoader().RegisterScene(scene, std::string("Scene/") + scene);
         engine.GetSceneLoader().LoadScene("Login");
         _app->Step();
         ClientManager::Options options;
         std::vector<std::unique_ptr<platform::ISecretKeySource>> sources;
-        sources.push_back(std::make_unique<platform::KeyFileKeySource>(persist / "_secure" / "credential.key"));
+        sources.push_back(
+            std::make_unique<platform::KeyFileKeySource>(persist / "_secure" / "credential.key"));
         options.protectedStorage = std::make_shared<platform::ProtectedStorage>(std::move(sources));
         options.deviceId = "friends-client";
         ClientManager& m = ClientManager::EnsureCreated(engine, options);
@@ -123,6 +128,7 @@ protected:
         }
         return done();
     }
+    platform::HeadlessEngine& App() { return *_app; }
     void PumpFor(int ms) {
         PumpUntil([] { return false; }, ms);
     }
