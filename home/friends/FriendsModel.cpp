@@ -166,7 +166,6 @@ void FriendsModel::OnMasterMsg(const TeskNetPacket& packet) {
                 return;
             }
             ClientChaRelation::JsonToDic(*node, _manager._playerData._chaRelaDic);
-            _manager._loadData._isChaRelaLoad = true;
             onRelationsReloaded.Raise();
         } else if (id == TCMMsgId::CHA_RELA_ADD_RES) {
             const FriendMessages::AddResult result = FriendMessages::ReadAddResult(reader);

@@ -23,12 +23,14 @@ namespace friends_test {
 
 // The servers on OS-assigned loopback ports with the test hooks, in `dir`,
 // with the per-address limits out of the way (every player here shares
-// 127.0.0.1).
-inline ServerConfig LoopbackServerConfig(const std::filesystem::path& dir) {
+// 127.0.0.1) and `maxFriends` as the relation limit.
+inline ServerConfig LoopbackServerConfig(const std::filesystem::path& dir, int maxFriends = 50) {
     ServerConfig config;
     config.dataDir = dir / "server";
     config.settingsFile = dir / "server-settings.json";
     TestTempDir::WriteText(config.settingsFile, R"({
+        "master": {"maxFriends": )" + std::to_string(maxFriends) +
+                                                    R"(},
         "scrypt": {"n": 1024},
         "rateLimits": {"accessPerMinute": 100000, "loginFailuresPerAddress": 100000,
                        "socialLoginsPerMinute": 100000, "newAccountsPerHour": 100000,

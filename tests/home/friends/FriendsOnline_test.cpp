@@ -277,4 +277,37 @@ TEST_F(FriendsOnlineTest, ABlockDuringAPendingRequestEndsTheRequestOnBothSides) 
     ExpectPushedStateMatchesTheList();
 }
 
+class FriendsListLimitTest : public FriendsOnlineTest {
+protected:
+    FriendsListLimitTest() { maxFriends = 1; }
+};
+
+TEST_F(FriendsListLimitTest, AFullListRefusesBothWaysAndChangesNothing) {
+    ClientManager& m = LogInClient("Anong");
+    const uint32_t me = m._playerData._id;
+    auto somchai = NewPlayer("dev-somchai", "Somchai");
+    auto malee = NewPlayer("dev-malee", "Malee");
+    somchai->RequestByName("Anong", Relation::FriReqTo);
+    ASSERT_TRUE(ClientSees(somchai->id, Relation::FriReqFrom));
+    ASSERT_TRUE(model->AnswerRequest(somchai->id, true));
+    ASSERT_TRUE(ClientSees(somchai->id, Relation::FriAccept));
+
+    // The client's own list is full.
+    popups.clear();
+    EXPECT_EQ(model->RequestFriend(Relation::FriReqTo, "Malee"), "");
+    ASSERT_TRUE(PumpUntil([&] { return !popups.empty(); }));
+    EXPECT_EQ(popups[0], "SID_FAIL:" + TeskLang::Translate("SID_FRIEND_LIST_FULL"));
+    // The other player's request finds the client's list full too.
+    malee->RequestByName("Anong", Relation::FriReqTo);
+    auto answer = malee->master.Next(TCMMsgId::CHA_RELA_ADD_RES);
+    ASSERT_TRUE(answer);
+    auto reader = answer->Reader();
+    EXPECT_EQ(FriendMessages::ReadAddResult(reader).sid, "SID_FRIEND_LIST_FULL");
+    PumpFor(300);
+    EXPECT_EQ(ClientRelationTo(malee->id), Relation::None);
+    EXPECT_EQ(malee->RelationTo(me), Relation::None);
+    EXPECT_EQ(model->TabRows(FriendsTab::Friends).size(), 1u);
+    ExpectPushedStateMatchesTheList();
+}
+
 }  // namespace

@@ -40,7 +40,7 @@ class FriendsSession : public ::testing::Test {
 protected:
     void SetUp() override {
         TeskPref::Clear();
-        const ServerConfig serverConfig = LoopbackServerConfig(dir.Path());
+        const ServerConfig serverConfig = LoopbackServerConfig(dir.Path(), maxFriends);
         server = StartServers(serverConfig);
         web = std::make_unique<WebAccess>(server->Ports(), serverConfig.dataDir);
     }
@@ -138,6 +138,8 @@ protected:
         return player;
     }
 
+    // The master's limit of friends and requests (and of blocks).
+    int maxFriends = 50;
     TestTempDir dir;
     std::unique_ptr<ServerHandle> server;
     std::unique_ptr<WebAccess> web;
