@@ -66,8 +66,6 @@ protected:
         m._onConnected.Add([this] { connected = true; });
         m._onLoginRes.Add([this](TeskResult r, std::string) { loginResult = static_cast<int>(r); });
         m._onPopup.Add([this](std::string title, std::string text) { popups.push_back(title + ":" + text); });
-        ASSERT_TRUE(app->LoadScene("Home"));
-        ASSERT_TRUE(app->RunUntilSettled(30.0));
     }
     void TearDown() override {
         app.reset();
@@ -133,11 +131,12 @@ TEST_F(FriendsPanelWindow, ShowsFriendsInEveryStatusRequestsAndThePopupsInBothLa
     m.RequestGuestLogin(web->CaptchaOf(m._loginData._gkey));
     ASSERT_TRUE(RunUntil([&] { return loginResult >= 0; }, 20.0));
     ASSERT_EQ(loginResult, static_cast<int>(TeskResult::Ok));
-    // The home scene's load, stood in for: the player data counts as loaded.
-    m._loadData._isPlayerDataLoad = true;
+    // Named, then the home scene loads the player's data (relations too).
     m.SendMasterData(ClientMasterMessages::SetName("Anong"));
     RunFor(0.3);
-    m._playerData._name = "Anong";
+    ASSERT_TRUE(app->LoadScene("Home"));
+    ASSERT_TRUE(app->RunUntilSettled(30.0));
+    ASSERT_TRUE(RunUntil([&] { return m._loadData._isPlayerDataLoad && m._playerData._name == "Anong"; }));
 
     GameObject* canvas = app->GetEngine().FindObject(PopupManager::kCanvasName);
     ASSERT_NE(canvas, nullptr);
