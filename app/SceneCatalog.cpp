@@ -3,6 +3,7 @@
 #include "app/SceneSettle.h"
 #include "app/SettleReporter.h"
 #include "app/ads/AdvertScriptActions.h"
+#include "app/friends/FriendsScriptActions.h"
 #include "app/testscene/TestScene.h"
 #include "home/scene/HomeScene.h"
 #include "login/LoginScene.h"
@@ -47,6 +48,7 @@ void SceneCatalog::RegisterScenes(Engine& engine, const PlaySceneOptions& playOp
 void SceneCatalog::RegisterScriptActions(Engine& engine, ScriptRunner& runner) {
     TestScene::RegisterScriptActions(engine, runner);
     AdvertScriptActions::Register(runner);
+    FriendsScriptActions::Register(engine, runner);
 }
 
 std::vector<std::string> SceneCatalog::GetSceneNames() {

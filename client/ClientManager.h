@@ -320,6 +320,11 @@ public:
     bool IsBgMode() const { return _bgTime.load() >= 0; }
     int64_t GetBgTime() const { return _bgTime.load(); }
     TeskUuiPopup* GetExitPopup() const;
+    // Popups: shown through the popup manager and announced to observers
+    // (the scenes' panels show theirs the same way).
+    TeskUuiPopup* ShowOkPopup(const std::string& titleSid, const std::string& text,
+                              std::function<void(TeskSelect, const std::any&)> cb = {},
+                              bool isHideBg = false);
 
     // The configured value of a key (the configuration node, then `defVal`).
     int32_t GetConfigInt(std::string_view key, int32_t defVal = 0) const;
@@ -393,10 +398,6 @@ private:
     void HandleTestKeys();
     void ToggleNetworkerSwitch(const std::shared_ptr<TeskNetClient>& client, int which);
 
-    // Popups: shown through the popup manager and announced to observers.
-    TeskUuiPopup* ShowOkPopup(const std::string& titleSid, const std::string& text,
-                              std::function<void(TeskSelect, const std::any&)> cb = {},
-                              bool isHideBg = false);
     void ShowExitPopup(const std::string& titleSid, const std::string& descSid);
     std::string Tr(const std::string& sid) const;
     bool IsBgPlatform() const;

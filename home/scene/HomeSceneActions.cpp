@@ -7,6 +7,7 @@
 #include "framework/lang/TeskPref.h"
 #include "framework/log/TeskLog.h"
 #include "framework/util/TeskValidate.h"
+#include "home/friends/FriendsUI.h"
 #include "home/help/HelpDlg.h"
 #include "home/main/HomeUI.h"
 #include "home/quests/QuestUI.h"
@@ -153,7 +154,17 @@ void HomeScene::ShowReportUI() {
 }
 
 void HomeScene::OpenFriends() {
-    ShowToast(Tr("SID_HOME_COMING"));
+    GameObject* canvas = _canvas.Get();
+    if (!canvas) return;
+    FriendsUI::Actions actions;
+    // Closing the panel turns the badge off until the next relation change.
+    actions.onClosed = [this] {
+        _isShowFriendNotify = false;
+        if (_homeUi) _homeUi->ShowFriendNotify(false);
+    };
+    FriendsUI* friends = FriendsUI::Open(
+        *canvas, _isShowFriendNotify ? FriendsTab::Request : FriendsTab::None, std::move(actions));
+    if (friends) PushPanel(friends->GetGameObject());
 }
 
 void HomeScene::OpenLobby() {

@@ -303,11 +303,13 @@ TEST_F(HomeSceneTest, LogoutLeadsBackToTheLoginAndAKickLogsOut) {
     EXPECT_EQ(M()._loginData._userId, 0u);
 }
 
-TEST_F(HomeSceneTest, TheHooksOfTheLobbyAndFriendsShowAComingNotice) {
+TEST_F(HomeSceneTest, TheFriendsButtonOpensTheFriendsPanelAndPlayWithAIOpensTheMatch) {
     ASSERT_NO_FATAL_FAILURE(SignInToHome());
     ASSERT_TRUE(Ui().Click("Canvas/HomeUI/Menu/FriendsBt")) << Ui().GetLastError();
-    EXPECT_TRUE(Ui().IsShown("Canvas/HomeUI/ToastPanel"));
-    EXPECT_EQ(Text("Canvas/HomeUI/ToastPanel/Text"), Tr("SID_HOME_COMING"));
+    ASSERT_TRUE(WaitShown("Canvas/FriendsUI/Dialog/FriendsTabBt"));
+    EXPECT_EQ(Text("Canvas/FriendsUI/Dialog/TitlePanel/Title/Text"), Tr("SID_FRIENDS"));
+    ASSERT_TRUE(Ui().Click("Canvas/FriendsUI/Dialog/CloseBt")) << Ui().GetLastError();
+    EXPECT_FALSE(Ui().IsShown("Canvas/FriendsUI"));
     ASSERT_TRUE(Ui().Click("Canvas/HomeUI/PlayPanel/PlayWithAIBt")) << Ui().GetLastError();
     ASSERT_TRUE(WaitScene(TCScene::Play));
     EXPECT_EQ(M()._playMode, ThaiChessPlayMode::AI);
