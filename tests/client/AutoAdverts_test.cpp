@@ -118,6 +118,30 @@ TEST_F(AutoAdvertsTest, ASceneWaitingForTheAdvertGoesOnOnlyOnceItCloses) {
     EXPECT_EQ(m._autoShowAdType, TeskAdType::Image);
 }
 
+TEST_F(AutoAdvertsTest, TheLocalBlockChangesThePackagedOneAndAMalformedOneChangesNothing) {
+    // Valid: only what it names changes.
+    config["adSim"]["adNetVideo"] = Fills();
+    ClientManager& m = StartClient();
+    EXPECT_EQ(m.GetAdSimConfig().Kind(AdSimKindId::AdNetVideo).load, AdSimLoad::Fill);
+    EXPECT_FLOAT_EQ(m.GetAdSimConfig().Kind(AdSimKindId::AdNetVideo).durationSec, 2.0f);
+    EXPECT_EQ(m.GetAdSimConfig().Kind(AdSimKindId::AdNetReward).delayMs, 1500);  // packaged
+    StopClient();
+
+    for (const JsonNode& broken : {TeskJson::Parse(R"("noFill")"),
+                                   TeskJson::Parse(R"({"adNetReward": {"load": "maybe", "delayMs": -1}})")}) {
+        SCOPED_TRACE(TeskJson::ToText(broken));
+        config["adSim"] = broken;
+        ClientManager& client = StartClient();
+        const AdSimKind& reward = client.GetAdSimConfig().Kind(AdSimKindId::AdNetReward);
+        EXPECT_EQ(reward.load, AdSimLoad::Fill);
+        EXPECT_EQ(reward.delayMs, 1500);
+        EXPECT_EQ(client.GetAdSimConfig().Kind(AdSimKindId::AdNetVideo).load, AdSimLoad::NoFill);
+        EXPECT_TRUE(WaitEvent("connected"));  // the client runs on
+        StopClient();
+        events.clear();
+    }
+}
+
 class AndroidAutoAdvertsTest : public AutoAdvertsTest {
 protected:
     AndroidAutoAdvertsTest() : AutoAdvertsTest(RuntimePlatform::Android) {}
