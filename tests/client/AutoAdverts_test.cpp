@@ -142,6 +142,24 @@ TEST_F(AutoAdvertsTest, TheLocalBlockChangesThePackagedOneAndAMalformedOneChange
     }
 }
 
+TEST_F(AutoAdvertsTest, AnAdvertOutlivingItsSceneIsReportedWithoutCallingIntoTheSceneThatAsked) {
+    config["adSim"]["adNetVideo"] = Fills();
+    ClientManager& m = StartWithEffects();
+    m.LoadAutoShowAd();
+    ASSERT_TRUE(PumpUntil([&] { return m._adsMgr.IsAdReady(TeskAdType::Video); }));
+    int next = 0;
+    m.ShowAutoShowAdThen([&] { ++next; });
+    App().Step();
+    ASSERT_TRUE(m._adsMgr.IsShowing());
+    m.LoadScene(TCScene::Home);  // the overlay goes with the login scene's canvas
+    ASSERT_TRUE(PumpUntil([&] { return !m._adsMgr.IsShowing(); }));
+    EXPECT_EQ(m._adsMgr.GetLastShowResult(), AdShowResult::Skipped);
+    ASSERT_TRUE(WaitMaster(139));
+    EXPECT_EQ(ViewAdActions().back(), (std::array<int, 3>{1, 2, 1}));
+    PumpFor(100);
+    EXPECT_EQ(next, 0);
+}
+
 class AndroidAutoAdvertsTest : public AutoAdvertsTest {
 protected:
     AndroidAutoAdvertsTest() : AutoAdvertsTest(RuntimePlatform::Android) {}
