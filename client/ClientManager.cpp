@@ -299,6 +299,9 @@ void ClientManager::OnSceneLoaded(Scene& /*scene*/) {
 
 void ClientManager::OnSceneUnloaded(Scene& /*scene*/) {
     _exitPopup.Reset();
+    // The automatic advert's callback belongs to the scene that asked for
+    // it; the advert still ends (and is reported) without it.
+    _showAutoAdFinCb = nullptr;
 }
 
 void ClientManager::LoadScene(TCScene scene) {

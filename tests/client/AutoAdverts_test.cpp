@@ -118,6 +118,48 @@ TEST_F(AutoAdvertsTest, ASceneWaitingForTheAdvertGoesOnOnlyOnceItCloses) {
     EXPECT_EQ(m._autoShowAdType, TeskAdType::Image);
 }
 
+TEST_F(AutoAdvertsTest, TheLocalBlockChangesThePackagedOneAndAMalformedOneChangesNothing) {
+    // Valid: only what it names changes.
+    config["adSim"]["adNetVideo"] = Fills();
+    ClientManager& m = StartClient();
+    EXPECT_EQ(m.GetAdSimConfig().Kind(AdSimKindId::AdNetVideo).load, AdSimLoad::Fill);
+    EXPECT_FLOAT_EQ(m.GetAdSimConfig().Kind(AdSimKindId::AdNetVideo).durationSec, 2.0f);
+    EXPECT_EQ(m.GetAdSimConfig().Kind(AdSimKindId::AdNetReward).delayMs, 1500);  // packaged
+    StopClient();
+
+    for (const JsonNode& broken : {TeskJson::Parse(R"("noFill")"),
+                                   TeskJson::Parse(R"({"adNetReward": {"load": "maybe", "delayMs": -1}})")}) {
+        SCOPED_TRACE(TeskJson::ToText(broken));
+        config["adSim"] = broken;
+        ClientManager& client = StartClient();
+        const AdSimKind& reward = client.GetAdSimConfig().Kind(AdSimKindId::AdNetReward);
+        EXPECT_EQ(reward.load, AdSimLoad::Fill);
+        EXPECT_EQ(reward.delayMs, 1500);
+        EXPECT_EQ(client.GetAdSimConfig().Kind(AdSimKindId::AdNetVideo).load, AdSimLoad::NoFill);
+        EXPECT_TRUE(WaitEvent("connected"));  // the client runs on
+        StopClient();
+        events.clear();
+    }
+}
+
+TEST_F(AutoAdvertsTest, AnAdvertOutlivingItsSceneIsReportedWithoutCallingIntoTheSceneThatAsked) {
+    config["adSim"]["adNetVideo"] = Fills();
+    ClientManager& m = StartWithEffects();
+    m.LoadAutoShowAd();
+    ASSERT_TRUE(PumpUntil([&] { return m._adsMgr.IsAdReady(TeskAdType::Video); }));
+    int next = 0;
+    m.ShowAutoShowAdThen([&] { ++next; });
+    App().Step();
+    ASSERT_TRUE(m._adsMgr.IsShowing());
+    m.LoadScene(TCScene::Home);  // the overlay goes with the login scene's canvas
+    ASSERT_TRUE(PumpUntil([&] { return !m._adsMgr.IsShowing(); }));
+    EXPECT_EQ(m._adsMgr.GetLastShowResult(), AdShowResult::Skipped);
+    ASSERT_TRUE(WaitMaster(139));
+    EXPECT_EQ(ViewAdActions().back(), (std::array<int, 3>{1, 2, 1}));
+    PumpFor(100);
+    EXPECT_EQ(next, 0);
+}
+
 class AndroidAutoAdvertsTest : public AutoAdvertsTest {
 protected:
     AndroidAutoAdvertsTest() : AutoAdvertsTest(RuntimePlatform::Android) {}

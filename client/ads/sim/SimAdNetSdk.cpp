@@ -54,19 +54,25 @@ void SimAdNetSdk::LoadPlacement(const std::string& placementId) {
     placement->isLoading = true;
     ++placement->loadCount;
     const AdSimKind& kind = _config->Kind(placement->kind);
-    _timeline.Schedule(kind.delayMs, [this, alive = std::weak_ptr<bool>(_alive), placementId,
-                                      load = kind.load] {
-        if (alive.expired()) return;
-        Placement* loaded = Find(placementId);
-        loaded->isLoading = false;
-        if (load == AdSimLoad::Fill) {
-            loaded->isReady = true;
-            if (_listener) _listener->OnAdNetReady(placementId);
-        } else if (_listener) {
-            _listener->OnAdNetDidError(load == AdSimLoad::NoFill ? "No fill for placement " + placementId
-                                                                 : "Network error loading " + placementId);
-        }
-    });
+    _timeline.Schedule(kind.delayMs,
+                       [this, alive = std::weak_ptr<bool>(_alive), placementId, load = kind.load] {
+                           if (alive.expired()) return;
+                           Placement* loaded = Find(placementId);
+                           loaded->isLoading = false;
+                           if (load == AdSimLoad::Fill) {
+                               loaded->isReady = true;
+                               if (_listener) _listener->OnAdNetReady(placementId);
+                           } else {
+                               if (_listener)
+                                   _listener->OnAdNetDidError(load == AdSimLoad::NoFill
+                                                                  ? "No fill for placement " + placementId
+                                                                  : "Network error loading " + placementId);
+                               // The SDK keeps trying on its own.
+                               _timeline.Schedule(kRetryMs, [this, alive, placementId] {
+                                   if (!alive.expired()) LoadPlacement(placementId);
+                               });
+                           }
+                       });
 }
 
 void SimAdNetSdk::Show(const std::string& placementId) {

@@ -12,10 +12,12 @@
 // A stand-in for the AdNet SDK: after the configured initialisation delay
 // it loads its video and rewarded placements, each ending after its delay
 // with its configured outcome, and loads a placement again once it was
-// shown. A shown placement stays on screen (through the presenter) until the
-// viewer closes it, and finishes Completed or Skipped.
+// shown, or kRetryMs after a load that did not fill. A shown placement stays on screen (through the
+// presenter) until the viewer closes it, and finishes Completed or Skipped.
 class SimAdNetSdk : public IAdNetSdk {
 public:
+    static constexpr int64_t kRetryMs = 30000;
+
     SimAdNetSdk(std::shared_ptr<const AdSimConfig> config, std::shared_ptr<IAdPresenter> presenter);
     ~SimAdNetSdk() override;
 

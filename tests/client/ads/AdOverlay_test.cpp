@@ -9,10 +9,12 @@
 #include "client/ads/overlay/AdOverlayPresenter.h"
 #include "framework/app/TeskMainThread.h"
 #include "framework/lang/TeskLang.h"
+#include "platform/engine/audio/AudioSystem.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/object/GameObject.h"
 #include "platform/engine/time/GameTime.h"
 #include "support/HeadlessUiFixture.h"
+#include "ui/audio/AudioManager.h"
 #include "ui/bootstrap/PresentationSetup.h"
 #include "ui/popup/PopupManager.h"
 
@@ -48,14 +50,14 @@ protected:
         HeadlessUiFixture::TearDown();
     }
 
-    AdsManager& Start(bool isTestAd = false) {
+    AdsManager& Start(bool isTestAd = false, AudioManager* audio = nullptr) {
         AdsProviders providers;
         providers.gg = rig.gg;
         providers.adNet = rig.adNet;
         providers.platform = rig.platform;
         rig.mgr.SetProviders(providers);
         Pump();  // the networks learn the time, as on every frame of the game
-        rig.mgr.Init(nullptr, true, isTestAd, -1);
+        rig.mgr.Init(audio, true, isTestAd, -1);
         Frames(0.1f);  // Google, where it runs, reports its initialisation
         return rig.mgr;
     }
@@ -160,6 +162,58 @@ INSTANTIATE_TEST_SUITE_P(
         OverlayCase{"GooglePictureWatched", RuntimePlatform::Android, TeskAdType::Image, false, 11.0f,
                     TeskAdId::GgIstImage, AdShowResult::Completed, "Google", "Picture advert"}),
     [](const ::testing::TestParamInfo<OverlayCase>& info) { return std::string(info.param.name); });
+
+struct SoundCase {
+    const char* name;
+    bool isBgmOn;
+    float bgmVol;
+    bool isSfxOn;
+    float sfxVol;
+    bool isGgMuted;
+    float ggVolume;
+};
+
+class AdSoundTest : public AdOverlayTest, public ::testing::WithParamInterface<SoundCase> {
+protected:
+    AdSoundTest() : AdOverlayTest(RuntimePlatform::Android) {}
+    SettingsData settings;
+};
+
+// The game goes silent while an advert shows; Google's video plays at the
+// game's sound volume, or muted when the game has none.
+TEST_P(AdSoundTest, TheGameIsSilentWhileAnAdvertShowsAndGooglePlaysAtItsVolume) {
+    const SoundCase& c = GetParam();
+    settings._isBgmOn = c.isBgmOn;
+    settings._bgmVol = c.bgmVol;
+    settings._isSfxOn = c.isSfxOn;
+    settings._sfxVol = c.sfxVol;
+    auto& audio = engine.CreateObject("AudioManager").AddComponent<AudioManager>();
+    audio.Init(settings);
+    engine.GetAudio().SetMasterVolume(0.8f);
+    AdsManager& mgr = Start(false, &audio);
+    mgr.LoadAd(TeskAdType::Video);
+    Frames(0.5f);
+    ASSERT_TRUE(mgr.ShowAd(TeskAdType::Video, {}));
+    EXPECT_TRUE(audio.IsMute());
+    EXPECT_FLOAT_EQ(engine.GetAudio().GetMasterVolume(), 0.0f);
+    EXPECT_EQ(rig.gg->IsAppMuted(), c.isGgMuted);
+    if (!c.isGgMuted) {
+        EXPECT_FLOAT_EQ(rig.gg->GetAppVolume(), c.ggVolume);
+    }
+    Frames(4.0f);
+    ASSERT_TRUE(driver.Click(kCloseBt)) << driver.GetLastError();
+    EXPECT_FALSE(audio.IsMute());
+    EXPECT_FLOAT_EQ(engine.GetAudio().GetMasterVolume(), 0.8f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, AdSoundTest,
+                         ::testing::Values(SoundCase{"Music", true, 0.6f, true, 0.3f, false, 0.6f},
+                                           SoundCase{"EffectsOnly", false, 0.6f, true, 0.3f, false, 0.3f},
+                                           SoundCase{"MusicAtZero", true, 0.0f, true, 0.4f, false, 0.4f},
+                                           SoundCase{"Nothing", false, 0.6f, false, 0.3f, true, 0.0f}),
+                         [](const ::testing::TestParamInfo<SoundCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(AdOverlayTest, AnOverlayRemovedWithItsSceneStillEndsTheAdvertisement) {
     AdsManager& mgr = Start();

@@ -195,6 +195,22 @@ TEST(AdsManagerTest, AShownPlacementLoadsAgainAndAShownInterstitialIsRequestedAn
     EXPECT_TRUE(deskMgr.IsAdReady(TeskAdType::Reward));
 }
 
+TEST(AdsManagerTest, AnAdNetPlacementThatDidNotFillIsTriedAgainLater) {
+    AdsTestRig rig;
+    rig.Kind(AdSimKindId::AdNetReward).load = AdSimLoad::NoFill;
+    AdsManager& mgr = rig.Start();
+    mgr.LoadAd(TeskAdType::Reward);
+    rig.Advance(150);
+    EXPECT_FALSE(mgr.IsAdReady(TeskAdType::Reward));
+    EXPECT_EQ(rig.adNet->GetLoadCount(kReward), 1);
+    rig.Kind(AdSimKindId::AdNetReward).load = AdSimLoad::Fill;
+    rig.Advance(SimAdNetSdk::kRetryMs - 1);
+    EXPECT_EQ(rig.adNet->GetLoadCount(kReward), 1);
+    rig.Advance(1 + 100);
+    EXPECT_EQ(rig.adNet->GetLoadCount(kReward), 2);
+    EXPECT_TRUE(mgr.IsAdReady(TeskAdType::Reward));
+}
+
 TEST(AdsManagerTest, APresenterThatCannotDrawEndsTheAdvertisementAsFailed) {
     class RefusingPresenter : public IAdPresenter {
     public:
