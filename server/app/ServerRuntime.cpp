@@ -147,6 +147,9 @@ private:
                                                  : ServerSettings::FromFile(_config.settingsFile, true);
         _log = std::make_unique<ServerLog>(dir / "log", _config.echoLog);
         if (_config.hostOnly) {
+            // A host linked to a master process keeps the reports its
+            // clients send in its own storage.
+            if (_config.linkMasterPort > 0) _storage = std::make_unique<SqliteStorage>(dir / "thaichess.db");
             OpenHost();
             if (!_config.portsFile.empty()) WritePortsFile();
             return;

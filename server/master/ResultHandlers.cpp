@@ -1,6 +1,7 @@
 // Match results from the host: statistics, points, coins and quest steps of
 // each seat, stored with the match in one transaction, then pushed.
 #include <algorithm>
+#include <set>
 
 #include "server/master/MasterService.h"
 #include "server/boundary/RoomMember.h"
@@ -52,8 +53,10 @@ int32_t MasterService::ApplyRoomEnd(const RoomEndReport& report) {
     row.matchNumber = report.matchNumber;
     row.tick = now;
     row.body = TeskJson::ToText(ResultJson(report));
+    std::set<uint32_t> counted;
     for (const RoomEndSeat& seat : report.seats) {
-        if (seat.id == RoomMember::COMPUTER_ID) continue;
+        // A seat named twice counts once.
+        if (seat.id == RoomMember::COMPUTER_ID || !counted.insert(seat.id).second) continue;
         std::optional<AccountRecord> loaded;
         if (const AccountRecord* online = OnlineAccount(seat.id)) {
             loaded = *online;

@@ -11,6 +11,7 @@
 #include "data/player/ChaStats.h"
 #include "data/player/ClientRoomInfo.h"
 #include "data/player/RequestRoomInfo.h"
+#include "server/store/SqliteStorage.h"
 
 namespace {
 
@@ -77,10 +78,8 @@ protected:
     }
     MasterTestClient& Master(AccountClient& client) { return *servers.MasterConnection(client.clientId); }
 
-    TestServers servers;
-
-private:
     TestTempDir _dir;
+    TestServers servers;
 };
 
 TEST_F(HostProcessTest, AMatchOnAHostProcessEndsWithTheResultsAtTheMaster) {
@@ -137,6 +136,12 @@ TEST_F(HostProcessTest, AMatchOnAHostProcessEndsWithTheResultsAtTheMaster) {
         seat->Send(Msg(static_cast<uint8_t>(TCHMsgId::MSG_RES), [](TeskByteList& l) { l.Write(uint8_t{5}); }));
     }
     for (auto& seat : seats) ASSERT_TRUE(seat->Next(Host(TCHMsgId::START_PLAY)));
+    // A player's report is kept by the host process itself.
+    seats[0]->Send(Msg(static_cast<uint8_t>(TCHMsgId::REPORT), [](TeskByteList& l) {
+        l.Write(uint8_t{1});
+        l.Write(std::string("the opponent is slow"));
+        l.Write(std::string(R"({"currentGame":"","reportType":1,"detail":""})"));
+    }));
     seats[1]->Send(Msg(static_cast<uint8_t>(TCHMsgId::CONCEDE)));
     for (auto& seat : seats) ASSERT_TRUE(seat->Next(Host(TCHMsgId::SV_END_GAME)));
 
@@ -154,8 +159,11 @@ TEST_F(HostProcessTest, AMatchOnAHostProcessEndsWithTheResultsAtTheMaster) {
     EXPECT_EQ(loser->_lose, 1);
     EXPECT_GT(winner->_point, 1000.0);
     EXPECT_LT(loser->_point, 1000.0);
-    const JsonNode rooms = servers.AdminGet("/admin/rooms").Json();
-    EXPECT_TRUE(rooms.is_object()) << rooms.dump();
+
+    SqliteStorage hostStorage(_dir.Path() / "host" / "thaichess.db");
+    const auto reports = hostStorage.ListReports("HostREPORT", 0, 10);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].text.find("the opponent is slow"), std::string::npos) << reports[0].text;
 }
 
 TEST_F(HostProcessTest, AHostWithAWrongKeyIsRefusedAndTheKeyIsNotLogged) {

@@ -99,6 +99,16 @@ TEST_F(MasterHostLink, TheLinkedHostTakesTheRoomsAndItsResultsReachThePlayers) {
     EXPECT_FALSE(Only(Take(a.conn), TCMMsgId::CHA_STATS_UPDATE).empty());
     EXPECT_FALSE(Only(Take(b.conn), TCMMsgId::CHA_QUEST_UPDATE).empty());
 
+    // A ban takes the player out of the host's room (HOST_MS_CHA_LEAVE, reason 1).
+    ASSERT_TRUE(Master().Ban(a.id, Now() + 3600 * kSec));
+    auto leave = Only(Take(hostConn), TCMMsgId::HOST_MS_CHA_LEAVE);
+    ASSERT_EQ(leave.size(), 1u);
+    auto left = HostLinkMessages::ReadChaLeave(std::span(leave[0].payload).subspan(1));
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->roomId, room->roomId);
+    EXPECT_EQ(left->id, a.id);
+    EXPECT_EQ(left->reason, 1);
+
     // The players' places go with the exits and the room's end.
     EXPECT_TRUE(Master().HoldsRoomPlace(a.id));
     Send(hostConn, HostLinkMessages::WriteChaExit({room->roomId, a.id, RoomChaType::Player}));

@@ -181,6 +181,15 @@ TEST_F(MasterResults, AMatchIsCountedOnceAlsoAfterARestart) {
     EXPECT_EQ(Master().MatchHistory(a.id, 10)[0]["matchNumber"], 3) << "newest first";
 }
 
+TEST_F(MasterResults, ASeatNamedTwiceCountsOnce) {
+    Player a = Join("Anong");
+    const AccountRecord before = Stored(a.id);
+    ASSERT_EQ(Master().ApplyRoomEnd(Ended(6, 1, {Seat(a.id, kWin, 10.0, 10), Seat(a.id, kWin, 10.0, 10)})), 0);
+    EXPECT_EQ(Stored(a.id).stats._win, before.stats._win + 1);
+    EXPECT_DOUBLE_EQ(Stored(a.id).stats._point, before.stats._point + 10.0);
+    EXPECT_EQ(Only(Take(a.conn), TCMMsgId::CHA_STATS_UPDATE).size(), 1u);
+}
+
 TEST_F(MasterResults, ACancelledMatchChangesNothing) {
     Player a = Join("Anong");
     const AccountRecord before = Stored(a.id);
