@@ -137,7 +137,8 @@ ByteArray BuiltResult(std::span<const uint8_t> bytes, const std::vector<uint32_t
         seat.id = who < 2 ? accounts[who] : who == 2 ? RoomMember::COMPUTER_ID : 90000u + byte(at + 1);
         seat.outcome = byte(at + 1) % 5;
         int64_t raw = 0;
-        std::memcpy(&raw, bytes.data() + std::min(bytes.size(), at + 2), std::min<size_t>(8, bytes.size() - std::min(bytes.size(), at + 2)));
+        std::memcpy(&raw, bytes.data() + std::min(bytes.size(), at + 2),
+                    std::min<size_t>(8, bytes.size() - std::min(bytes.size(), at + 2)));
         seat.pointChange = static_cast<double>(raw % 100000) / 8.0;
         seat.coinChange = byte(at + 9);
         report.seats.push_back(seat);
@@ -146,9 +147,15 @@ ByteArray BuiltResult(std::span<const uint8_t> bytes, const std::vector<uint32_t
 }
 
 const TCMMsgId kIds[] = {
-    TCMMsgId::MSG_RES,          TCMMsgId::HOST_HS_ROOM_END,    TCMMsgId::HOST_HS_ROOM_DESTROY,
-    TCMMsgId::HOST_HS_ROOM_CHA_EXIT, TCMMsgId::HOST_HS_ROOM_CHA_KICK, TCMMsgId::HOST_HS_CONNECT,
-    TCMMsgId::HOST_MS_ROOM_CREATE, TCMMsgId::HOST_MS_CHA_JOIN,  TCMMsgId::HOST_MS_CHA_LEAVE,
+    TCMMsgId::MSG_RES,
+    TCMMsgId::HOST_HS_ROOM_END,
+    TCMMsgId::HOST_HS_ROOM_DESTROY,
+    TCMMsgId::HOST_HS_ROOM_CHA_EXIT,
+    TCMMsgId::HOST_HS_ROOM_CHA_KICK,
+    TCMMsgId::HOST_HS_CONNECT,
+    TCMMsgId::HOST_MS_ROOM_CREATE,
+    TCMMsgId::HOST_MS_CHA_JOIN,
+    TCMMsgId::HOST_MS_CHA_LEAVE,
 };
 
 }  // namespace
@@ -180,7 +187,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (selector >= 0xf0) {
             message = BuiltResult(payload, world.accounts);
         } else {
-            const TCMMsgId id = selector < 0xc0 ? kIds[selector % std::size(kIds)] : static_cast<TCMMsgId>(selector);
+            const TCMMsgId id =
+                selector < 0xc0 ? kIds[selector % std::size(kIds)] : static_cast<TCMMsgId>(selector);
             message.push_back(static_cast<uint8_t>(id));
             message.insert(message.end(), payload.begin(), payload.end());
         }
@@ -211,7 +219,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QuickMatch(master, conn);
     }
     const auto& sent = link.sent[freshHost];
-    if (std::find(sent.begin(), sent.end(), static_cast<uint8_t>(TCMMsgId::HOST_MS_ROOM_CREATE)) == sent.end())
+    if (std::find(sent.begin(), sent.end(), static_cast<uint8_t>(TCMMsgId::HOST_MS_ROOM_CREATE)) ==
+        sent.end())
         Fail("the linked host was not asked for the room");
     return 0;
 }

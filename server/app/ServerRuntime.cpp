@@ -343,7 +343,8 @@ private:
                 host.hostKey = ReadText(_config.hostKeyFile);
                 while (!host.hostKey.empty() && std::isspace(static_cast<unsigned char>(host.hostKey.back())))
                     host.hostKey.pop_back();
-                if (host.hostKey.empty()) throw ServerStartError("host key file " + _config.hostKeyFile.string() + " is empty");
+                if (host.hostKey.empty())
+                    throw ServerStartError("host key file " + _config.hostKeyFile.string() + " is empty");
             }
             ServerLog* log = _log.get();
             host.log = [log](const std::string& text) { log->Info(text); };

@@ -35,4 +35,3 @@ struct RoomEndReport {
 };
 
 enum class RoomDestroyReason : uint8_t { ClosedOrEmpty = 1, OwnerLeft = 2, Expired = 3, HostStopping = 4 };
-

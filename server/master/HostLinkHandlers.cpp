@@ -36,8 +36,8 @@ void MasterService::HandleHostConnect(MasterConnection& conn, std::span<const ui
     }
     conn.state = MasterConnState::Host;
     _hostBeforeRemote = _lobby->Host();
-    _remoteHost = std::make_unique<RemoteHost>(_link, conn.id,
-                                               LobbyHostAddress{hello->ipv4, hello->ipv6, hello->port});
+    _remoteHost =
+        std::make_unique<RemoteHost>(_link, conn.id, LobbyHostAddress{hello->ipv4, hello->ipv6, hello->port});
     _lobby->SetHost(_remoteHost.get());
     Log(LogLevel::Info, "master: host linked on connection {0} ({1} port {2}, {3} rooms)", conn.id,
         hello->ipv4, hello->port, hello->capacity);

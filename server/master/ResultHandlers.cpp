@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <set>
 
-#include "server/master/MasterService.h"
-#include "server/boundary/RoomMember.h"
-#include "server/master/account/AccountRules.h"
 #include "framework/lang/TeskSid.h"
+#include "server/boundary/RoomMember.h"
+#include "server/master/MasterService.h"
+#include "server/master/account/AccountRules.h"
 
 namespace {
 

@@ -124,7 +124,10 @@ MatchResultStored SqliteStorage::ApplyMatchResult(const MatchResultRow& result,
     Statement insert(_db,
                      "INSERT INTO match_results (room_id, match_number, tick, body) VALUES (?1, ?2, ?3, ?4) "
                      "ON CONFLICT (room_id, match_number) DO NOTHING");
-    insert.Bind(1, result.roomId).Bind(2, int64_t(result.matchNumber)).Bind(3, result.tick).Bind(4, result.body);
+    insert.Bind(1, result.roomId)
+        .Bind(2, int64_t(result.matchNumber))
+        .Bind(3, result.tick)
+        .Bind(4, result.body);
     insert.Run();
     if (_db.Changes() != 1) return MatchResultStored::AlreadyStored;
     for (uint32_t player : result.players) {

@@ -61,8 +61,8 @@ void MasterUplink::Run() {
             std::lock_guard guard(_lock);
             if (generation != _generation) return;
             _isConnected = true;
-            HostLinkMessages::Hello hello{_config.hostKey, _config.publicIpv4, _config.publicIpv6, _config.port,
-                                          _config.capacity};
+            HostLinkMessages::Hello hello{_config.hostKey, _config.publicIpv4, _config.publicIpv6,
+                                          _config.port, _config.capacity};
             _client->SendData(HostLinkMessages::WriteHello(hello));
         });
         client->onDisconnected.Add([this, generation](const TeskNetClient::NetWorkerPtr&) {
@@ -112,7 +112,8 @@ void MasterUplink::OnMessage(std::span<const uint8_t> payload) {
     auto answerFor = [this, generation](TCMMsgId request) {
         return [this, generation, request](int32_t sid) {
             std::lock_guard guard(_lock);
-            if (generation == _generation && _isLinked) SendLocked(HostLinkMessages::WriteReply({request, sid}));
+            if (generation == _generation && _isLinked)
+                SendLocked(HostLinkMessages::WriteReply({request, sid}));
         };
     };
     switch (id) {

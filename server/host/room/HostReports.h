@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "data/player/PlayerEnums.h"
-#include "server/boundary/RoomReports.h"
 #include "framework/json/TeskJson.h"
+#include "server/boundary/RoomReports.h"
 
 // A report a client sent (PLAY_ERROR, REPORT, CL_ENDERROR) or an end
 // disagreement the host noticed; stored, never answered.

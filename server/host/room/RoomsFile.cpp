@@ -79,8 +79,8 @@ public:
     RoomMember Member(const JsonNode& node, const std::string& at, bool isSeat) const {
         if (!node.is_object()) Fail(at, "must be an object");
         RoomMember member;
-        member.id = static_cast<uint32_t>(
-            Integer(Need(node, "id", at), at + ".id", 1, RoomMember::COMPUTER_ID - 1));
+        member.id =
+            static_cast<uint32_t>(Integer(Need(node, "id", at), at + ".id", 1, RoomMember::COMPUTER_ID - 1));
         member.name = Text(Need(node, "name", at), at + ".name", 64);
         member.gameToken = Text(Need(node, "token", at), at + ".token", 256);
         if (isSeat) {

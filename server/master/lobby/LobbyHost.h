@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "server/boundary/RoomCreate.h"
 #include "data/player/PlayerEnums.h"
 #include "rules/ThaiChessEnums.h"
+#include "server/boundary/RoomCreate.h"
 
 // Where ROOM_READY_JOIN sends the players.
 struct LobbyHostAddress {

@@ -52,7 +52,8 @@ public:
     // transaction. A match stored before (same room and match number)
     // changes nothing and gives AlreadyStored.
     enum class MatchCommit { Stored, AlreadyStored, Failed };
-    virtual MatchCommit CommitMatch(const MatchResultRow& result, const std::vector<AccountChange>& changes) = 0;
+    virtual MatchCommit CommitMatch(const MatchResultRow& result,
+                                    const std::vector<AccountChange>& changes) = 0;
     // The newest stored matches the account played (the match history).
     virtual std::vector<MatchResultRow> MatchHistory(uint32_t id, int limit) = 0;
 

@@ -172,7 +172,7 @@ MasterStore::CommitResult StorageMasterStore::Commit(const AccountChange& change
 }
 
 MasterStore::MatchCommit StorageMasterStore::CommitMatch(const MatchResultRow& result,
-                                                          const std::vector<AccountChange>& changes) {
+                                                         const std::vector<AccountChange>& changes) {
     std::vector<AccountChangeRow> rows;
     for (const AccountChange& change : changes) rows.push_back(ToRow(change));
     try {

@@ -95,9 +95,11 @@ TEST_F(HostProcessTest, AMatchOnAHostProcessEndsWithTheResultsAtTheMaster) {
     request._findInfo._thinkTimeMinute = 5;
     request._findInfo._playSide = ThaiChessPlaySide::Player1;
     request._findInfo._ratingType = RatingType::Rate;
-    Master(first).Send(Msg(TCMMsgId::CREATE_MATCH_REQ, [&](TeskByteList& l) { l.WriteByteArray(request.ToByteData()); }));
+    Master(first).Send(
+        Msg(TCMMsgId::CREATE_MATCH_REQ, [&](TeskByteList& l) { l.WriteByteArray(request.ToByteData()); }));
     request._findInfo._playSide = ThaiChessPlaySide::None;
-    Master(second).Send(Msg(TCMMsgId::CREATE_MATCH_REQ, [&](TeskByteList& l) { l.WriteByteArray(request.ToByteData()); }));
+    Master(second).Send(
+        Msg(TCMMsgId::CREATE_MATCH_REQ, [&](TeskByteList& l) { l.WriteByteArray(request.ToByteData()); }));
 
     int64_t roomId = 0;
     for (AccountClient* client : {&first, &second}) {
@@ -117,11 +119,12 @@ TEST_F(HostProcessTest, AMatchOnAHostProcessEndsWithTheResultsAtTheMaster) {
     for (const auto& [id, token] : {one, two}) {
         auto seat = std::make_unique<MasterTestClient>();
         ASSERT_TRUE(seat->Connect(hostPort));
-        seat->Send(Msg(static_cast<uint8_t>(TCHMsgId::CONNECT_ROOM), [&, id = id, token = token](TeskByteList& l) {
-            l.Write(roomId);
-            l.Write(id);
-            l.Write(token);
-        }));
+        seat->Send(
+            Msg(static_cast<uint8_t>(TCHMsgId::CONNECT_ROOM), [&, id = id, token = token](TeskByteList& l) {
+                l.Write(roomId);
+                l.Write(id);
+                l.Write(token);
+            }));
         auto answer = seat->Next(Host(TCHMsgId::MSG_RES));
         ASSERT_TRUE(answer);
         auto reader = answer->Reader();
@@ -133,7 +136,8 @@ TEST_F(HostProcessTest, AMatchOnAHostProcessEndsWithTheResultsAtTheMaster) {
         ASSERT_TRUE(seat->Next(Host(TCHMsgId::MATCH_READY)));
         seat->Send(Msg(static_cast<uint8_t>(TCHMsgId::CONNECT_MATCH)));
         ASSERT_TRUE(seat->Next(Host(TCHMsgId::LOAD_MATCH)));
-        seat->Send(Msg(static_cast<uint8_t>(TCHMsgId::MSG_RES), [](TeskByteList& l) { l.Write(uint8_t{5}); }));
+        seat->Send(
+            Msg(static_cast<uint8_t>(TCHMsgId::MSG_RES), [](TeskByteList& l) { l.Write(uint8_t{5}); }));
     }
     for (auto& seat : seats) ASSERT_TRUE(seat->Next(Host(TCHMsgId::START_PLAY)));
     // A player's report is kept by the host process itself.
@@ -180,7 +184,8 @@ TEST_F(HostProcessTest, AHostWithAWrongKeyIsRefusedAndTheKeyIsNotLogged) {
     RequestRoomInfo request;
     request._findInfo._thinkTimeMinute = 5;
     for (auto* client : {&first, &second})
-        Master(*client).Send(Msg(TCMMsgId::CREATE_MATCH_REQ, [&](TeskByteList& l) { l.WriteByteArray(request.ToByteData()); }));
+        Master(*client).Send(Msg(TCMMsgId::CREATE_MATCH_REQ,
+                                 [&](TeskByteList& l) { l.WriteByteArray(request.ToByteData()); }));
     // The pairing finds no host: both requests fail.
     for (auto* client : {&first, &second}) {
         uint8_t last = 0;
@@ -188,7 +193,8 @@ TEST_F(HostProcessTest, AHostWithAWrongKeyIsRefusedAndTheKeyIsNotLogged) {
             auto res = Master(*client).Next(TCMMsgId::MSG_RES);
             ASSERT_TRUE(res);
             auto reader = res->Reader();
-            if (reader.ReadByte() == static_cast<uint8_t>(TCMMsgId::CREATE_MATCH_REQ)) last = reader.ReadByte();
+            if (reader.ReadByte() == static_cast<uint8_t>(TCMMsgId::CREATE_MATCH_REQ))
+                last = reader.ReadByte();
         }
         EXPECT_EQ(last, 2);
     }

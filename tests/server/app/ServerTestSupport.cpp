@@ -276,7 +276,8 @@ bool ServerProcess::WaitForStderr(const std::string& text, std::chrono::millisec
         if (_errText.find(text, searched > text.size() ? searched - text.size() : 0) != std::string::npos)
             return true;
         searched = _errText.size();
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd fd{_errFd, POLLIN, 0};
         if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) return false;

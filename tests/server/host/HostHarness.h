@@ -137,7 +137,7 @@ private:
 };
 
 inline RoomMember Seat(uint32_t id, const std::string& name,
-                            ThaiChessPlaySide side = ThaiChessPlaySide::None) {
+                       ThaiChessPlaySide side = ThaiChessPlaySide::None) {
     RoomMember seat;
     seat.id = id;
     seat.name = name;

@@ -85,7 +85,8 @@ TEST(HostLinkMessages, EveryMessageReadsBackAsWritten) {
     report.plies = 41;
     report.seconds = 610;
     report.finalGame = R"({"histActions":[]})";
-    report.seats = {{5, ThaiChessPlaySide::Player1, 2, -12.25, 2}, {6, ThaiChessPlaySide::Player2, 1, 12.25, 10}};
+    report.seats = {{5, ThaiChessPlaySide::Player1, 2, -12.25, 2},
+                    {6, ThaiChessPlaySide::Player2, 1, 12.25, 10}};
     auto end = ReadRoomEnd(Fields(WriteRoomEnd(report)));
     ASSERT_TRUE(end);
     EXPECT_EQ(end->end, report.end);
@@ -112,8 +113,7 @@ TEST(HostLinkMessages, EveryMessageReadsBackAsWritten) {
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->request, TCMMsgId::HOST_MS_CHA_JOIN);
     EXPECT_EQ(ok->sid, 0);
-    EXPECT_EQ(WriteReply({TCMMsgId::HOST_MS_CHA_JOIN, 139}),
-              (ByteArray{146, 206, 2, 139, 0, 0, 0}));
+    EXPECT_EQ(WriteReply({TCMMsgId::HOST_MS_CHA_JOIN, 139}), (ByteArray{146, 206, 2, 139, 0, 0, 0}));
 }
 
 TEST(HostLinkMessages, EveryCutOfAMessageIsRefused) {
@@ -132,13 +132,17 @@ TEST(HostLinkMessages, EveryCutOfAMessageIsRefused) {
     const Case cases[] = {
         {"hello", WriteHello({"key", "a", "", 1, 1}), [](auto f) { return ReadHello(f).has_value(); }},
         {"room", WriteRoomCreate(room), [](auto f) { return ReadRoomCreate(f).has_value(); }},
-        {"join", WriteChaJoin({3, RoomChaType::Player, Member(6, "B")}), [](auto f) { return ReadChaJoin(f).has_value(); }},
+        {"join", WriteChaJoin({3, RoomChaType::Player, Member(6, "B")}),
+         [](auto f) { return ReadChaJoin(f).has_value(); }},
         {"leave", WriteChaLeave({3, 6, 1}), [](auto f) { return ReadChaLeave(f).has_value(); }},
         {"end", WriteRoomEnd(report), [](auto f) { return ReadRoomEnd(f).has_value(); }},
-        {"destroy", WriteRoomDestroy({3, RoomDestroyReason::Expired}), [](auto f) { return ReadRoomDestroy(f).has_value(); }},
-        {"exit", WriteChaExit({3, 6, RoomChaType::Player}), [](auto f) { return ReadChaExit(f).has_value(); }},
+        {"destroy", WriteRoomDestroy({3, RoomDestroyReason::Expired}),
+         [](auto f) { return ReadRoomDestroy(f).has_value(); }},
+        {"exit", WriteChaExit({3, 6, RoomChaType::Player}),
+         [](auto f) { return ReadChaExit(f).has_value(); }},
         {"kick", WriteChaKick({3, 6, 5}), [](auto f) { return ReadChaKick(f).has_value(); }},
-        {"reply", WriteReply({TCMMsgId::HOST_MS_ROOM_CREATE, 135}), [](auto f) { return ReadReply(f).has_value(); }},
+        {"reply", WriteReply({TCMMsgId::HOST_MS_ROOM_CREATE, 135}),
+         [](auto f) { return ReadReply(f).has_value(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

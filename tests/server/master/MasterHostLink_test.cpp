@@ -89,7 +89,8 @@ TEST_F(MasterHostLink, TheLinkedHostTakesTheRoomsAndItsResultsReachThePlayers) {
     report.end._winChaId = a.id;
     report.isRated = true;
     report.plies = 8;
-    report.seats = {{a.id, ThaiChessPlaySide::Player1, 1, 20.0, 10}, {b.id, ThaiChessPlaySide::Player2, 2, -20.0, 2}};
+    report.seats = {{a.id, ThaiChessPlaySide::Player1, 1, 20.0, 10},
+                    {b.id, ThaiChessPlaySide::Player2, 2, -20.0, 2}};
     const int32_t winsBefore = Stored(a.id).stats._win;
     Send(hostConn, HostLinkMessages::WriteRoomEnd(report));
     auto answer = Take(hostConn);
@@ -121,8 +122,12 @@ TEST_F(MasterHostLink, TheLinkedHostTakesTheRoomsAndItsResultsReachThePlayers) {
 
 TEST_F(MasterHostLink, AWrongHostKeyIsRefusedAndDropped) {
     const std::string key = kKey;
-    const std::string wrong[] = {"", "host-key", key.substr(0, key.size() - 1), key + "x",
-                                 "Host-key-0123456789abcdef", std::string(4096, 'k')};
+    const std::string wrong[] = {"",
+                                 "host-key",
+                                 key.substr(0, key.size() - 1),
+                                 key + "x",
+                                 "Host-key-0123456789abcdef",
+                                 std::string(4096, 'k')};
     for (const std::string& presented : wrong) {
         SCOPED_TRACE(presented.substr(0, 40));
         std::vector<Sent> answer;
@@ -158,7 +163,8 @@ TEST_F(MasterHostLink, MalformedHostMessagesAreDroppedAndThreeInARowCloseTheLink
     report.matchNumber = 1;
     report.plies = 9;
     report.isRated = true;
-    report.seats = {{a.id, ThaiChessPlaySide::Player1, 1, 20.0, 10}, {NewAccount("B"), ThaiChessPlaySide::Player2, 2, -20.0, 2}};
+    report.seats = {{a.id, ThaiChessPlaySide::Player1, 1, 20.0, 10},
+                    {NewAccount("B"), ThaiChessPlaySide::Player2, 2, -20.0, 2}};
     const ByteArray whole = HostLinkMessages::WriteRoomEnd(report);
     // Every cut of a room end (the id byte kept) is refused and changes nothing.
     for (size_t length = 1; length < whole.size(); ++length) {

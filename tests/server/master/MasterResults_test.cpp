@@ -55,8 +55,9 @@ TEST_F(MasterResults, AFinishedMatchCountsForBothSeatsAndReachesTheOnlinePlayer)
     const AccountRecord before = Stored(online.id);
     const AccountRecord otherBefore = Stored(offline);
 
-    ASSERT_EQ(Master().ApplyRoomEnd(Ended(
-                  7, 1, {Seat(online.id, kWin, 16.5, 10), Seat(offline, kLose, -16.5, 2, ThaiChessPlaySide::Player2)})),
+    ASSERT_EQ(Master().ApplyRoomEnd(Ended(7, 1,
+                                          {Seat(online.id, kWin, 16.5, 10),
+                                           Seat(offline, kLose, -16.5, 2, ThaiChessPlaySide::Player2)})),
               0);
 
     const AccountRecord after = Stored(online.id);
@@ -130,8 +131,9 @@ TEST_F(MasterResults, EachOutcomeChangesItsOwnCountAndOnlyRatedRoomsMovePoints) 
         const uint32_t id = NewAccount("P" + std::to_string(room));
         const uint32_t other = NewAccount("Q" + std::to_string(room));
         const AccountRecord before = Stored(id);
-        ASSERT_EQ(Master().ApplyRoomEnd(Ended(++room, 1, {Seat(id, c.outcome, c.points, c.coins), Seat(other, kWin, 0, 0)},
-                                              c.isRated, c.plies)),
+        ASSERT_EQ(Master().ApplyRoomEnd(
+                      Ended(++room, 1, {Seat(id, c.outcome, c.points, c.coins), Seat(other, kWin, 0, 0)},
+                            c.isRated, c.plies)),
                   0);
         const AccountRecord after = Stored(id);
         EXPECT_EQ(after.stats._win - before.stats._win, c.win);
@@ -184,7 +186,8 @@ TEST_F(MasterResults, AMatchIsCountedOnceAlsoAfterARestart) {
 TEST_F(MasterResults, ASeatNamedTwiceCountsOnce) {
     Player a = Join("Anong");
     const AccountRecord before = Stored(a.id);
-    ASSERT_EQ(Master().ApplyRoomEnd(Ended(6, 1, {Seat(a.id, kWin, 10.0, 10), Seat(a.id, kWin, 10.0, 10)})), 0);
+    ASSERT_EQ(Master().ApplyRoomEnd(Ended(6, 1, {Seat(a.id, kWin, 10.0, 10), Seat(a.id, kWin, 10.0, 10)})),
+              0);
     EXPECT_EQ(Stored(a.id).stats._win, before.stats._win + 1);
     EXPECT_DOUBLE_EQ(Stored(a.id).stats._point, before.stats._point + 10.0);
     EXPECT_EQ(Only(Take(a.conn), TCMMsgId::CHA_STATS_UPDATE).size(), 1u);
@@ -232,7 +235,8 @@ TEST_F(MasterResults, AClientCannotSendTheHostsMessages) {
     const AccountRecord before = Stored(a.id);
     HostLinkMessages::Hello hello{"", "1.2.3.4", "", 9000, 10};
     // A logged-in client's HOST_HS_* are ignored, whatever they say.
-    Send(a.conn, HostLinkMessages::WriteRoomEnd(Ended(1, 1, {Seat(a.id, kWin, 400.0, 10), Seat(b.id, kLose, 0, 0)})));
+    Send(a.conn,
+         HostLinkMessages::WriteRoomEnd(Ended(1, 1, {Seat(a.id, kWin, 400.0, 10), Seat(b.id, kLose, 0, 0)})));
     Send(a.conn, HostLinkMessages::WriteHello(hello));
     EXPECT_EQ(Stored(a.id).stats, before.stats);
     EXPECT_TRUE(Take(a.conn).empty());
