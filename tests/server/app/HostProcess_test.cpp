@@ -163,6 +163,13 @@ TEST_F(HostProcessTest, AMatchOnAHostProcessEndsWithTheResultsAtTheMaster) {
     EXPECT_EQ(loser->_lose, 1);
     EXPECT_GT(winner->_point, 1000.0);
     EXPECT_LT(loser->_point, 1000.0);
+    // The match is in both players' histories.
+    for (uint32_t id : {one.first, two.first}) {
+        const JsonNode history = servers.AdminGet("/admin/matches?userId=" + std::to_string(id)).Json();
+        ASSERT_EQ(history["matches"].size(), 1u) << history.dump();
+        EXPECT_EQ(history["matches"][0]["roomId"].get<int64_t>(), roomId);
+        EXPECT_EQ(history["matches"][0]["end"], static_cast<int>(ThaiChessEnd::Concede));
+    }
 
     SqliteStorage hostStorage(_dir.Path() / "host" / "thaichess.db");
     const auto reports = hostStorage.ListReports("HostREPORT", 0, 10);
