@@ -80,6 +80,16 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
     app.add_option("--name", entry.name, "Online: this player's name");
     app.add_option("--token", entry.token, "Online: this player's game token");
     app.add_flag("--viewer", entry.isViewer, "Online: join as a viewer");
+    app.add_option("--device-id", options.deviceId,
+                   "Log in with this device identifier instead of the machine's (a second window as "
+                   "another player; give it its own --data-dir)")
+        ->check([](const std::string& id) -> std::string {
+            if (id.empty() || id.size() > 128) return "the device id has 1 to 128 characters";
+            for (unsigned char c : id) {
+                if (c < 0x21 || c > 0x7e) return "the device id is printable ASCII without spaces";
+            }
+            return "";
+        });
     bool noServers = false;
     app.add_flag("--no-embedded-servers", noServers,
                  "Never start the reference servers in this process (only connect to running ones)");

@@ -23,6 +23,11 @@ struct AppOptions {
     // Start the reference servers in this process when nothing answers at
     // the configured loopback addresses.
     bool isEmbeddedServers = true;
+    // The device identifier the client logs in with instead of the
+    // machine's ("" = the machine's): a guest account belongs to a device,
+    // so two windows on one machine with their own ids (and data folders)
+    // log in as two players.
+    std::string deviceId;
     platform::SdlOptions sdl;
     // The developer entry of the play scene: --mode, --side, --minutes,
     // --ai-player and --exit-on-end.

@@ -84,8 +84,9 @@ void GameApp::RegisterComponents() {
     if (!registry.Has("WindowManager")) registry.Register<WindowManager>("WindowManager");
 }
 
-void GameApp::StartClient(bool isEmbeddedServers) {
+void GameApp::StartClient(bool isEmbeddedServers, const std::string& deviceId) {
     ClientManager::Options options;
+    options.deviceId = deviceId;
     if (isEmbeddedServers) options.embeddedServers = std::make_shared<ReferenceServers>();
     ClientManager::EnsureCreated(*_engine, std::move(options));
 }

@@ -41,7 +41,8 @@ public:
     // Creates the client manager (configuration, connection, account) that
     // every scene uses; with embedded servers it may start the reference
     // servers in this process.
-    void StartClient(bool isEmbeddedServers);
+    // `deviceId` "" = the machine's identifier.
+    void StartClient(bool isEmbeddedServers, const std::string& deviceId = "");
     // Asks for the scene to be loaded on the next frame; false for a name no
     // scene has.
     bool LoadScene(const std::string& scene);

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
         // Nothing answering at the configured loopback addresses: the client
         // starts the reference servers itself.
         play.managerOptions.embeddedServers = std::make_shared<ReferenceServers>();
+        play.managerOptions.deviceId = options->deviceId;
         std::unique_ptr<GameApp> owned =
             options->headless ? std::make_unique<GameApp>(GameApp::HeadlessFrom(options->sdl), play)
                               : std::make_unique<GameApp>(options->sdl, play);
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
                       << ")\n";
             return 2;
         }
-        app.StartClient(options->isEmbeddedServers);
+        app.StartClient(options->isEmbeddedServers, options->deviceId);
         if (!options->scriptPath.empty()) {
             if (!app.RunUntilSettled(options->settleTimeoutSeconds)) {
                 std::cerr << "thaichess: the scene did not settle within " << options->settleTimeoutSeconds

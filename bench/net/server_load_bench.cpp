@@ -142,14 +142,70 @@ Clock::duration RandomStart() {
     return std::chrono::microseconds(std::uniform_int_distribution<int>(0, 999'999)(random));
 }
 
-class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
+// What every peer does, whatever its transport: a socket and a timer on one
+// strand, counting itself accepted and then echoing once a second from a
+// random start; Quiet ends the echoes, Stop closes the socket. `Derived`
+// sends one echo with SendEcho().
+template <class Derived, class Socket>
+class EchoingPeer : public std::enable_shared_from_this<Derived> {
 public:
-    TcpPeer(asio::io_context& io, Samples& samples, std::atomic<size_t>& accepted)
+    EchoingPeer(asio::io_context& io, Samples& samples, std::atomic<size_t>& accepted)
         : _strand(asio::make_strand(io)),
           _socket(_strand),
           _timer(_strand),
           _samples(samples),
           _accepted(accepted) {}
+
+    // Sends no more echoes.
+    void Quiet() {
+        asio::post(_strand, [self = this->shared_from_this()] {
+            self->_quiet = true;
+            self->_timer.cancel();
+        });
+    }
+    void Stop() {
+        asio::post(_strand, [self = this->shared_from_this()] {
+            asio::error_code ignored;
+            self->_timer.cancel();
+            self->_socket.close(ignored);
+        });
+    }
+
+protected:
+    // The server accepted the peer: echoes start within a second.
+    void OnAccepted() {
+        _accepted.fetch_add(1);
+        _timer.cancel();
+        _timer.expires_after(RandomStart());
+        _timer.async_wait([self = this->shared_from_this()](const asio::error_code& ec) {
+            if (!ec) self->Echo();
+        });
+    }
+
+    Strand _strand;
+    Socket _socket;
+    asio::steady_timer _timer;
+    Samples& _samples;
+    uint64_t _uniqueId = 1;
+
+private:
+    void Echo() {
+        if (_quiet) return;
+        _samples.sent.fetch_add(1);
+        static_cast<Derived&>(*this).SendEcho();
+        _timer.expires_at(_timer.expiry() + kEchoInterval);
+        _timer.async_wait([self = this->shared_from_this()](const asio::error_code& ec) {
+            if (!ec) self->Echo();
+        });
+    }
+
+    std::atomic<size_t>& _accepted;
+    bool _quiet = false;
+};
+
+class TcpPeer : public EchoingPeer<TcpPeer, asio::ip::tcp::socket> {
+public:
+    using EchoingPeer::EchoingPeer;
 
     void Start(uint16_t port) {
         _socket.async_connect({asio::ip::make_address("127.0.0.1"), port},
@@ -161,20 +217,7 @@ public:
                                   self->ReadHeader();
                               });
     }
-    // Sends no more echoes.
-    void Quiet() {
-        asio::post(_strand, [self = shared_from_this()] {
-            self->_quiet = true;
-            self->_timer.cancel();
-        });
-    }
-    void Stop() {
-        asio::post(_strand, [self = shared_from_this()] {
-            asio::error_code ignored;
-            self->_timer.cancel();
-            self->_socket.close(ignored);
-        });
-    }
+    void SendEcho() { Write(FrameBytes(VornMsgId::BYTE_DATA, ++_uniqueId, EchoPayload())); }
 
 private:
     void Write(const ByteArray& bytes) {
@@ -201,11 +244,7 @@ private:
     void OnFrame(VornMsgId id) {
         switch (id) {
             case VornMsgId::CONNECT_RES:
-                _accepted.fetch_add(1);
-                _timer.expires_after(RandomStart());
-                _timer.async_wait([self = shared_from_this()](const asio::error_code& ec) {
-                    if (!ec) self->Echo();
-                });
+                OnAccepted();
                 break;
             case VornMsgId::BYTE_DATA:
                 if (_payload.size() >= 8) _samples.Add(true, SentMicrosAgo(_payload.data()));
@@ -217,37 +256,15 @@ private:
                 break;
         }
     }
-    void Echo() {
-        if (_quiet) return;
-        _samples.sent.fetch_add(1);
-        Write(FrameBytes(VornMsgId::BYTE_DATA, ++_uniqueId, EchoPayload()));
-        _timer.expires_at(_timer.expiry() + kEchoInterval);
-        _timer.async_wait([self = shared_from_this()](const asio::error_code& ec) {
-            if (!ec) self->Echo();
-        });
-    }
-
-    Strand _strand;
-    asio::ip::tcp::socket _socket;
-    asio::steady_timer _timer;
-    Samples& _samples;
-    std::atomic<size_t>& _accepted;
     std::array<uint8_t, FrameStream::HEADER_SIZE> _header{};
     ByteArray _payload;
-    uint64_t _uniqueId = 1;
-    bool _quiet = false;
 };
 
 // Speaks the reliable UDP packet layout for frames that fit one packet:
 // flags, order id 0, then the frame bytes (and a sequence id when reliable).
-class UdpPeer : public std::enable_shared_from_this<UdpPeer> {
+class UdpPeer : public EchoingPeer<UdpPeer, asio::ip::udp::socket> {
 public:
-    UdpPeer(asio::io_context& io, Samples& samples, std::atomic<size_t>& accepted)
-        : _strand(asio::make_strand(io)),
-          _socket(_strand),
-          _timer(_strand),
-          _samples(samples),
-          _accepted(accepted) {}
+    using EchoingPeer::EchoingPeer;
 
     void Start(uint16_t port) {
         asio::post(_strand, [self = shared_from_this(), port] {
@@ -259,20 +276,7 @@ public:
             self->RequestConnect();
         });
     }
-    // Sends no more echoes.
-    void Quiet() {
-        asio::post(_strand, [self = shared_from_this()] {
-            self->_quiet = true;
-            self->_timer.cancel();
-        });
-    }
-    void Stop() {
-        asio::post(_strand, [self = shared_from_this()] {
-            asio::error_code ignored;
-            self->_timer.cancel();
-            self->_socket.close(ignored);
-        });
-    }
+    void SendEcho() { Send(3, FrameBytes(VornMsgId::BYTE_DATA, ++_uniqueId, EchoPayload()), _nextSqnId++); }
 
 private:
     void Send(uint8_t flags, const ByteArray& frame, std::optional<uint64_t> sqnId = std::nullopt) {
@@ -323,36 +327,14 @@ private:
         const int32_t length = TeskEndian::Load<int32_t>(_buffer.data() + 14);
         if (id == VornMsgId::CONNECT_RES && !_isAccepted) {
             _isAccepted = true;
-            _accepted.fetch_add(1);
-            _timer.cancel();
-            _timer.expires_after(RandomStart());
-            _timer.async_wait([self = shared_from_this()](const asio::error_code& ec) {
-                if (!ec) self->Echo();
-            });
+            OnAccepted();
         } else if (id == VornMsgId::BYTE_DATA && length >= 8) {
             _samples.Add(false, SentMicrosAgo(payload));
         }
     }
-    void Echo() {
-        if (_quiet) return;
-        _samples.sent.fetch_add(1);
-        Send(3, FrameBytes(VornMsgId::BYTE_DATA, ++_uniqueId, EchoPayload()), _nextSqnId++);
-        _timer.expires_at(_timer.expiry() + kEchoInterval);
-        _timer.async_wait([self = shared_from_this()](const asio::error_code& ec) {
-            if (!ec) self->Echo();
-        });
-    }
-
-    Strand _strand;
-    asio::ip::udp::socket _socket;
-    asio::steady_timer _timer;
-    Samples& _samples;
-    std::atomic<size_t>& _accepted;
     std::array<uint8_t, 2048> _buffer{};
     bool _isAccepted = false;
-    uint64_t _uniqueId = 1;
     uint64_t _nextSqnId = 0;
-    bool _quiet = false;
 };
 
 template <class Peer>

@@ -79,7 +79,7 @@ void ServeRooms(int rooms, HostProcess::Child& child) {
         room.thinkTimeMs = i > rooms ? kTimeUpThinkMs : 600000;
         room.isNoRate = true;
         for (int seat = 0; seat < 2; ++seat) {
-            RoomMemberSetup member;
+            RoomMember member;
             member.id = static_cast<uint32_t>(i * 2 + seat);
             member.name = "bot" + std::to_string(member.id);
             member.gameToken = Token(i, seat);

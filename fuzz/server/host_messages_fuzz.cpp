@@ -26,8 +26,8 @@ public:
     size_t sent[4] = {0, 0, 0, 0};
 };
 
-RoomMemberSetup Member(uint32_t id, const char* name) {
-    RoomMemberSetup member;
+RoomMember Member(uint32_t id, const char* name) {
+    RoomMember member;
     member.id = id;
     member.name = name;
     member.gameToken = "t" + std::to_string(id);

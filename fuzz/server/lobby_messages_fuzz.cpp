@@ -56,7 +56,7 @@ public:
 class Host : public LobbyHost {
 public:
     void CreateRoom(const LobbyRoomCreate&, Answer answer) override { Reply(std::move(answer)); }
-    void JoinMember(int64_t, RoomChaType, const LobbyMember&, Answer answer) override {
+    void JoinMember(int64_t, RoomChaType, const RoomMember&, Answer answer) override {
         Reply(std::move(answer));
     }
     void LeaveMember(int64_t, uint32_t, uint8_t) override {}

@@ -1,9 +1,11 @@
 #include "server/app/HostListener.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "server/host/net/HostServer.h"
+#include "server/host/net/MasterUplink.h"
 #include "server/host/room/RoomsFile.h"
 
 namespace {
@@ -15,19 +17,26 @@ public:
     }
     void RoomEnd(const RoomEndReport& report) override {
         if (_file) _file->RoomEnd(report);
+        if (_config.roomEnded) _config.roomEnded(report);
+        if (MasterUplink* uplink = _uplink.load()) uplink->RoomEnd(report);
     }
     void RoomDestroy(int64_t roomId, RoomDestroyReason reason) override {
         if (_file) _file->RoomDestroy(roomId, reason);
         if (_config.roomDestroyed) _config.roomDestroyed(roomId);
+        if (MasterUplink* uplink = _uplink.load()) uplink->RoomDestroy(roomId, reason);
     }
     void ChaExit(int64_t roomId, uint32_t id, RoomChaType type) override {
         if (_file) _file->ChaExit(roomId, id, type);
         if (_config.memberExit) _config.memberExit(roomId, id);
+        if (MasterUplink* uplink = _uplink.load()) uplink->ChaExit(roomId, id, type);
     }
     void ChaKick(int64_t roomId, uint32_t viewerId, uint32_t kickerId) override {
         if (_file) _file->ChaKick(roomId, viewerId, kickerId);
         if (_config.viewerKicked) _config.viewerKicked(roomId, viewerId);
+        if (MasterUplink* uplink = _uplink.load()) uplink->ChaKick(roomId, viewerId, kickerId);
     }
+    // Reports also go to a master in another process.
+    void SetUplink(MasterUplink* uplink) { _uplink = uplink; }
     void Store(const StoredReport& report) override {
         if (_store) {
             _store("Host" + report.kind,
@@ -42,21 +51,8 @@ private:
     std::function<void(const std::string&, const std::string&, const std::string&)> _store;
     const HostListenerConfig _config;
     std::unique_ptr<ReportFileSink> _file;
+    std::atomic<MasterUplink*> _uplink{nullptr};
 };
-
-RoomMemberSetup MemberSetup(const LobbyMember& member) {
-    RoomMemberSetup setup = member.isComputer ? RoomMemberSetup::Computer() : RoomMemberSetup{};
-    if (!member.isComputer) {
-        setup.id = member.id;
-        setup.name = member.name;
-        setup.stats = member.stats;
-        setup.useItems = member.useItems;
-        setup.gameToken = member.gameToken;
-        setup.matchCoinsLeft = member.matchCoinsLeft;
-    }
-    setup.wantedSide = member.wantedSide;
-    return setup;
-}
 
 int32_t AnswerCode(TeskSid sid) {
     return sid == TeskSid::None ? 0 : static_cast<int32_t>(sid);
@@ -80,16 +76,16 @@ public:
         setup.isPrivate = room.isPrivate;
         setup.isNoRate = room.isNoRate;
         setup.thinkTimeMs = std::max(1, room.thinkMinutes) * 60000;
-        for (const LobbyMember& seat : room.seats) setup.seats.push_back(MemberSetup(seat));
+        setup.seats = room.seats;
         TeskSid sid = _host.CreateRoom(std::move(setup));
         // No room for it: the master's "no capacity".
         if (sid == TeskSid::RoomFull) sid = TeskSid::MatchingFail;
         Reply(std::move(answer), AnswerCode(sid));
     }
 
-    void JoinMember(int64_t roomId, RoomChaType type, const LobbyMember& member, Answer answer) override {
+    void JoinMember(int64_t roomId, RoomChaType type, const RoomMember& member, Answer answer) override {
         auto shared = std::make_shared<Answer>(std::move(answer));
-        const RoomMemberSetup setup = MemberSetup(member);
+        const RoomMember setup = member;
         const bool posted = _host.PostToRoom(roomId, [this, shared, type, setup](HostRoom& room) {
             Reply(std::move(*shared), AnswerCode(room.AdmitMember(type, setup)));
         });
@@ -103,8 +99,14 @@ public:
     LobbyHostAddress Address() const override { return _address; }
 
 private:
+    // In process the answer is handed to the master's strand; over the
+    // uplink it is sent from here.
     void Reply(Answer answer, int32_t sid) {
-        if (_toMaster) _toMaster([answer = std::move(answer), sid] { answer(sid); });
+        if (_toMaster) {
+            _toMaster([answer = std::move(answer), sid] { answer(sid); });
+        } else {
+            answer(sid);
+        }
     }
 
     HostServer& _host;
@@ -138,6 +140,7 @@ public:
         _host = std::make_unique<HostServer>(host, *_reports);
         _port = _host->Start();
         _lobby = std::make_unique<LobbyLink>(*_host, config, _port);
+        if (config.masterPort > 0) OpenUplink(config);
         for (RoomSetup& room : rooms) {
             const int64_t id = room.roomId;
             if (_host->CreateRoom(std::move(room)) != TeskSid::None) {
@@ -148,10 +151,43 @@ public:
     }
     ~Listener() override { Stop(); }
     int Port() const override { return _port; }
-    void Stop() override { _host->Stop(); }
+    // The host first: the rooms it closes are still reported to the master.
+    void Stop() override {
+        _host->Stop();
+        if (_uplink) _uplink->Stop();
+    }
     LobbyHost& Lobby() override { return *_lobby; }
+    bool IsLinkedToMaster() const override { return _uplink && _uplink->IsLinked(); }
 
 private:
+    void OpenUplink(const HostListenerConfig& config) {
+        MasterUplinkConfig link;
+        link.masterAddress = config.masterAddress;
+        link.masterPort = config.masterPort;
+        link.hostKey = config.hostKey;
+        const LobbyHostAddress address = _lobby->Address();
+        link.publicIpv4 = address.ipv4;
+        link.publicIpv6 = address.ipv6;
+        link.port = address.port;
+        link.capacity = HostServerConfig{}.roomCapacity;
+        LobbyLink* lobby = _lobby.get();
+        MasterUplink::Handlers handlers;
+        handlers.createRoom = [lobby](const LobbyRoomCreate& room, MasterUplink::Answer answer) {
+            lobby->CreateRoom(room, std::move(answer));
+        };
+        handlers.joinMember = [lobby](const HostLinkMessages::ChaJoin& join, MasterUplink::Answer answer) {
+            lobby->JoinMember(join.roomId, join.type, join.member, std::move(answer));
+        };
+        handlers.leaveMember = [lobby](const HostLinkMessages::ChaLeave& leave) {
+            lobby->LeaveMember(leave.roomId, leave.id, leave.reason);
+        };
+        handlers.log = config.log;
+        _uplink = std::make_unique<MasterUplink>(link, std::move(handlers));
+        _reports->SetUplink(_uplink.get());
+        _uplink->Start();
+    }
+
+    std::unique_ptr<MasterUplink> _uplink;
     std::unique_ptr<LobbyLink> _lobby;
     std::unique_ptr<Router> _reports;
     std::unique_ptr<HostServer> _host;

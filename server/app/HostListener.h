@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "server/boundary/RoomReports.h"
 #include "server/master/lobby/LobbyHost.h"
 
 // The host listener of thaichess-server, kept behind a narrow header so that
@@ -21,13 +22,20 @@ struct HostListenerConfig {
     std::function<void(const std::string& kind, const std::string& where, const std::string& text)> store;
 
     // The master in the same process. `toMaster` runs work on the master's
-    // strand (the host's answers go through it); the three reports below are
+    // strand (the host's answers go through it); the four reports below are
     // called from the host's threads and must post to the master themselves.
     // Without them the host runs alone.
     std::function<void(std::function<void()>)> toMaster;
+    std::function<void(const RoomEndReport& report)> roomEnded;
     std::function<void(int64_t roomId)> roomDestroyed;
     std::function<void(int64_t roomId, uint32_t id)> memberExit;
     std::function<void(int64_t roomId, uint32_t viewerId)> viewerKicked;
+    // A master in another process (port 0: none): the host links to it over
+    // the transport with the host key and serves its rooms from there.
+    std::string masterAddress = "127.0.0.1";
+    int masterPort = 0;
+    std::string hostKey;  // never logged
+    std::function<void(const std::string&)> log;
     // The addresses ROOM_READY_JOIN names ("" IPv4: the bind address).
     std::string publicIpv4;
     std::string publicIpv6;
@@ -41,6 +49,9 @@ public:
     // The master's side of the boundary (HOST_MS_ROOM_CREATE, _CHA_JOIN,
     // _CHA_LEAVE); answers go through the config's `toMaster`.
     virtual LobbyHost& Lobby() = 0;
+    // With a master in another process: whether the master has taken the
+    // host key on the current link.
+    virtual bool IsLinkedToMaster() const = 0;
 
     // Binds, seeds the rooms file's rooms and starts; throws
     // std::runtime_error with a one-line reason (a malformed rooms file names

@@ -104,6 +104,23 @@ void AddMasterAdminRoutes(AdminService& admin, MasterServer& master, bool testHo
         Answer(res, master.Call([&](MasterService& s) { return s.RequestStats(userId); }));
     });
 
+    // An account's newest finished matches (at most 50), newest first.
+    admin.Add("GET", "/admin/matches", [&master](const httplib::Request& req, httplib::Response& res) {
+        uint32_t userId = 0;
+        try {
+            const long long id = std::stoll(req.get_param_value("userId"));
+            if (id <= 0 || id > INT32_MAX) throw std::out_of_range("userId");
+            userId = static_cast<uint32_t>(id);
+        } catch (const std::exception&) {
+            return AdminService::Fail(res, "userId must be an account id");
+        }
+        Answer(res, master.Call([userId](MasterService& s) {
+            JsonNode answer = JsonNode::object();
+            answer["matches"] = s.MatchHistory(userId, 50);
+            return answer;
+        }));
+    });
+
     if (!testHooks) return;
     admin.Add("POST", "/admin/rollover", [&master](const httplib::Request&, httplib::Response& res) {
         master.Call([](MasterService& s) { s.RunDailyReset(); });

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -81,6 +82,17 @@ std::string ReadText(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+}  // namespace
+
+std::string ReadHostKey(const std::filesystem::path& dataDir) {
+    std::string key =
+        SecretFile::ReadOrCreate(dataDir / "host.key", [] { return ServerCrypto::RandomToken(32) + "\n"; });
+    while (!key.empty() && std::isspace(static_cast<unsigned char>(key.back()))) key.pop_back();
+    return key;
+}
+
+namespace {
+
 class Runtime final : public ServerHandle {
 public:
     explicit Runtime(const ServerConfig& config) : _config(config) {
@@ -135,6 +147,9 @@ private:
                                                  : ServerSettings::FromFile(_config.settingsFile, true);
         _log = std::make_unique<ServerLog>(dir / "log", _config.echoLog);
         if (_config.hostOnly) {
+            // A host linked to a master process keeps the reports its
+            // clients send in its own storage.
+            if (_config.linkMasterPort > 0) _storage = std::make_unique<SqliteStorage>(dir / "thaichess.db");
             OpenHost();
             if (!_config.portsFile.empty()) WritePortsFile();
             return;
@@ -153,7 +168,7 @@ private:
             envToken && *envToken ? std::string(envToken) : SecretFile::ReadOrCreate(dir / "admin.token", [] {
                 return ServerCrypto::RandomToken(32) + "\n";
             });
-        SecretFile::ReadOrCreate(dir / "host.key", [] { return ServerCrypto::RandomToken(32) + "\n"; });
+        _hostKey = ReadHostKey(dir);
 
         _hasher = std::make_unique<PasswordHasher>(
             PasswordHasher::Params{_settings.scrypt.n, _settings.scrypt.r, _settings.scrypt.p});
@@ -232,7 +247,7 @@ private:
             _log->Warning("Test captcha on: every captcha shows \"" + _config.testCaptcha +
                           "\" (development and scripted tests only; never on a server players use)");
         }
-        OpenHost();
+        if (!_config.noHost) OpenHost();
         if (!_config.portsFile.empty()) WritePortsFile();
     }
 
@@ -254,6 +269,7 @@ private:
         options.port = _config.masterPort;
         options.settings = MasterSettings::FromJson(_settings.master);
         if (_config.computerOpponents) options.settings.computerOpponents = 1;
+        options.settings.hostKey = _hostKey;
         options.clock = std::shared_ptr<const TeskClock>(_clock, [](const TeskClock*) {});
         _master = std::make_unique<MasterServer>(catalogue, *_masterStore, *_masterKeys, _sessions, options);
         ServerLog* log = _log.get();
@@ -302,6 +318,9 @@ private:
             host.toMaster = [master](std::function<void()> work) {
                 master->Post([work = std::move(work)](MasterService&) { work(); });
             };
+            host.roomEnded = [master](const RoomEndReport& report) {
+                master->Post([report](MasterService& s) { s.ApplyRoomEnd(report); });
+            };
             host.roomDestroyed = [master](int64_t roomId) {
                 master->Post([roomId](MasterService& s) { s.Lobby().OnRoomDestroyed(roomId); });
             };
@@ -314,6 +333,21 @@ private:
             const MasterSettings settings = MasterSettings::FromJson(_settings.master);
             host.publicIpv4 = settings.hostIpv4;
             host.publicIpv6 = settings.hostIpv6;
+        }
+        if (_config.hostOnly && _config.linkMasterPort > 0) {
+            host.masterAddress = _config.masterAddress;
+            host.masterPort = _config.linkMasterPort;
+            if (_config.hostKeyFile.empty()) {
+                host.hostKey = ReadHostKey(_config.dataDir);
+            } else {
+                host.hostKey = ReadText(_config.hostKeyFile);
+                while (!host.hostKey.empty() && std::isspace(static_cast<unsigned char>(host.hostKey.back())))
+                    host.hostKey.pop_back();
+                if (host.hostKey.empty())
+                    throw ServerStartError("host key file " + _config.hostKeyFile.string() + " is empty");
+            }
+            ServerLog* log = _log.get();
+            host.log = [log](const std::string& text) { log->Info(text); };
         }
         try {
             _host = HostListener::Open(host);
@@ -368,6 +402,8 @@ private:
     std::unique_ptr<StorageLoginKeys> _masterKeys;
     std::unique_ptr<MasterServer> _master;
     std::string _adminToken;
+    // What a host process presents to this master; never logged.
+    std::string _hostKey;
     std::unique_ptr<PasswordHasher> _hasher;
     std::unique_ptr<CaptchaPainter> _painter;
     std::unique_ptr<Outbox> _outbox;

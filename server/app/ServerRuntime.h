@@ -19,6 +19,14 @@ struct ServerConfig {
     std::filesystem::path portsFile;  // "" = none
     // Development and tests: only the host listener, no master attached.
     bool hostOnly = false;
+    // The master (and web) without a host in this process: a host process
+    // links to the master with the host key.
+    bool noHost = false;
+    // With hostOnly: a master in another process to link to (port 0: none),
+    // and the file with the key to present ("" = "<dataDir>/host.key").
+    std::string masterAddress = "127.0.0.1";
+    int linkMasterPort = 0;
+    std::filesystem::path hostKeyFile;
     std::filesystem::path roomsFile;     // "" = no seeded rooms
     std::filesystem::path reportFile;    // "" = none; the host's reports as JSON lines
     std::filesystem::path settingsFile;  // "" = "<dataDir>/settings.json" when present
@@ -68,6 +76,10 @@ public:
 // Opens the data directory and storage, binds every listener (all or
 // nothing), starts them and writes the ports file. Throws ServerStartError.
 std::unique_ptr<ServerHandle> StartServers(const ServerConfig& config);
+
+// The key a host in another process presents to the master: the data
+// directory's "host.key" (mode 0600), made at the first start.
+std::string ReadHostKey(const std::filesystem::path& dataDir);
 
 // The default data directory: $XDG_DATA_HOME (or ~/.local/share) +
 // "thaichess-server".

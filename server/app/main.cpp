@@ -1,5 +1,6 @@
-// thaichess-server: the reference web service and host server (and, as it
-// is added, the master) in one process.
+// thaichess-server: the reference web service, master and host server, in
+// one process or with the host in a process of its own (--no-host here,
+// --host-only --link-master there).
 #include <signal.h>
 
 #include <CLI/CLI.hpp>
@@ -34,6 +35,13 @@ int main(int argc, char** argv) {
     std::string rooms, report;
     app.add_flag("--host-only", config.hostOnly,
                  "run the host listener alone, without a master (development, tests)");
+    std::string linkMaster, hostKeyFile;
+    app.add_option("--link-master", linkMaster,
+                   "with --host-only: link to the master at ADDRESS:PORT with the host key");
+    app.add_option("--host-key-file", hostKeyFile,
+                   "the key the host presents to the master (default: host.key in the data directory)");
+    app.add_flag("--no-host", config.noHost,
+                 "run no host in this process; a host process links to the master with the host key");
     app.add_option("--rooms", rooms, "seed host rooms from this JSON file");
     app.add_option("--report", report, "write the host's reports as JSON lines to this file");
     app.add_flag("--allow-plain-http", config.allowPlainHttp, "serve plain HTTP on a non-loopback address");
@@ -42,6 +50,26 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
+    if (!linkMaster.empty()) {
+        const auto colon = linkMaster.rfind(':');
+        int port = 0;
+        try {
+            port = colon == std::string::npos ? 0 : std::stoi(linkMaster.substr(colon + 1));
+        } catch (const std::exception&) {
+            port = 0;
+        }
+        if (!config.hostOnly || port <= 0 || port > 65535 || colon == 0) {
+            std::fprintf(stderr, "thaichess-server: --link-master needs --host-only and ADDRESS:PORT\n");
+            return 2;
+        }
+        config.masterAddress = linkMaster.substr(0, colon);
+        config.linkMasterPort = port;
+    }
+    if (config.noHost && config.hostOnly) {
+        std::fprintf(stderr, "thaichess-server: --no-host and --host-only exclude each other\n");
+        return 2;
+    }
+    config.hostKeyFile = hostKeyFile;
     config.dataDir = dataDir;
     config.portsFile = portsFile;
     config.settingsFile = settings;

@@ -6,6 +6,7 @@
 #include "framework/log/TeskLog.h"
 #include "framework/util/TeskDateTime.h"
 #include "server/master/account/AccountRules.h"
+#include "server/master/hostlink/RemoteHost.h"
 #include "server/master/lobby/LobbyService.h"
 #include "server/master/protocol/MasterMessages.h"
 #include "server/master/social/FriendService.h"
@@ -85,6 +86,7 @@ void MasterService::OnDisconnected(uint64_t connId) {
     auto found = _conns.find(connId);
     if (found == _conns.end()) return;
     if (found->second.state == MasterConnState::LoggedIn) EndSession(found->second);
+    if (found->second.state == MasterConnState::Host) DropHost(connId);
     if (!found->second.clientId.empty()) _directory.Remove(found->second.clientId);
     _conns.erase(found);
 }
@@ -97,7 +99,8 @@ void MasterService::OnData(uint64_t connId, std::span<const uint8_t> payload, in
         conn->floodWindowStart = receivedTick;
         conn->floodCount = 0;
     }
-    if (++conn->floodCount > _settings.messagesPerSecond) {
+    // A linked host speaks for all its rooms at once: no flood limit.
+    if (++conn->floodCount > _settings.messagesPerSecond && conn->state != MasterConnState::Host) {
         CloseConnection(*conn, "more messages in one second than allowed");
         return;
     }
@@ -123,6 +126,11 @@ void MasterService::OnData(uint64_t connId, std::span<const uint8_t> payload, in
 void MasterService::Dispatch(MasterConnection& conn, TCMMsgId id, std::span<const uint8_t> fields) {
     if (conn.state == MasterConnState::TransportAccepted) {
         if (id == TCMMsgId::APP_CONNECT_REQ) HandleAppConnect(conn, fields);
+        if (id == TCMMsgId::HOST_HS_CONNECT) HandleHostConnect(conn, fields);
+        return;
+    }
+    if (conn.state == MasterConnState::Host) {
+        HandleHostMessage(conn, id, fields);
         return;
     }
     switch (id) {

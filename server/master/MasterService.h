@@ -16,6 +16,7 @@
 #include "framework/json/TeskJson.h"
 #include "framework/log/LogLevel.h"
 #include "framework/util/TeskClock.h"
+#include "server/boundary/RoomReports.h"
 #include "server/master/MasterSettings.h"
 #include "server/master/account/AccountRecord.h"
 #include "server/master/catalogue/MasterCatalogue.h"
@@ -25,6 +26,8 @@
 
 class FriendService;
 class LobbyService;
+class RemoteHost;
+class LobbyHost;
 
 // What a feature of the master (friends, the lobby) made of a request.
 enum class FeatureReply {
@@ -90,6 +93,16 @@ public:
     // {"total":{"<id name>":n,…},"actions":{…}} or one account's counts.
     JsonNode RequestStats(std::optional<uint32_t> accountId) const;
     JsonNode Reports(const std::string& kind, int64_t sinceTick) const;
+
+    // --- Results from the host (ResultHandlers.cpp) ---------------------------
+    // HOST_HS_ROOM_END: for an ended match each seat's statistics, points,
+    // coins and quest step are stored with the match in one transaction and
+    // pushed to the seat's session; a cancelled match changes nothing. A match
+    // stored before changes nothing again. 0 when done (also for a repeat),
+    // else the TeskSid the host is answered with (it sends the report again).
+    int32_t ApplyRoomEnd(const RoomEndReport& report);
+    // The account's newest stored matches, newest first, as JSON objects.
+    JsonNode MatchHistory(uint32_t accountId, int limit);
 
     // --- State for the other services ---------------------------------------
     // Whether the account has a logged-in session.
@@ -189,6 +202,16 @@ private:
     void ResetAccountDay(AccountRecord& account, bool isLogin, bool force);
     void CheckExpiries();
 
+    // --- A host in another process (HostLinkHandlers.cpp) ---
+    // HOST_HS_CONNECT: the right key makes the connection the lobby's host;
+    // a wrong one is answered with a refusal and the connection closed.
+    void HandleHostConnect(MasterConnection& conn, std::span<const uint8_t> fields);
+    // What a linked host sends: answers, results and reports.
+    void HandleHostMessage(MasterConnection& conn, TCMMsgId id, std::span<const uint8_t> fields);
+    // The host's connection is gone: its waiting answers fail and the lobby
+    // goes back to the host it had before.
+    void DropHost(uint64_t connId);
+
     // --- Reports (ReportHandlers.cpp) ---
     void HandleReport(MasterConnection& conn, std::span<const uint8_t> fields);
     void HandlePlayError(MasterConnection& conn, std::span<const uint8_t> fields);
@@ -229,4 +252,7 @@ private:
     // Friends and presence, the lobby (after the state they use).
     std::unique_ptr<FriendService> _friends;
     std::unique_ptr<LobbyService> _lobby;
+    // The linked host process, and the lobby's host before it linked.
+    std::unique_ptr<RemoteHost> _remoteHost;
+    LobbyHost* _hostBeforeRemote = nullptr;
 };

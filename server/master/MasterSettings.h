@@ -41,6 +41,10 @@ struct MasterSettings {
     // IPv4: the master's bind address).
     std::string hostIpv4;
     std::string hostIpv6;
+    // The key a host in another process presents (HOST_HS_CONNECT); "" lets
+    // none in. Not read from the settings' JSON: the servers pass the data
+    // folder's "host.key". Compared in constant time, never logged.
+    std::string hostKey;
 
     // The defaults overridden by the members `node` has.
     static MasterSettings FromJson(const JsonNode& node);

@@ -108,6 +108,24 @@ CREATE TABLE relations (
 ) WITHOUT ROWID;
 CREATE INDEX relations_other ON relations(other_id);
 )sql",
+    // 3 -> 4: the results of finished matches (the host's room-end report
+    // as JSON), one row per match, and who played in each.
+    R"sql(
+CREATE TABLE match_results (
+    room_id INTEGER NOT NULL,
+    match_number INTEGER NOT NULL,
+    tick INTEGER NOT NULL,
+    body TEXT NOT NULL,
+    PRIMARY KEY (room_id, match_number)
+) WITHOUT ROWID;
+CREATE TABLE match_players (
+    account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    room_id INTEGER NOT NULL,
+    match_number INTEGER NOT NULL,
+    PRIMARY KEY (account_id, room_id, match_number),
+    FOREIGN KEY (room_id, match_number) REFERENCES match_results(room_id, match_number) ON DELETE CASCADE
+) WITHOUT ROWID;
+)sql",
 };
 
 }  // namespace

@@ -112,6 +112,53 @@ std::vector<HoldingRow> SqliteStorage::ListHoldings(uint32_t accountId) {
 ChangeResult SqliteStorage::ApplyAccountChange(const AccountChangeRow& change) {
     std::lock_guard guard(_lock);
     SqliteDb::Transaction tx(_db);
+    const ChangeResult result = WriteAccountChange(change);
+    if (result == ChangeResult::Ok) tx.Commit();
+    return result;
+}
+
+MatchResultStored SqliteStorage::ApplyMatchResult(const MatchResultRow& result,
+                                                  const std::vector<AccountChangeRow>& changes) {
+    std::lock_guard guard(_lock);
+    SqliteDb::Transaction tx(_db);
+    Statement insert(_db,
+                     "INSERT INTO match_results (room_id, match_number, tick, body) VALUES (?1, ?2, ?3, ?4) "
+                     "ON CONFLICT (room_id, match_number) DO NOTHING");
+    insert.Bind(1, result.roomId)
+        .Bind(2, int64_t(result.matchNumber))
+        .Bind(3, result.tick)
+        .Bind(4, result.body);
+    insert.Run();
+    if (_db.Changes() != 1) return MatchResultStored::AlreadyStored;
+    for (uint32_t player : result.players) {
+        Statement seat(_db,
+                       "INSERT OR IGNORE INTO match_players (account_id, room_id, match_number) "
+                       "SELECT ?1, ?2, ?3 WHERE EXISTS (SELECT 1 FROM accounts WHERE id = ?1)");
+        seat.Bind(1, int64_t(player)).Bind(2, result.roomId).Bind(3, int64_t(result.matchNumber));
+        seat.Run();
+    }
+    for (const AccountChangeRow& change : changes) {
+        // A seat whose account is gone is skipped; the others still count.
+        const ChangeResult written = WriteAccountChange(change);
+        if (written == ChangeResult::NameTaken) return MatchResultStored::Failed;
+    }
+    tx.Commit();
+    return MatchResultStored::Stored;
+}
+
+std::vector<MatchResultRow> SqliteStorage::ListMatchResults(uint32_t accountId, int limit) {
+    std::lock_guard guard(_lock);
+    Statement q(_db,
+                "SELECT m.room_id, m.match_number, m.tick, m.body FROM match_results m "
+                "JOIN match_players p ON p.room_id = m.room_id AND p.match_number = m.match_number "
+                "WHERE p.account_id = ?1 ORDER BY m.tick DESC, m.room_id DESC, m.match_number DESC LIMIT ?2");
+    q.Bind(1, int64_t(accountId)).Bind(2, int64_t(limit));
+    std::vector<MatchResultRow> rows;
+    while (q.Step()) rows.push_back({q.Int(0), int32_t(q.Int(1)), q.Int(2), q.Text(3), {}});
+    return rows;
+}
+
+ChangeResult SqliteStorage::WriteAccountChange(const AccountChangeRow& change) {
     const auto id = int64_t(change.accountId);
     if (change.name && !change.name->empty()) {
         Statement& taken = Kept(_nameTaken, "SELECT 1 FROM accounts WHERE name = ?1 AND id <> ?2");
@@ -173,7 +220,6 @@ ChangeResult SqliteStorage::ApplyAccountChange(const AccountChangeRow& change) {
             .Bind(4, holding.body)
             .Run();
     }
-    tx.Commit();
     return ChangeResult::Ok;
 }
 

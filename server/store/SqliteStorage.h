@@ -25,6 +25,9 @@ public:
 
     std::vector<HoldingRow> ListHoldings(uint32_t accountId) override;
     ChangeResult ApplyAccountChange(const AccountChangeRow& change) override;
+    MatchResultStored ApplyMatchResult(const MatchResultRow& result,
+                                       const std::vector<AccountChangeRow>& changes) override;
+    std::vector<MatchResultRow> ListMatchResults(uint32_t accountId, int limit) override;
     std::optional<uint32_t> FindAccountByName(std::string_view name) override;
 
     std::vector<RelationRow> ListRelations(uint32_t accountId) override;
@@ -69,6 +72,8 @@ private:
     std::optional<AccessKeyRow> FindAccessKeyLocked(std::string_view keyHash);
 
     // A statement prepared once and kept (the master's frequent writes).
+    // One account change inside the caller's transaction.
+    ChangeResult WriteAccountChange(const AccountChangeRow& change);
     SqliteDb::Statement& Kept(std::unique_ptr<SqliteDb::Statement>& slot, const char* sql);
 
     std::mutex _lock;

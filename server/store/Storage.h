@@ -29,6 +29,12 @@ public:
     // The whole change or none of it. A name is unique compared without
     // regard to ASCII case; a taken one gives NameTaken and changes nothing.
     virtual ChangeResult ApplyAccountChange(const AccountChangeRow& change) = 0;
+    // A finished match and its seats' account changes in one transaction;
+    // a match already stored (same room and match number) changes nothing.
+    virtual MatchResultStored ApplyMatchResult(const MatchResultRow& result,
+                                               const std::vector<AccountChangeRow>& changes) = 0;
+    // The newest matches the account played, at most `limit`.
+    virtual std::vector<MatchResultRow> ListMatchResults(uint32_t accountId, int limit) = 0;
     // The account with that name (ASCII case ignored), or none.
     virtual std::optional<uint32_t> FindAccountByName(std::string_view name) = 0;
 

@@ -77,6 +77,18 @@ struct AccountChangeRow {
 
 enum class ChangeResult { Ok, NameTaken, NoAccount };
 
+// One finished match as the master stored it: the host's report as JSON and
+// the accounts that played it.
+struct MatchResultRow {
+    int64_t roomId = 0;
+    int32_t matchNumber = 0;
+    int64_t tick = 0;
+    std::string body;
+    std::vector<uint32_t> players;
+};
+
+enum class MatchResultStored { Stored, AlreadyStored, Failed };
+
 // A new account with its first credential; created in one transaction.
 struct NewAccount {
     UserType type = UserType::None;

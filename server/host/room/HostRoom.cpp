@@ -35,15 +35,15 @@ HostRoom::HostRoom(RoomSetup setup, const HostRoomSettings& settings, const Ches
       _chatFilter(settings.refusedWords),
       _random(settings.seed ? settings.seed ^ static_cast<uint64_t>(_setup.roomId) : std::random_device{}()) {
     _createdMs = Now();
-    for (const RoomMemberSetup& seat : _setup.seats) AdmitMember(RoomChaType::Player, seat);
-    for (const RoomMemberSetup& viewer : _setup.viewers) AdmitMember(RoomChaType::Viewer, viewer);
+    for (const RoomMember& seat : _setup.seats) AdmitMember(RoomChaType::Player, seat);
+    for (const RoomMember& viewer : _setup.viewers) AdmitMember(RoomChaType::Viewer, viewer);
 }
 
 HostRoom::~HostRoom() = default;
 
 // Members.
 
-TeskSid HostRoom::AdmitMember(RoomChaType type, const RoomMemberSetup& setup) {
+TeskSid HostRoom::AdmitMember(RoomChaType type, const RoomMember& setup) {
     if (_isClosed) return TeskSid::MatchEnd;
     if (_kicked.count(setup.id)) return TeskSid::RoomProhibit;
     if (type == RoomChaType::Player) {

@@ -60,7 +60,7 @@ public:
     bool IsClosed() const { return _isClosed; }
 
     // The master's side (HOST_MS_CHA_JOIN, HOST_MS_CHA_LEAVE).
-    TeskSid AdmitMember(RoomChaType type, const RoomMemberSetup& member);
+    TeskSid AdmitMember(RoomChaType type, const RoomMember& member);
     void RemoveMember(uint32_t id);
     // The host is stopping: the room goes (members get DISCONNECT).
     void Shutdown();
@@ -73,7 +73,7 @@ private:
     enum class Phase { Waiting, Loading, Playing, Ended, Cancelled };
 
     struct Member {
-        RoomMemberSetup setup;
+        RoomMember setup;
         RoomChaType type = RoomChaType::None;
         ThaiChessPlaySide side = ThaiChessPlaySide::None;
         uint64_t connection = 0;

@@ -5,28 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/player/ChaStats.h"
-#include "rules/ThaiChessEnums.h"
-
-// A member the master admitted to a room (or the rooms file seeded).
-struct RoomMemberSetup {
-    // The computer opponent's seat.
-    static constexpr uint32_t COMPUTER_ID = 4294967295u;
-
-    uint32_t id = 0;
-    std::string name;
-    ChaStats stats;
-    ThaiChessPlaySide wantedSide = ThaiChessPlaySide::None;
-    // Model items in use (item ids); the host picks one per model type.
-    std::vector<uint32_t> useItems;
-    // Compared in constant time, never logged.
-    std::string gameToken;
-    bool isComputer = false;
-    int32_t matchCoinsLeft = 200;
-
-    // The computer's seat as the host fills it.
-    static RoomMemberSetup Computer();
-};
+#include "server/boundary/RoomMember.h"
 
 // What a room is created with.
 struct RoomSetup {
@@ -41,6 +20,6 @@ struct RoomSetup {
     std::optional<std::string> fen;
     int32_t maxViewers = 50;
     // One (a waiting owner) or two.
-    std::vector<RoomMemberSetup> seats;
-    std::vector<RoomMemberSetup> viewers;
+    std::vector<RoomMember> seats;
+    std::vector<RoomMember> viewers;
 };

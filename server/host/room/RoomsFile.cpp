@@ -9,16 +9,6 @@
 #include "rules/ThaiChessCtrl.h"
 #include "rules/ThaiChessFen.h"
 
-RoomMemberSetup RoomMemberSetup::Computer() {
-    RoomMemberSetup computer;
-    computer.id = COMPUTER_ID;
-    computer.name = "Computer";
-    computer.stats._point = 1000.0;
-    computer.isComputer = true;
-    computer.matchCoinsLeft = 0;
-    return computer;
-}
-
 namespace {
 
 class Reader {
@@ -86,11 +76,11 @@ public:
         return stats;
     }
 
-    RoomMemberSetup Member(const JsonNode& node, const std::string& at, bool isSeat) const {
+    RoomMember Member(const JsonNode& node, const std::string& at, bool isSeat) const {
         if (!node.is_object()) Fail(at, "must be an object");
-        RoomMemberSetup member;
-        member.id = static_cast<uint32_t>(
-            Integer(Need(node, "id", at), at + ".id", 1, RoomMemberSetup::COMPUTER_ID - 1));
+        RoomMember member;
+        member.id =
+            static_cast<uint32_t>(Integer(Need(node, "id", at), at + ".id", 1, RoomMember::COMPUTER_ID - 1));
         member.name = Text(Need(node, "name", at), at + ".name", 64);
         member.gameToken = Text(Need(node, "token", at), at + ".token", 256);
         if (isSeat) {
@@ -148,7 +138,7 @@ public:
         }
         std::set<uint32_t> ids;
         std::set<std::string> names;
-        auto check = [&](const RoomMemberSetup& member, const std::string& where) {
+        auto check = [&](const RoomMember& member, const std::string& where) {
             std::string folded = member.name;
             std::transform(folded.begin(), folded.end(), folded.begin(),
                            [](unsigned char c) { return std::tolower(c); });

@@ -140,7 +140,7 @@ double LobbyService::PointsOf(uint32_t accountId) const {
 }
 
 void LobbyService::TakePlace(uint32_t accountId, int64_t roomId) {
-    if (accountId == LobbyMember::COMPUTER_ID) return;
+    if (accountId == RoomMember::COMPUTER_ID) return;
     _placeOf[accountId] = roomId;
     _master.Friends().RefreshPresence(accountId);
 }
@@ -156,7 +156,7 @@ ClientRoomChaInfo LobbyService::ChaInfoOf(uint32_t accountId) const {
     ClientRoomChaInfo info;
     info._id = accountId;
     info._type = RoomChaType::Player;
-    if (accountId == LobbyMember::COMPUTER_ID) {
+    if (accountId == RoomMember::COMPUTER_ID) {
         info._name = kComputerName;
         ChaStats stats;
         stats._point = 1000.0;
@@ -168,15 +168,10 @@ ClientRoomChaInfo LobbyService::ChaInfoOf(uint32_t accountId) const {
     return info;
 }
 
-LobbyMember LobbyService::MemberOf(uint32_t accountId, const RequestRoomInfo& request) const {
-    LobbyMember member;
+RoomMember LobbyService::MemberOf(uint32_t accountId, const RequestRoomInfo& request) const {
+    if (accountId == RoomMember::COMPUTER_ID) return RoomMember::Computer();
+    RoomMember member;
     member.id = accountId;
-    if (accountId == LobbyMember::COMPUTER_ID) {
-        member.isComputer = true;
-        member.name = kComputerName;
-        member.stats._point = 1000.0;
-        return member;
-    }
     member.gameToken = _master.GameToken(accountId).value_or("");
     const AccountRecord* account = _master.OnlineAccount(accountId);
     if (!account) return member;
@@ -242,7 +237,7 @@ ClientRoomInfo LobbyService::InfoOfQueued(const Queued& entry) const {
 }
 
 void LobbyService::SendReady(uint32_t accountId, const Room& room) {
-    if (accountId == LobbyMember::COMPUTER_ID || !_host) return;
+    if (accountId == RoomMember::COMPUTER_ID || !_host) return;
     const LobbyHostAddress address = _host->Address();
     TeskByteList list;
     list.Write(static_cast<uint8_t>(TCMMsgId::ROOM_READY_JOIN));
@@ -255,7 +250,7 @@ void LobbyService::SendReady(uint32_t accountId, const Room& room) {
 
 // --- Rooms on the host -------------------------------------------------------
 
-void LobbyService::OpenRoom(Room room, std::vector<LobbyMember> members, std::function<void(int32_t)> done) {
+void LobbyService::OpenRoom(Room room, std::vector<RoomMember> members, std::function<void(int32_t)> done) {
     if (!_host) {
         done(Sid(TeskSid::MatchingFail));
         return;
@@ -302,7 +297,7 @@ void LobbyService::Admit(int64_t roomId, uint32_t accountId, RoomChaType type, c
         done(Sid(TeskSid::MatchEnd));
         return;
     }
-    const LobbyMember member = MemberOf(accountId, request);
+    const RoomMember member = MemberOf(accountId, request);
     TakePlace(accountId, roomId);
     _host->JoinMember(roomId, type, member, [this, roomId, accountId, type, done](int32_t sid) {
         auto found = _rooms.find(roomId);
@@ -353,7 +348,7 @@ void LobbyService::HandleCreateMatch(uint32_t accountId, const RequestRoomInfo& 
         room.password = settings._pw;
         room.ownerFind = find;
         room.seats = {accountId};
-        LobbyMember owner = MemberOf(accountId, request);
+        RoomMember owner = MemberOf(accountId, request);
         owner.wantedSide = find._playSide;
         OpenRoom(std::move(room), {owner}, [this, accountId](int32_t sid) {
             _master.SendToAccount(accountId, ResultOnly(TCMMsgId::CREATE_MATCH_REQ, sid == 0));
@@ -404,9 +399,9 @@ bool LobbyService::TryPair(size_t index) {
         room.thinkMinutes = terms.thinkMinutes;
         room.ownerFind = first.request._findInfo;
         room.seats = {first.accountId, second.accountId};
-        LobbyMember one = MemberOf(first.accountId, first.request);
+        RoomMember one = MemberOf(first.accountId, first.request);
         one.wantedSide = terms.sideA;
-        LobbyMember two = MemberOf(second.accountId, second.request);
+        RoomMember two = MemberOf(second.accountId, second.request);
         two.wantedSide = terms.sideB;
         const uint32_t firstId = first.accountId;
         const uint32_t secondId = second.accountId;
@@ -492,9 +487,9 @@ void LobbyService::HandleJoin(uint32_t accountId, int32_t /*channel*/, int64_t r
         room.thinkMinutes = terms.thinkMinutes;
         room.ownerFind = waiting.request._findInfo;
         room.seats = {waiting.accountId, accountId};
-        LobbyMember one = MemberOf(waiting.accountId, waiting.request);
+        RoomMember one = MemberOf(waiting.accountId, waiting.request);
         one.wantedSide = terms.sideA;
-        LobbyMember two = MemberOf(accountId, request);
+        RoomMember two = MemberOf(accountId, request);
         two.wantedSide = terms.sideB;
         const uint32_t waitingId = waiting.accountId;
         OpenRoom(std::move(room), {one, two}, [this, waitingId, accountId](int32_t sid) {
@@ -513,7 +508,7 @@ void LobbyService::HandleJoin(uint32_t accountId, int32_t /*channel*/, int64_t r
         return fail(TeskSid::MatchEnd);
     Room& room = found->second;
     for (uint32_t seat : room.seats) {
-        if (seat != LobbyMember::COMPUTER_ID && _master.Friends().IsBlockedEitherWay(seat, accountId))
+        if (seat != RoomMember::COMPUTER_ID && _master.Friends().IsBlockedEitherWay(seat, accountId))
             return fail(TeskSid::RoomProhibit);
     }
     if (!room.password.empty() && !ServerCrypto::ConstantTimeEquals(password, room.password))
@@ -690,9 +685,9 @@ void LobbyService::HandleInviteAnswer(uint32_t accountId, uint8_t answer, uint32
     room.password = invitation.request._settings ? invitation.request._settings->_pw : "";
     room.ownerFind = find;
     room.seats = {inviterId, accountId};
-    LobbyMember one = MemberOf(inviterId, invitation.request);
+    RoomMember one = MemberOf(inviterId, invitation.request);
     one.wantedSide = find._playSide;
-    LobbyMember two = MemberOf(accountId, request);
+    RoomMember two = MemberOf(accountId, request);
     two.wantedSide = Complement(find._playSide);
     OpenRoom(std::move(room), {one, two}, [this, inviterId, accountId](int32_t sid) {
         if (sid == 0) return;
@@ -777,10 +772,10 @@ void LobbyService::OnTick() {
         room.isNoRate = true;
         room.thinkMinutes = terms.thinkMinutes;
         room.ownerFind = entry.request._findInfo;
-        room.seats = {entry.accountId, LobbyMember::COMPUTER_ID};
-        LobbyMember human = MemberOf(entry.accountId, entry.request);
+        room.seats = {entry.accountId, RoomMember::COMPUTER_ID};
+        RoomMember human = MemberOf(entry.accountId, entry.request);
         human.wantedSide = terms.sideA;
-        LobbyMember computer = MemberOf(LobbyMember::COMPUTER_ID, {});
+        RoomMember computer = MemberOf(RoomMember::COMPUTER_ID, {});
         computer.wantedSide = Complement(terms.sideA);
         const uint32_t accountId = entry.accountId;
         OpenRoom(std::move(room), {human, computer}, [this, accountId](int32_t sid) {

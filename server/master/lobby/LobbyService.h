@@ -33,6 +33,7 @@ public:
 
     // Without a host every room request fails (MatchingFail).
     void SetHost(LobbyHost* host) { _host = host; }
+    LobbyHost* Host() const { return _host; }
 
     FeatureReply Handle(uint32_t accountId, TCMMsgId id, std::span<const uint8_t> fields);
     void OnSessionEnded(uint32_t accountId);
@@ -123,10 +124,10 @@ private:
     // created on the host with `members`; the seats hold their places from
     // now on. `done(sid)` runs with the host's answer, before ROOM_READY_JOIN
     // goes to the seats; on a refusal the room and the places are gone.
-    void OpenRoom(Room room, std::vector<LobbyMember> members, std::function<void(int32_t)> done);
+    void OpenRoom(Room room, std::vector<RoomMember> members, std::function<void(int32_t)> done);
     void Admit(int64_t roomId, uint32_t accountId, RoomChaType type, const RequestRoomInfo& request,
                std::function<void(int32_t)> done);
-    LobbyMember MemberOf(uint32_t accountId, const RequestRoomInfo& request) const;
+    RoomMember MemberOf(uint32_t accountId, const RequestRoomInfo& request) const;
     ClientRoomChaInfo ChaInfoOf(uint32_t accountId) const;
     ClientRoomInfo InfoOf(const Room& room) const;
     ClientRoomInfo InfoOfQueued(const Queued& entry) const;

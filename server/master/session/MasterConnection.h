@@ -9,6 +9,7 @@ enum class MasterConnState {
     TransportAccepted,  // CONNECT_RES sent; waiting for APP_CONNECT_REQ
     AppConnected,       // APP_CONNECT_RES sent (also after logout, kick, ban)
     LoggedIn,           // LOGIN_REQ succeeded
+    Host,               // a host process that presented the host key
 };
 
 // One client connection of the master. Owned and touched only by the

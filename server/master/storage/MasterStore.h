@@ -48,6 +48,15 @@ public:
     // The name of any account ("" when none).
     virtual std::string AccountName(uint32_t id) = 0;
 
+    // A finished match: its result and the seats' changes in one
+    // transaction. A match stored before (same room and match number)
+    // changes nothing and gives AlreadyStored.
+    enum class MatchCommit { Stored, AlreadyStored, Failed };
+    virtual MatchCommit CommitMatch(const MatchResultRow& result,
+                                    const std::vector<AccountChange>& changes) = 0;
+    // The newest stored matches the account played (the match history).
+    virtual std::vector<MatchResultRow> MatchHistory(uint32_t id, int limit) = 0;
+
     virtual bool AddReport(const StoredReport& report) = 0;
     // Reports of `kind` ("" for all) from `sinceTick` on, oldest first.
     virtual std::vector<StoredReport> ListReports(const std::string& kind, int64_t sinceTick) = 0;

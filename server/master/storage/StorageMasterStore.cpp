@@ -171,6 +171,33 @@ MasterStore::CommitResult StorageMasterStore::Commit(const AccountChange& change
     return CommitResult::Failed;
 }
 
+MasterStore::MatchCommit StorageMasterStore::CommitMatch(const MatchResultRow& result,
+                                                         const std::vector<AccountChange>& changes) {
+    std::vector<AccountChangeRow> rows;
+    for (const AccountChange& change : changes) rows.push_back(ToRow(change));
+    try {
+        switch (_storage.ApplyMatchResult(result, rows)) {
+            case MatchResultStored::Stored:
+                return MatchCommit::Stored;
+            case MatchResultStored::AlreadyStored:
+                return MatchCommit::AlreadyStored;
+            case MatchResultStored::Failed:
+                return MatchCommit::Failed;
+        }
+    } catch (const StorageError& e) {
+        TeskLog::Log(LogLevel::Error, std::string("master: storing a match result failed: ") + e.what());
+    }
+    return MatchCommit::Failed;
+}
+
+std::vector<MatchResultRow> StorageMasterStore::MatchHistory(uint32_t id, int limit) {
+    try {
+        return _storage.ListMatchResults(id, limit);
+    } catch (const StorageError&) {
+        return {};
+    }
+}
+
 uint32_t StorageMasterStore::FindAccountByName(const std::string& name) {
     try {
         return _storage.FindAccountByName(name).value_or(0);

@@ -23,6 +23,8 @@ public:
     std::vector<RelationRow> ListRelations(uint32_t id) override;
     bool SetRelations(const std::vector<RelationRow>& rows) override;
     std::string AccountName(uint32_t id) override;
+    MatchCommit CommitMatch(const MatchResultRow& result, const std::vector<AccountChange>& changes) override;
+    std::vector<MatchResultRow> MatchHistory(uint32_t id, int limit) override;
     bool AddReport(const StoredReport& report) override;
     std::vector<StoredReport> ListReports(const std::string& kind, int64_t sinceTick) override;
 

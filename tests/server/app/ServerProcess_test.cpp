@@ -18,63 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The real thaichess-server program, run as a child process.
-class ServerProcess {
-public:
-    explicit ServerProcess(std::vector<std::string> args) {
-        int errPipe[2];
-        if (::pipe(errPipe) != 0) throw std::runtime_error("pipe");
-        _pid = ::fork();
-        if (_pid == 0) {
-            ::dup2(errPipe[1], STDERR_FILENO);
-            ::close(errPipe[0]);
-            std::vector<char*> argv;
-            std::string bin = THAICHESS_THAICHESS_SERVER_PATH;
-            argv.push_back(bin.data());
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(bin.c_str(), argv.data());
-            ::_exit(127);
-        }
-        ::close(errPipe[1]);
-        _errFd = errPipe[0];
-    }
-    ~ServerProcess() {
-        if (_pid > 0 && !_reaped) {
-            ::kill(_pid, SIGKILL);
-            Wait();
-        }
-        if (_errFd >= 0) ::close(_errFd);
-    }
-    void Signal(int sig) { ::kill(_pid, sig); }
-    // Exit status (or 128 + signal), waiting at most `limit`.
-    int Wait(std::chrono::milliseconds limit = 20s) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            pid_t done = ::waitpid(_pid, &status, WNOHANG);
-            if (done == _pid) {
-                _reaped = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return -1;
-    }
-    std::string Stderr() {
-        std::string text;
-        char buf[4096];
-        ssize_t n;
-        while ((n = ::read(_errFd, buf, sizeof buf)) > 0) text.append(buf, size_t(n));
-        return text;
-    }
-
-private:
-    pid_t _pid = -1;
-    int _errFd = -1;
-    bool _reaped = false;
-};
-
 class ServerProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,6 +1,14 @@
 #include "ServerTestSupport.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -206,4 +214,76 @@ JsonNode AccountClient::ReLogin(uint32_t userId, const std::string& token) {
     FetchKey();
     JsonNode body = {{"clientId", clientId}, {"userId", userId}, {"loginToken", token}, {"gkey", gkey}};
     return http.PostJson("/ReLogin.php", body).Json();
+}
+
+ServerProcess::ServerProcess(std::vector<std::string> args) {
+    int errPipe[2];
+    if (::pipe(errPipe) != 0) throw std::runtime_error("pipe");
+    _pid = ::fork();
+    if (_pid == 0) {
+        ::dup2(errPipe[1], STDERR_FILENO);
+        ::close(errPipe[0]);
+        std::vector<char*> argv;
+        std::string bin = THAICHESS_THAICHESS_SERVER_PATH;
+        argv.push_back(bin.data());
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(bin.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(errPipe[1]);
+    _errFd = errPipe[0];
+}
+
+ServerProcess::~ServerProcess() {
+    if (_pid > 0 && !_reaped) {
+        ::kill(_pid, SIGKILL);
+        Wait();
+    }
+    if (_errFd >= 0) ::close(_errFd);
+}
+
+void ServerProcess::Signal(int sig) {
+    ::kill(_pid, sig);
+}
+
+int ServerProcess::Wait(std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        pid_t done = ::waitpid(_pid, &status, WNOHANG);
+        if (done == _pid) {
+            _reaped = true;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+std::string ServerProcess::Stderr() {
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(_errFd, buf, sizeof buf)) > 0) text.append(buf, size_t(n));
+    return text;
+}
+
+bool ServerProcess::WaitForStderr(const std::string& text, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    size_t searched = 0;
+    while (true) {
+        if (_errText.find(text, searched > text.size() ? searched - text.size() : 0) != std::string::npos)
+            return true;
+        searched = _errText.size();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd fd{_errFd, POLLIN, 0};
+        if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) return false;
+        char buf[4096];
+        const ssize_t n = ::read(_errFd, buf, sizeof buf);
+        if (n <= 0) return false;
+        _errText.append(buf, size_t(n));
+    }
 }

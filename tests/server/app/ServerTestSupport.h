@@ -1,11 +1,14 @@
 #pragma once
 
 #include <curl/curl.h>
+#include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/json/TeskJson.h"
 #include "server/app/ServerRuntime.h"
@@ -99,4 +102,31 @@ public:
     CurlClient http;
     std::string clientId;
     std::string gkey;
+};
+
+// The real thaichess-server program, run as a child process; its standard
+// error is kept for the test to read.
+class ServerProcess {
+public:
+    explicit ServerProcess(std::vector<std::string> args);
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    void Signal(int sig);
+    // Exit status (or 128 + signal), waiting at most `limit`; -1 when it is
+    // still running.
+    int Wait(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Everything the program writes to standard error until it ends.
+    std::string Stderr();
+    // Reads standard error until a line contains `text` (true) or `limit`
+    // passes or the stream ends (false). What was read is in ErrText().
+    bool WaitForStderr(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(20));
+    const std::string& ErrText() const { return _errText; }
+
+private:
+    pid_t _pid = -1;
+    int _errFd = -1;
+    bool _reaped = false;
+    std::string _errText;
 };

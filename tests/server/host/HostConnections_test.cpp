@@ -56,7 +56,7 @@ TEST_F(FloodFixture, MoreThanFiftyMessagesInOneSecondClose) {
 
 TEST_F(HostFixture, TheComputerPlaysDeclinesDrawsAndAcceptsRematches) {
     RoomSetup room = MakeRoom(1);
-    room.seats[1] = RoomMemberSetup::Computer();
+    room.seats[1] = RoomMember::Computer();
     _host->CreateRoom(room);
     auto alice = Join(1, 11);
     ASSERT_TRUE(alice->WaitFor(TCHMsgId::MATCH_READY));
@@ -88,7 +88,7 @@ TEST_F(HostFixture, TheComputerPlaysDeclinesDrawsAndAcceptsRematches) {
     alice->Send(ClientMessages::Bare(TCHMsgId::CONCEDE));
     auto end = alice->WaitFor(TCHMsgId::SV_END_GAME);
     ASSERT_TRUE(end);
-    EXPECT_EQ(end->end._winChaId, RoomMemberSetup::COMPUTER_ID);
+    EXPECT_EQ(end->end._winChaId, RoomMember::COMPUTER_ID);
     EXPECT_EQ(end->point, 0.0) << "computer matches are unrated";
     auto reports = Reports("HOST_HS_ROOM_END");
     ASSERT_EQ(reports.size(), 1u);
@@ -117,7 +117,7 @@ TEST_F(ComputerLevelFixture, ASearchingComputerTakesTheMateItIsGiven) {
     // would play a random move here, a searching level never misses it.
     const std::string fen = "r3k3/8/8/8/8/2P5/1r6/7K w - - 0 1";
     RoomSetup room = MakeRoom(1, 60000, fen);
-    room.seats[1] = RoomMemberSetup::Computer();
+    room.seats[1] = RoomMember::Computer();
     _host->CreateRoom(room);
     auto alice = Join(1, 11);
     ASSERT_TRUE(alice->WaitFor(TCHMsgId::MATCH_READY));
@@ -137,7 +137,7 @@ TEST_F(ComputerLevelFixture, ASearchingComputerTakesTheMateItIsGiven) {
     auto end = alice->WaitFor(TCHMsgId::SV_END_GAME);
     ASSERT_TRUE(end);
     EXPECT_EQ(end->end._end, ThaiChessEnd::Checkmate);
-    EXPECT_EQ(end->end._winChaId, RoomMemberSetup::COMPUTER_ID);
+    EXPECT_EQ(end->end._winChaId, RoomMember::COMPUTER_ID);
 }
 
 TEST_F(HostFixture, AMemberConnectingAgainReplacesItsFirstConnection) {

@@ -136,9 +136,9 @@ private:
     bool _disconnected = false;
 };
 
-inline RoomMemberSetup Seat(uint32_t id, const std::string& name,
-                            ThaiChessPlaySide side = ThaiChessPlaySide::None) {
-    RoomMemberSetup seat;
+inline RoomMember Seat(uint32_t id, const std::string& name,
+                       ThaiChessPlaySide side = ThaiChessPlaySide::None) {
+    RoomMember seat;
     seat.id = id;
     seat.name = name;
     seat.gameToken = "token-" + std::to_string(id);

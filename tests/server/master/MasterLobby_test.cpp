@@ -162,13 +162,13 @@ TEST_F(MasterLobby, ComputerOpponentAfterTheWait) {
     EXPECT_EQ(room.thinkMinutes, 10);
     ASSERT_EQ(room.seats.size(), 2u);
     EXPECT_EQ(room.seats[0].id, a.id);
-    EXPECT_EQ(room.seats[1].id, LobbyMember::COMPUTER_ID);
+    EXPECT_EQ(room.seats[1].id, RoomMember::COMPUTER_ID);
     EXPECT_TRUE(room.seats[1].isComputer);
     EXPECT_EQ(room.seats[1].name, "Computer");
     EXPECT_EQ(room.seats[1].wantedSide, ThaiChessPlaySide::Player2);
     auto ready = ReadyJoins(Take(a.conn));
     ASSERT_EQ(ready.size(), 1u);
-    EXPECT_EQ(SeatIds(ready[0].room), (std::vector<uint32_t>{a.id, LobbyMember::COMPUTER_ID}));
+    EXPECT_EQ(SeatIds(ready[0].room), (std::vector<uint32_t>{a.id, RoomMember::COMPUTER_ID}));
 
     // Off (the standalone default): the player keeps waiting.
     Restart({});

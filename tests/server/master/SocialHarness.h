@@ -26,13 +26,13 @@ public:
     struct Join {
         int64_t roomId;
         RoomChaType type;
-        LobbyMember member;
+        RoomMember member;
     };
     void CreateRoom(const LobbyRoomCreate& room, Answer answer) override {
         created.push_back(room);
         Reply(std::move(answer), createSid);
     }
-    void JoinMember(int64_t roomId, RoomChaType type, const LobbyMember& member, Answer answer) override {
+    void JoinMember(int64_t roomId, RoomChaType type, const RoomMember& member, Answer answer) override {
         joins.push_back({roomId, type, member});
         Reply(std::move(answer), joinSid);
     }

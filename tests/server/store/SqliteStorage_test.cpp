@@ -237,8 +237,10 @@ TEST(SqliteStorageOpenTest, ADatabaseOfTheSchemaBeforeRelationsIsMigrated) {
         account = *storage.CreateAccount(a);
     }
     {
-        // The file as the previous version left it.
+        // The file as the version before relations left it.
         SqliteDb db(file);
+        db.Exec("DROP TABLE match_players");
+        db.Exec("DROP TABLE match_results");
         db.Exec("DROP TABLE relations");
         db.Exec("PRAGMA user_version = 2");
     }
