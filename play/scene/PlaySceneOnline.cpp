@@ -42,6 +42,12 @@ constexpr int64_t kOpponentReturnWaitMs = 30000;
 void PlayScene::ApplyOnlineEntry(ClientManager& cliMgr) {
     if (!_options.online) return;
     const PlaySceneOnlineEntry& entry = *_options.online;
+    // The scene loaded again for the same room (a reload, a reconnection)
+    // keeps the record it left.
+    const ClientJoinRoomInfo& held = cliMgr._joinRoomInfo;
+    if (cliMgr._playMode == ThaiChessPlayMode::Online && held._roomInfo && held._roomInfo->_roomId == entry.roomId &&
+        cliMgr._playerData._id == entry.playerId)
+        return;
     cliMgr._playMode = ThaiChessPlayMode::Online;
     cliMgr._playerData._id = entry.playerId;
     cliMgr._playerData._name = entry.name;
@@ -57,8 +63,6 @@ void PlayScene::ApplyOnlineEntry(ClientManager& cliMgr) {
     room._roomName = entry.roomName;
     room._isMatch = true;
     join._roomInfo = room;
-    // Once: a reload of the scene (rematch, reconnect) keeps the record.
-    _options.online.reset();
     _isWaitingForHost = true;
 }
 
@@ -361,10 +365,11 @@ void PlayScene::HandleLoadMatch(TeskByte& reader) {
     _isStartPlay = load.isStartPlay;
     _loadReady = load.ready;
     _startTurnTimeMs = load.turnStartMs;
-    const bool isRunningTurn =
-        load.isStartPlay && (load.ready == ThaiChessReady::None || load.ready == ThaiChessReady::End);
-    // A turn start that the clock will measure from must be a real server time.
-    if (isRunningTurn && load.ready == ThaiChessReady::None &&
+    // A turn start of 0 is a turn the host holds (before the first one, or
+    // paused while this player was away): its START_TURN follows. Any other
+    // turn start the clock measures from must be a real server time.
+    const bool isHeldTurn = load.turnStartMs == 0;
+    if (load.isStartPlay && load.ready == ThaiChessReady::None && !isHeldTurn &&
         !HostClock::IsPlausible(load.turnStartMs, AppTimeMs() - _hostClock.GetDelayTime())) {
         throw HostMessageError("LOAD_MATCH with a turn start far from the server's clock");
     }
@@ -381,7 +386,7 @@ void PlayScene::HandleLoadMatch(TeskByte& reader) {
     switch (_loadReady) {
         case ThaiChessReady::None:
         case ThaiChessReady::End:
-            StartTurn();
+            if (!isHeldTurn) StartTurn();
             break;
         case ThaiChessReady::StartPlay:
         case ThaiChessReady::MoveChess:

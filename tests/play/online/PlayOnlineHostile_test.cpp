@@ -317,6 +317,7 @@ TEST_F(PlayOnlineHostile, TheHostLostAndRegainedReloadsTheRunningGame) {
     const JsonNode running = Match().GetCtrl().Save();
     host.Drop();
     ASSERT_TRUE(StepUntil([&] { return PopupSays("SID_DISCONNECTED"); }));
+    const size_t readyBefore = host.Count(TCHMsgId::PLAYER_READY);
     ASSERT_TRUE(driver->Click("Canvas/PopupYesNo/Dialog/ContentPanel/YesBt")) << driver->GetLastError();
     clock.Advance(600);
     // The scene is loaded again and joins the room once more.
@@ -328,7 +329,7 @@ TEST_F(PlayOnlineHostile, TheHostLostAndRegainedReloadsTheRunningGame) {
     EXPECT_EQ(PanelTime(ThaiChessPlaySide::Player2), "56");
     EXPECT_EQ(PanelTime(ThaiChessPlaySide::Player1), "50");
     // Reconnecting: no readiness, no wait popup, no error.
-    EXPECT_EQ(host.Count(TCHMsgId::PLAYER_READY), 2u);
+    EXPECT_EQ(host.Count(TCHMsgId::PLAYER_READY), readyBefore);
     EXPECT_EQ(host.Count(TCHMsgId::PLAY_ERROR), 0u);
     EXPECT_FALSE(Manager()._joinRoomInfo._isReconnect);
 }
