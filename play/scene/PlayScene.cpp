@@ -657,6 +657,18 @@ void PlayScene::OnStartCounting() {
     auto start = [this] {
         if (!_match || !IsHumanTurn()) return;
         const ThaiChessPlaySide side = _match->GetTurnPlaySide();
+        if (IsOnline()) {
+            // The host starts the count for both players (SV_*_COUNT).
+            int32_t limit = 0;
+            int32_t startNumber = 0;
+            const CountingType type = _match->GetAllowedCount(limit, startNumber);
+            if (type != CountingType::None)
+                SendHost(HostMessageWriter::Count(
+                    type == CountingType::Piece ? TCHMsgId::CL_PIECE_COUNT : TCHMsgId::CL_BOARD_COUNT, limit,
+                    startNumber));
+            ShowButton(_startCountingBt, false);
+            return;
+        }
         if (_match->StartCount(side) == ChessMatchRefusal::None) UpdateDrawCountUi();
         ShowButton(_startCountingBt, false);
     };
@@ -678,6 +690,14 @@ void PlayScene::OnAdvPlayerDraw() {
     if (!_match || !IsHumanTurn()) return;
     auto declare = [this] {
         if (!_match) return;
+        if (IsOnline()) {
+            const ChessGameData& data = _match->GetCtrl()._data;
+            if (IsHumanTurn() && data.IsCounting() && data._countingPlaySide != _match->GetTurnPlaySide()) {
+                SendHost(HostMessageWriter::Bare(TCHMsgId::ADV_PYER_DRAW_REQ));
+                ShowButton(_advPlayerDrawBt, false);
+            }
+            return;
+        }
         if (_match->DeclareAdvantagedDraw(_match->GetTurnPlaySide()) == ChessMatchRefusal::None)
             ShowButton(_advPlayerDrawBt, false);
     };
@@ -694,6 +714,7 @@ void PlayScene::SendDrawReq() {
     if (!_match) return;
     const ThaiChessPlaySide from =
         _playMode == ThaiChessPlayMode::Local ? _match->GetTurnPlaySide() : _playSide;
+    if (IsOnline()) return SendDrawReqOnline();
     const ChessMatchRefusal refusal = _match->OfferDraw(from);
     if (refusal != ChessMatchRefusal::None)
         TeskLog::Log(LogLevel::Test, "Draw refused: " + std::string(ChessMatchRefusalName(refusal)));
@@ -705,6 +726,11 @@ void PlayScene::SendConcede() {
     // person's side, whoever is to move.
     const ThaiChessPlaySide from =
         _playMode == ThaiChessPlayMode::Local ? _match->GetTurnPlaySide() : _playSide;
+    if (IsOnline()) {
+        // The end arrives as SV_END_GAME.
+        if (IsRoomPlayer()) SendHost(HostMessageWriter::Bare(TCHMsgId::CONCEDE));
+        return;
+    }
     const ChessMatchRefusal refusal = _match->Concede(from);
     if (refusal != ChessMatchRefusal::None)
         TeskLog::Log(LogLevel::Test, "Concession refused: " + std::string(ChessMatchRefusalName(refusal)));
@@ -712,7 +738,7 @@ void PlayScene::SendConcede() {
 
 void PlayScene::ShowProposeDlg() {
     if (!_match || _match->IsOver()) return;
-    _proposeDlg.SetEnableDraw(true);
+    _proposeDlg.SetEnableDraw(!IsOnline() || _hostClock.GetServerTime(AppTimeMs()) > _drawReqAllowTimeMs);
     _proposeDlg.Show(true);
 }
 

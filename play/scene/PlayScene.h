@@ -129,6 +129,9 @@ public:
     void OnReconnectBt();
     void OnExitBt();
     void OnSwapBt();
+    void OnCancelMatch();
+    void SendDrawReqOnline();
+    void CloseDrawPopups();
 
     // ---- The developer save file ----
     // The save node: "playSide", "matchConfig", "playMode", "game".
@@ -303,4 +306,8 @@ private:
     int64_t _cancelPlayerWaitTime = -1;
     int64_t _delayedWaitAt = -1;
     int64_t _delayedWaitMs = 0;
+    platform::ObjectRef<TeskUuiPopup> _drawWaitPopup;
+    platform::ObjectRef<TeskUuiPopup> _drawRespPopup;
+    int64_t _drawReqAllowTimeMs = -1;
+    int64_t _drawWaitEndTimeMs = -1;
 };

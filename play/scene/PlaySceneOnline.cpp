@@ -1,6 +1,7 @@
 // The play scene online: joining the room on the host, loading the match it
 // sends, the turn and move cycle on the host's clock, waiting for a player,
 // losing and regaining the host, and reporting a disagreement once.
+#include <algorithm>
 #include <exception>
 
 #include "client/ClientManager.h"
@@ -8,6 +9,7 @@
 #include "framework/encoding/TeskByte.h"
 #include "framework/encoding/TeskByteList.h"
 #include "framework/lang/TeskLang.h"
+#include "framework/lang/TeskText.h"
 #include "framework/log/TeskLog.h"
 #include "net/client/TeskNetPacket.h"
 #include "platform/engine/core/Engine.h"
@@ -99,7 +101,7 @@ void PlayScene::InitOnlineUi(GameObject& canvas) {
     _swapBt = TeskUui::InitButton(tf, "SwapBt", [this] { OnSwapBt(); }, "SID_SWAP_SIDE");
     _reconnectBt = TeskUui::InitButton(tf, "ReconnectBt", [this] { OnReconnectBt(); }, "SID_RECONNECT");
     _exitBt = TeskUui::InitButton(tf, "ExitBt", [this] { OnExitBt(); }, "SID_EXIT");
-    _cancelMatchBt = TeskUui::InitButton(tf, "CancelMatchBt", [] {}, "SID_CANCEL_MATCH");
+    _cancelMatchBt = TeskUui::InitButton(tf, "CancelMatchBt", [this] { OnCancelMatch(); }, "SID_CANCEL_MATCH");
     if (GameObject* room = canvas.Find("PlayUI/RoomPanel")) _roomPanel = room;
     ShowButton(_swapBt, _isViewer && !_isWaitPlayer);
     ShowButton(_proposeBt, !_isViewer && !_isWaitPlayer);
@@ -279,6 +281,21 @@ void PlayScene::HandleHostMsg(TeskByte& reader) {
             return HandleRoomChaKick(reader);
         case TCHMsgId::DRAW_REQ:
             return HandleDrawReq(reader);
+        case TCHMsgId::DRAW_RESP: {
+            const uint8_t answer = HostMessageReader::ReadAnswer(reader);
+            CloseDrawPopups();
+            if (answer != static_cast<uint8_t>(TeskSelect::Yes)) {
+                if (PopupManager* popups = PopupManager::Instance()) {
+                    PopupManager::DestroyPopup(_popup);
+                    _popup = popups->ShowOkPopup(Tr("SID_REQ_DRAW"), Tr("SID_PYER_DECLINE"));
+                }
+            }
+            return;
+        }
+        case TCHMsgId::DRAW_CANCEL:
+            CloseDrawPopups();
+            _drawWaitEndTimeMs = -1;
+            return;
         default:
             // ROOM_RESET, the messages of chat, rematch and offers this
             // client does not show yet, and ids not in the table.
@@ -293,6 +310,13 @@ void PlayScene::HandleMsgRes(TeskByte& reader) {
         case TCHMsgId::CONNECT_ROOM:
             return HandleConnectRoomRes(res);
         case TCHMsgId::DRAW_REQ:
+            if (res.IsOk()) {
+                _drawWaitEndTimeMs = res.drawExpiryMs;
+                _drawReqAllowTimeMs = res.nextDrawMs;
+                return;
+            }
+            CloseDrawPopups();
+            [[fallthrough]];
         case TCHMsgId::MATCH_CANCEL:
         case TCHMsgId::REMATCH_RESP:
             if (!res.IsOk()) {
@@ -496,6 +520,7 @@ void PlayScene::HandleSvCount(CountingType type) {
 void PlayScene::HandleSvEndGame(TeskByte& reader) {
     if (!_isLoadFin || !_match) return;
     ClosePlayerWaitPopup();
+    CloseDrawPopups();
     PopupManager::DestroyPopup(_popup);
     const HostMessageReader::EndGame end = HostMessageReader::ReadEndGame(reader, !_isViewer);
     ChessGameData& data = _match->GetCtrl()._data;
@@ -692,14 +717,49 @@ void PlayScene::HandleRoomChaKick(TeskByte& reader) {
     if (HostMessageReader::ReadChaId(reader) == _cliMgr->_playerData._id) _isKicked = true;
 }
 
+// ---- Draw offers ----
+
+void PlayScene::SendDrawReqOnline() {
+    if (!IsRoomPlayer() || _isQuit || !_match || _match->IsOver()) return;
+    CloseDrawPopups();
+    if (PopupManager* popups = PopupManager::Instance()) {
+        TeskUuiPopupParam param;
+        param._title = Tr("SID_WAITING");
+        param._desc = Tr("SID_WAITING") + "...";
+        param._cb = [this](TeskSelect select, const std::any&) {
+            if (select != TeskSelect::Cancel) return;
+            SendHost(HostMessageWriter::Bare(TCHMsgId::DRAW_CANCEL));
+            CloseDrawPopups();
+        };
+        _drawWaitPopup = popups->ShowWaitPopup(std::move(param));
+    }
+    SendHost(HostMessageWriter::Bare(TCHMsgId::DRAW_REQ));
+}
+
+void PlayScene::CloseDrawPopups() {
+    PopupManager::DestroyPopup(_drawWaitPopup);
+    PopupManager::DestroyPopup(_drawRespPopup);
+}
+
 void PlayScene::HandleDrawReq(TeskByte& reader) {
-    // The offer's answer dialog is not built yet: it is declined, so the
-    // opponent is not left waiting for the expiry.
-    HostMessageReader::ReadTime(reader);
-    TeskByteList list;
-    list.Write(static_cast<uint8_t>(TCHMsgId::DRAW_RESP));
-    list.Write(static_cast<uint8_t>(TeskSelect::No));
-    SendHost(list.GetBytes());
+    const int64_t expiryMs = HostMessageReader::ReadTime(reader);
+    if (!HostClock::IsPlausible(expiryMs, _hostClock.GetServerTime(AppTimeMs())))
+        throw HostMessageError("DRAW_REQ with an expiry far from the server's clock");
+    CloseDrawPopups();
+    _drawWaitEndTimeMs = expiryMs;
+    PopupManager* popups = PopupManager::Instance();
+    if (!popups) return;
+    if (AudioManager* audio = AudioManager::Instance()) audio->SfxMenuClick();
+    const int64_t seconds = std::max<int64_t>(0, (expiryMs + _hostClock.GetDelayTime() - AppTimeMs()) / 1000);
+    _drawRespPopup = popups->ShowYesNoPopup(
+        Tr("SID_REQ_DRAW"), TeskText::Format(Tr("SID_DRAW_IN_TIME"), seconds),
+        [this](TeskSelect select, const std::any&) {
+            TeskByteList list;
+            list.Write(static_cast<uint8_t>(TCHMsgId::DRAW_RESP));
+            list.Write(static_cast<uint8_t>(select));
+            SendHost(list.GetBytes());
+            CloseDrawPopups();
+        });
 }
 
 // ---- Losing and regaining the connections ----
@@ -786,6 +846,21 @@ void PlayScene::ProcessReconnecting() {
     if (PopupManager* popups = PopupManager::Instance()) popups->ShowBlockScreen(Tr("SID_RECONNECTING"), false);
     const bool isAgain = _cliMgr && _cliMgr->_joinRoomInfo._isReconnect;
     _reconnectTime = AppTimeMs() + (isAgain ? kReconnectAgainMs : kReconnectSoonMs);
+}
+
+void PlayScene::OnCancelMatch() {
+    // Only a match that has barely begun can be cancelled, even if the
+    // button is still up.
+    if (!IsRoomPlayer() || _isQuit || GetMoveCount() > 1) return;
+    PopupManager* popups = PopupManager::Instance();
+    if (!popups) return;
+    PopupManager::DestroyPopup(_popup);
+    if (AudioManager* audio = AudioManager::Instance()) audio->SfxMenuClick();
+    _popup = popups->ShowYesNoPopup(Tr("SID_CANCEL_MATCH"), Tr("SID_CANCEL_MATCH_QUES"),
+                                    [this](TeskSelect select, const std::any&) {
+                                        if (select == TeskSelect::Yes && GetMoveCount() <= 1)
+                                            SendHost(HostMessageWriter::Bare(TCHMsgId::MATCH_CANCEL));
+                                    });
 }
 
 void PlayScene::OnExitBt() {

@@ -2,6 +2,7 @@
 // on the transport and one clock shared by the host and the scene.
 #include "OnlineFixture.h"
 #include "platform/engine/object/GameObject.h"
+#include "platform/ui/control/Button.h"
 #include "play/board/ChessBody.h"
 #include "server/host/HostHarness.h"
 #include "server/host/room/HostReports.h"
@@ -187,6 +188,32 @@ TEST_F(PlayOnlineHost, DeveloperKeysThatChangeTheGameDoNothingOnline) {
     EXPECT_EQ(Scene()->GetMoveCount(), 1u);
     EXPECT_EQ(Scene()->GetLastPlayError(), PlayError::None);
     EXPECT_FALSE(Match().IsOver());
+}
+
+TEST_F(PlayOnlineHost, ADeclinedDrawOfferThenAConcessionEndTheMatchThroughTheHost) {
+    StartMatch();
+    ASSERT_TRUE(driver->Click("Canvas/ProposeBt")) << driver->GetLastError();
+    Step();
+    ASSERT_TRUE(driver->Click("Canvas/ProposeDlg/Dialog/ContentPanel/DrawBt")) << driver->GetLastError();
+    ASSERT_TRUE(BobGot(TCHMsgId::DRAW_REQ));
+    ASSERT_TRUE(StepUntil([&] { return PopupSays("SID_WAITING"); }));
+    _bob->Send(ClientMessages::Answer(TCHMsgId::DRAW_RESP, static_cast<uint8_t>(TeskSelect::No)));
+    ASSERT_TRUE(StepUntil([&] { return PopupSays("SID_PYER_DECLINE"); }));
+    ASSERT_TRUE(driver->Click("Canvas/PopupOk/Dialog/ContentPanel/OkBt")) << driver->GetLastError();
+    // The host's next allowed time keeps the draw button off.
+    ASSERT_TRUE(driver->Click("Canvas/ProposeBt")) << driver->GetLastError();
+    Step();
+    GameObject* drawBt = driver->Find("Canvas/ProposeDlg/Dialog/ContentPanel/DrawBt");
+    ASSERT_NE(drawBt, nullptr);
+    ASSERT_NE(drawBt->GetComponent<Button>(), nullptr);
+    EXPECT_FALSE(drawBt->GetComponent<Button>()->IsInteractable());
+    ASSERT_TRUE(driver->Click("Canvas/ProposeDlg/Dialog/ContentPanel/ConcedeBt")) << driver->GetLastError();
+    // Nothing ends here until the host says so.
+    EXPECT_FALSE(Match().IsOver());
+    ASSERT_TRUE(StepUntil([&] { return Match().IsOver(); }));
+    EXPECT_EQ(Match().GetCtrl()._data._end, ThaiChessEnd::Concede);
+    EXPECT_TRUE(driver->IsShown("Canvas/EndGame/EndGamePanel/Result/LoseTxt"));
+    EXPECT_TRUE(BobGot(TCHMsgId::SV_END_GAME));
 }
 
 }  // namespace
