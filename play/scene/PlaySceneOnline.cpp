@@ -62,7 +62,7 @@ void PlayScene::ApplyOnlineEntry(ClientManager& cliMgr) {
     join._rchaType = entry.isViewer ? RoomChaType::Viewer : RoomChaType::Player;
     ClientRoomInfo room;
     room._roomId = entry.roomId;
-    room._roomName = entry.roomName;
+    room._roomName = entry.roomName.empty() ? std::to_string(entry.roomId) : entry.roomName;
     room._isMatch = true;
     join._roomInfo = room;
     _isWaitingForHost = true;
@@ -665,6 +665,13 @@ TeskUuiPopup* PlayScene::GetPopup() const {
 }
 
 void PlayScene::HandleWaitLeave() {
+    // The host holds the turn of the player left waiting and restarts it with
+    // a fresh START_TURN after the opponent's return, without charging it.
+    if (_match && IsRoomPlayer() && _match->IsTurnStarted() && _match->GetTurnPlaySide() == _playSide) {
+        _match->PauseTurn();
+        _turnThinkTimeMs = -1;
+        UpdateClockUi(true);
+    }
     ShowPlayerWaitPopup("SID_WAIT_PYER_RECON", kOpponentReturnWaitMs,
                         [this] { SendHost(HostMessageWriter::Bare(TCHMsgId::CL_NO_WAIT_LEAVE)); });
 }

@@ -5,6 +5,8 @@
 #include "framework/encoding/TeskByteList.h"
 #include "OnlineFixture.h"
 #include "play/panels/EndGameUI.h"
+#include "platform/ui/control/Button.h"
+#include "ui/popup/TeskUuiPopup.h"
 
 using namespace OnlineTest;
 
@@ -332,6 +334,48 @@ TEST_F(PlayOnlineHostile, TheHostLostAndRegainedReloadsTheRunningGame) {
     EXPECT_EQ(host.Count(TCHMsgId::PLAYER_READY), readyBefore);
     EXPECT_EQ(host.Count(TCHMsgId::PLAY_ERROR), 0u);
     EXPECT_FALSE(Manager()._joinRoomInfo._isReconnect);
+}
+
+TEST_F(PlayOnlineHostile, WaitingForAnAbsentOpponentHoldsThePlayersClockUntilTheHostRestartsTheTurn) {
+    JoinAndStart();
+    clock.Advance(4000);
+    Step();
+    EXPECT_EQ(PanelTime(ThaiChessPlaySide::Player1), "56");
+    host.Send(HostReplies::Bare(TCHMsgId::SV_WAIT_LEAVE));
+    ASSERT_TRUE(StepUntil([&] { return Scene()->GetPlayerWaitPopup() != nullptr; }));
+    EXPECT_TRUE(PopupSays("SID_WAIT_PYER_RECON"));
+    // The host does not charge this wait: the clock shows the turn's time.
+    clock.Advance(10000);
+    Step();
+    EXPECT_EQ(PanelTime(ThaiChessPlaySide::Player1), "1:00");
+    EXPECT_EQ(Scene()->GetTurnThinkTimeMs(), -1);
+    // The cancel button is usable only after 30 s; then it gives up waiting.
+    Button* cancel = Scene()->GetPlayerWaitPopup()->GetCancelBt();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->IsInteractable());
+    clock.Advance(20000);
+    Step();
+    EXPECT_TRUE(cancel->IsInteractable());
+    // The opponent is back: the host restarts the turn.
+    host.Send(HostReplies::Bare(TCHMsgId::SV_LEAVE_JOIN));
+    ASSERT_TRUE(StepUntil([&] { return Scene()->GetPlayerWaitPopup() == nullptr; }));
+    host.Send(HostReplies::Time(TCHMsgId::START_TURN, clock.NowMs()));
+    ASSERT_TRUE(StepUntil([&] { return Match().IsTurnStarted(); }));
+    clock.Advance(2000);
+    Step();
+    EXPECT_EQ(PanelTime(ThaiChessPlaySide::Player1), "58");
+    EXPECT_EQ(host.Count(TCHMsgId::CL_NO_WAIT_LEAVE), 0u);
+}
+
+TEST_F(PlayOnlineHostile, GivingUpTheWaitAsksTheHostToEndTheGame) {
+    JoinAndStart();
+    host.Send(HostReplies::Bare(TCHMsgId::SV_WAIT_LEAVE));
+    ASSERT_TRUE(StepUntil([&] { return Scene()->GetPlayerWaitPopup() != nullptr; }));
+    clock.Advance(30000);
+    Step();
+    ASSERT_TRUE(driver->Click("Canvas/PopupWait/Dialog/ContentPanel/CancelBt")) << driver->GetLastError();
+    ASSERT_TRUE(StepUntil([&] { return host.Count(TCHMsgId::CL_NO_WAIT_LEAVE) == 1; }));
+    EXPECT_EQ(Scene()->GetPlayerWaitPopup(), nullptr);
 }
 
 }  // namespace
