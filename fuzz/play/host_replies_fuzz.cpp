@@ -41,7 +41,8 @@ void ReadOne(TeskByte& reader, int64_t clientMs) {
         case TCHMsgId::SV_END_GAME: {
             const EndGame end = ReadEndGame(reader, true);
             const int64_t shown = TeskNetNumber::ShownPointChange(1000.0, end.pointChange);
-            Check(shown >= std::numeric_limits<int32_t>::min() && shown <= std::numeric_limits<int32_t>::max());
+            Check(shown >= std::numeric_limits<int32_t>::min() &&
+                  shown <= std::numeric_limits<int32_t>::max());
             break;
         }
         case TCHMsgId::SYNC_TIME:

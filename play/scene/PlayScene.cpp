@@ -192,6 +192,7 @@ void PlayScene::InitUi(GameObject& canvas) {
         auto& ui = endGame->AddComponent<EndGameUI>();
         EndGameUI::Actions actions;
         actions.onHome = [this] { QuitScene(); };
+        actions.onRematch = [this] { OnRematch(); };
         ui.Init(std::move(actions), true);
         ui.ShowRematchAndReport(false);
         _endGameUi = &ui;
@@ -335,7 +336,8 @@ void PlayScene::GameInit() {
     }
     _shownTimeSec[0] = _shownTimeSec[1] = -1;
     // A viewer keeps the side it watched from; a player sees its own side.
-    const ThaiChessPlaySide viewSide = _cliMgr ? _cliMgr->_joinRoomInfo._viewPlaySide : ThaiChessPlaySide::None;
+    const ThaiChessPlaySide viewSide =
+        _cliMgr ? _cliMgr->_joinRoomInfo._viewPlaySide : ThaiChessPlaySide::None;
     SetViewPlaySide(_isViewer && viewSide != ThaiChessPlaySide::None ? viewSide : _playSide);
     if (board) {
         if (const ChessMoveData* last = _match->GetCtrl()._board.GetLastMoveData())
@@ -434,8 +436,9 @@ void PlayScene::StartTurn() {
         board->EnableChessColliderByPlayer(ThaiChessUtil::GetFoePlaySide(side), false);
     }
     const ChessGameData& data = _match->GetCtrl()._data;
-    if (IsOnline() && isHuman && ((data.IsCounting() && data._countingPlaySide != side) ||
-                                  _match->GetAllowedCount(limit0, start0) != CountingType::None))
+    if (IsOnline() && isHuman &&
+        ((data.IsCounting() && data._countingPlaySide != side) ||
+         _match->GetAllowedCount(limit0, start0) != CountingType::None))
         ShowButton(_cancelMatchBt, false);
     ShowButton(_advPlayerDrawBt, isHuman && data.IsCounting() && data._countingPlaySide != side);
     int32_t limit = 0;
@@ -807,6 +810,8 @@ void PlayScene::EndGame(bool isRecord) {
         }
         ui->SetReward(TeskNetNumber::Clamp<int32_t>(point), IsOnline() && !_isViewer ? _endCoinChange : 0);
         ui->ShowRematchAndReport(IsOnline() && !_isViewer);
+        // The report dialog is not built yet: no button that does nothing.
+        if (GameObject* report = ui->GetGameObject().Find("BtPanel/ReportBt")) report->SetActive(false);
     }
     _turnThinkTimeMs = -1;
     ShowButton(_cancelMatchBt, false);

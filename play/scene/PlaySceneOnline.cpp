@@ -15,6 +15,7 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/object/GameObject.h"
 #include "platform/ui/control/Button.h"
+#include "platform/ui/graphic/Text.h"
 #include "play/board/BoardBodyCtrl.h"
 #include "play/panels/EndGameUI.h"
 #include "play/panels/PlayPlayerPanel.h"
@@ -25,7 +26,6 @@
 #include "ui/popup/PopupManager.h"
 #include "ui/popup/TeskUuiPopup.h"
 #include "ui/popup/TeskUuiPopupParam.h"
-#include "platform/ui/graphic/Text.h"
 
 using namespace platform;
 
@@ -47,8 +47,8 @@ void PlayScene::ApplyOnlineEntry(ClientManager& cliMgr) {
     // The scene loaded again for the same room (a reload, a reconnection)
     // keeps the record it left.
     const ClientJoinRoomInfo& held = cliMgr._joinRoomInfo;
-    if (cliMgr._playMode == ThaiChessPlayMode::Online && held._roomInfo && held._roomInfo->_roomId == entry.roomId &&
-        cliMgr._playerData._id == entry.playerId)
+    if (cliMgr._playMode == ThaiChessPlayMode::Online && held._roomInfo &&
+        held._roomInfo->_roomId == entry.roomId && cliMgr._playerData._id == entry.playerId)
         return;
     cliMgr._playMode = ThaiChessPlayMode::Online;
     cliMgr._playerData._id = entry.playerId;
@@ -98,10 +98,14 @@ void PlayScene::UnsubscribeClientEvents() {
 
 void PlayScene::InitOnlineUi(GameObject& canvas) {
     Transform& tf = canvas.GetTransform();
-    _swapBt = TeskUui::InitButton(tf, "SwapBt", [this] { OnSwapBt(); }, "SID_SWAP_SIDE");
-    _reconnectBt = TeskUui::InitButton(tf, "ReconnectBt", [this] { OnReconnectBt(); }, "SID_RECONNECT");
-    _exitBt = TeskUui::InitButton(tf, "ExitBt", [this] { OnExitBt(); }, "SID_EXIT");
-    _cancelMatchBt = TeskUui::InitButton(tf, "CancelMatchBt", [this] { OnCancelMatch(); }, "SID_CANCEL_MATCH");
+    _swapBt = TeskUui::InitButton(
+        tf, "SwapBt", [this] { OnSwapBt(); }, "SID_SWAP_SIDE");
+    _reconnectBt = TeskUui::InitButton(
+        tf, "ReconnectBt", [this] { OnReconnectBt(); }, "SID_RECONNECT");
+    _exitBt = TeskUui::InitButton(
+        tf, "ExitBt", [this] { OnExitBt(); }, "SID_EXIT");
+    _cancelMatchBt = TeskUui::InitButton(
+        tf, "CancelMatchBt", [this] { OnCancelMatch(); }, "SID_CANCEL_MATCH");
     if (GameObject* room = canvas.Find("PlayUI/RoomPanel")) _roomPanel = room;
     ShowButton(_swapBt, _isViewer && !_isWaitPlayer);
     ShowButton(_proposeBt, !_isViewer && !_isWaitPlayer);
@@ -122,8 +126,8 @@ void PlayScene::UpdateRoomPanel() {
     const ClientJoinRoomInfo& join = _cliMgr->_joinRoomInfo;
     std::string text;
     if (join._roomInfo) {
-        text = Tr("SID_CHANNEL") + " " + std::to_string(join._roomInfo->_channelId) + "   " + Tr("SID_ROOM") + " " +
-               join._roomInfo->_roomName + "\n";
+        text = Tr("SID_CHANNEL") + " " + std::to_string(join._roomInfo->_channelId) + "   " + Tr("SID_ROOM") +
+               " " + join._roomInfo->_roomName + "\n";
     }
     text += Tr("SID_VIEWER") + " " + std::to_string(join._viewerRchaInfoDic.size());
     if (GameObject* label = room->Find("Text")) {
@@ -137,7 +141,8 @@ void PlayScene::StartOnline() {
     ClientJoinRoomInfo& join = _cliMgr->_joinRoomInfo;
     if (join._isReconnect) {
         // Regaining a running match: the master first (a re-login), then the host.
-        if (PopupManager* popups = PopupManager::Instance()) popups->ShowBlockScreen(Tr("SID_CONNECTING"), false);
+        if (PopupManager* popups = PopupManager::Instance())
+            popups->ShowBlockScreen(Tr("SID_CONNECTING"), false);
         const auto& master = _cliMgr->GetMasterClient();
         if (master && _cliMgr->_connectState == ConnectState::Connected) {
             OnMasterConnected();
@@ -149,7 +154,8 @@ void PlayScene::StartOnline() {
     }
     if (_isWaitingForHost || !_cliMgr->GetHostClient()) {
         _isWaitingForHost = true;
-        if (PopupManager* popups = PopupManager::Instance()) popups->ShowBlockScreen(Tr("SID_CONNECTING"), false);
+        if (PopupManager* popups = PopupManager::Instance())
+            popups->ShowBlockScreen(Tr("SID_CONNECTING"), false);
         _cliMgr->HostConnect(join._ip, join._ipv6, join._port);
         return;
     }
@@ -215,7 +221,8 @@ void PlayScene::InitOnlineScene() {
 void PlayScene::SendConnectRoom() {
     const ClientJoinRoomInfo& join = _cliMgr->_joinRoomInfo;
     const int64_t roomId = join._roomInfo ? join._roomInfo->_roomId : 0;
-    SendHost(HostMessageWriter::ConnectRoom(roomId, _cliMgr->_playerData._id, _cliMgr->_playerData._gameToken));
+    SendHost(
+        HostMessageWriter::ConnectRoom(roomId, _cliMgr->_playerData._id, _cliMgr->_playerData._gameToken));
 }
 
 void PlayScene::SendHost(const ByteArray& bytes) {
@@ -292,6 +299,24 @@ void PlayScene::HandleHostMsg(TeskByte& reader) {
             }
             return;
         }
+        case TCHMsgId::REMATCH_REQ:
+            return HandleRematchReq();
+        case TCHMsgId::REMATCH_RESP: {
+            const uint8_t answer = HostMessageReader::ReadAnswer(reader);
+            CloseRematchPopups();
+            if (answer != static_cast<uint8_t>(TeskSelect::Yes)) {
+                if (PopupManager* popups = PopupManager::Instance()) {
+                    PopupManager::DestroyPopup(_popup);
+                    _popup = popups->ShowOkPopup(Tr("SID_REMATCH"), Tr("SID_PYER_DECLINE"));
+                }
+            }
+            return;
+        }
+        case TCHMsgId::REMATCH_CANCEL:
+            return CloseRematchPopups();
+        case TCHMsgId::SV_REMATCH:
+            CloseRematchPopups();
+            return ProcessRoomLoad();
         case TCHMsgId::DRAW_CANCEL:
             CloseDrawPopups();
             _drawWaitEndTimeMs = -1;
@@ -429,7 +454,8 @@ void PlayScene::CheckLoadFinOnline() {
     if (_match->IsOver()) {
         ClosePlayerWaitPopup();
         if (_match->GetCtrl()._data._end == ThaiChessEnd::Timeup) {
-            if (ChessPlayerData* data = _match->GetCtrl()._board.GetChessPlayerData(_match->GetTurnPlaySide()))
+            if (ChessPlayerData* data =
+                    _match->GetCtrl()._board.GetChessPlayerData(_match->GetTurnPlaySide()))
                 data->_thinkTime = 0;
         }
         _endPointChange = 0;
@@ -500,7 +526,8 @@ void PlayScene::HandleSvMoveChess(TeskByte& reader) {
     _turnThinkTimeMs = -1;
     _isMoveSent = false;
     const int32_t thinkTime = move.thinkTimeMs < 0 ? 0 : move.thinkTimeMs;
-    if (_match->Move(side, move.chessId, move.x, move.y, thinkTime) != ChessMatchRefusal::None) return refuse();
+    if (_match->Move(side, move.chessId, move.x, move.y, thinkTime) != ChessMatchRefusal::None)
+        return refuse();
     if (PlayPlayerPanel* panel = GetPlayerPanel(side)) panel->SetTime(thinkTime);
     _isMoveCompleted = false;
     if (const ChessMoveData* played = _match->GetCtrl()._board.GetLastMoveData()) MoveChess(*played);
@@ -590,7 +617,8 @@ void PlayScene::UpdateOnlineClock() {
     const int32_t seconds = TeskNetNumber::Clamp<int32_t>(shown / 1000);
     if (_turnThinkTimeMs < 1 || seconds != shownSec) {
         shownSec = seconds;
-        if (PlayPlayerPanel* panel = GetPlayerPanel(side)) panel->SetTime(TeskNetNumber::Clamp<int32_t>(shown));
+        if (PlayPlayerPanel* panel = GetPlayerPanel(side))
+            panel->SetTime(TeskNetNumber::Clamp<int32_t>(shown));
     }
     if (_turnThinkTimeMs < 1) PlayerTimeupOnline(side);
 }
@@ -758,15 +786,56 @@ void PlayScene::HandleDrawReq(TeskByte& reader) {
     if (!popups) return;
     if (AudioManager* audio = AudioManager::Instance()) audio->SfxMenuClick();
     const int64_t seconds = std::max<int64_t>(0, (expiryMs + _hostClock.GetDelayTime() - AppTimeMs()) / 1000);
-    _drawRespPopup = popups->ShowYesNoPopup(
-        Tr("SID_REQ_DRAW"), TeskText::Format(Tr("SID_DRAW_IN_TIME"), seconds),
-        [this](TeskSelect select, const std::any&) {
-            TeskByteList list;
-            list.Write(static_cast<uint8_t>(TCHMsgId::DRAW_RESP));
-            list.Write(static_cast<uint8_t>(select));
-            SendHost(list.GetBytes());
-            CloseDrawPopups();
-        });
+    _drawRespPopup =
+        popups->ShowYesNoPopup(Tr("SID_REQ_DRAW"), TeskText::Format(Tr("SID_DRAW_IN_TIME"), seconds),
+                               [this](TeskSelect select, const std::any&) {
+                                   TeskByteList list;
+                                   list.Write(static_cast<uint8_t>(TCHMsgId::DRAW_RESP));
+                                   list.Write(static_cast<uint8_t>(select));
+                                   SendHost(list.GetBytes());
+                                   CloseDrawPopups();
+                               });
+}
+
+// ---- Rematch ----
+
+void PlayScene::OnRematch() {
+    if (!IsRoomPlayer() || !_match || !_match->IsOver()) return;
+    if (EndGameUI* ui = _endGameUi.Get()) ui->ShowRematchAndReport(false);
+    CloseRematchPopups();
+    if (PopupManager* popups = PopupManager::Instance()) {
+        TeskUuiPopupParam param;
+        param._title = Tr("SID_WAITING");
+        param._desc = Tr("SID_WAITING") + "...";
+        param._isDescBlink = true;
+        param._cb = [this](TeskSelect select, const std::any&) {
+            if (select != TeskSelect::Cancel) return;
+            SendHost(HostMessageWriter::Bare(TCHMsgId::REMATCH_CANCEL));
+            CloseRematchPopups();
+        };
+        _rematchWaitPopup = popups->ShowWaitPopup(std::move(param));
+    }
+    SendHost(HostMessageWriter::Bare(TCHMsgId::REMATCH_REQ));
+}
+
+void PlayScene::HandleRematchReq() {
+    PopupManager* popups = PopupManager::Instance();
+    if (!popups || !IsRoomPlayer()) return;
+    if (AudioManager* audio = AudioManager::Instance()) audio->SfxMenuClick();
+    PopupManager::DestroyPopup(_rematchRespPopup);
+    _rematchRespPopup = popups->ShowYesNoPopup(Tr("SID_REMATCH"), Tr("SID_REMATCH_DESC"),
+                                               [this](TeskSelect select, const std::any&) {
+                                                   TeskByteList list;
+                                                   list.Write(static_cast<uint8_t>(TCHMsgId::REMATCH_RESP));
+                                                   list.Write(static_cast<uint8_t>(select));
+                                                   SendHost(list.GetBytes());
+                                                   CloseRematchPopups();
+                                               });
+}
+
+void PlayScene::CloseRematchPopups() {
+    PopupManager::DestroyPopup(_rematchWaitPopup);
+    PopupManager::DestroyPopup(_rematchRespPopup);
 }
 
 // ---- Losing and regaining the connections ----
@@ -839,18 +908,19 @@ void PlayScene::OnReconnectBt() {
     PopupManager* popups = PopupManager::Instance();
     if (!popups) return;
     PopupManager::DestroyPopup(_popup);
-    _popup = popups->ShowYesNoPopup(
-        Tr("SID_RECONNECT"), Tr("SID_RECONNECT_WARN") + "\n" + Tr("SID_RECONNECT_QUES"),
-        [this](TeskSelect select, const std::any&) {
-            if (select != TeskSelect::Yes) return;
-            SendHost(HostMessageWriter::Bare(TCHMsgId::CL_RECONNECT));
-            _isQuit = true;
-            ProcessReconnecting();
-        });
+    _popup = popups->ShowYesNoPopup(Tr("SID_RECONNECT"),
+                                    Tr("SID_RECONNECT_WARN") + "\n" + Tr("SID_RECONNECT_QUES"),
+                                    [this](TeskSelect select, const std::any&) {
+                                        if (select != TeskSelect::Yes) return;
+                                        SendHost(HostMessageWriter::Bare(TCHMsgId::CL_RECONNECT));
+                                        _isQuit = true;
+                                        ProcessReconnecting();
+                                    });
 }
 
 void PlayScene::ProcessReconnecting() {
-    if (PopupManager* popups = PopupManager::Instance()) popups->ShowBlockScreen(Tr("SID_RECONNECTING"), false);
+    if (PopupManager* popups = PopupManager::Instance())
+        popups->ShowBlockScreen(Tr("SID_RECONNECTING"), false);
     const bool isAgain = _cliMgr && _cliMgr->_joinRoomInfo._isReconnect;
     _reconnectTime = AppTimeMs() + (isAgain ? kReconnectAgainMs : kReconnectSoonMs);
 }
@@ -890,7 +960,8 @@ void PlayScene::SendPlayError(PlayError kind, const JsonNode* dataNode) {
         if (dataNode) detail["data"] = *dataNode;
         detail["save"] = SaveGame();
         const std::string text = TeskJson::ToText(detail);
-        TeskLog::Log(LogLevel::Error, "[PlayError]\t" + std::to_string(static_cast<int32_t>(kind)) + "\t" + text);
+        TeskLog::Log(LogLevel::Error,
+                     "[PlayError]\t" + std::to_string(static_cast<int32_t>(kind)) + "\t" + text);
         // One report per match: what follows a disagreement is its echo.
         if (!_isPlayErrorSent && _cliMgr) {
             _isPlayErrorSent = true;
@@ -906,8 +977,8 @@ void PlayScene::SendPlayError(PlayError kind, const JsonNode* dataNode) {
         }
     } catch (const std::exception& e) {
         if (_cliMgr)
-            _cliMgr->SendWebErrorReport("SendPlayError",
-                                        "err: " + std::to_string(static_cast<int32_t>(kind)) + "\t" + e.what());
+            _cliMgr->SendWebErrorReport(
+                "SendPlayError", "err: " + std::to_string(static_cast<int32_t>(kind)) + "\t" + e.what());
     }
     if (_isQuit) return;
     _isQuit = true;

@@ -46,17 +46,10 @@ TEST(TeskNetNumber, TheShownPointChangeIsTheChangeOfTheWholePoints) {
         double change;
         int64_t shown;
     } cases[] = {
-        {1000.0, -20.0, -20},
-        {1000.4, 0.7, 1},   // 1000 -> 1001
-        {1000.6, -0.7, -1},  // 1000 -> 999
-        {1000.0, 0.3, 0},
-        {1000.0, std::nan(""), 0},
-        {std::nan(""), 5.0, 5},
-        {1000.0, kInf, 0},
-        {1000.0, 1e300, kMax32},
-        {1000.0, -1e300, kMin32},
-        {-1e300, 1e300, kMax32},
-        {1e300, -1e300, kMin32},
+        {1000.0, -20.0, -20},    {1000.4, 0.7, 1},  // 1000 -> 1001
+        {1000.6, -0.7, -1},                         // 1000 -> 999
+        {1000.0, 0.3, 0},        {1000.0, std::nan(""), 0}, {std::nan(""), 5.0, 5},  {1000.0, kInf, 0},
+        {1000.0, 1e300, kMax32}, {1000.0, -1e300, kMin32},  {-1e300, 1e300, kMax32}, {1e300, -1e300, kMin32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.points << " " << c.change);

@@ -178,6 +178,11 @@ TEST_F(PlayOnlineHost, DeveloperKeysThatChangeTheGameDoNothingOnline) {
     Manager()._isTestActive = true;
     AliceMoves("e3", "e4");
     ASSERT_TRUE(StepUntil([&] { return Match().IsTurnStarted(); }));
+    // A save file of a fresh game, which key 2 would load offline.
+    JsonNode save = JsonNode::object();
+    save["game"] = FreshGame();
+    std::filesystem::create_directories(Scene()->GetSaveDir());
+    TeskJson::SaveToFile(Scene()->GetSaveDir() + PlayScene::kSaveFileName, TeskJson::ToText(save));
     const std::string before = TeskJson::ToText(Match().GetCtrl().Save());
     for (KeyCode key : {KeyCode::Alpha0, KeyCode::Alpha2, KeyCode::Alpha3, KeyCode::Alpha9}) {
         driver->PressKey(key);
@@ -214,6 +219,31 @@ TEST_F(PlayOnlineHost, ADeclinedDrawOfferThenAConcessionEndTheMatchThroughTheHos
     EXPECT_EQ(Match().GetCtrl()._data._end, ThaiChessEnd::Concede);
     EXPECT_TRUE(driver->IsShown("Canvas/EndGame/EndGamePanel/Result/LoseTxt"));
     EXPECT_TRUE(BobGot(TCHMsgId::SV_END_GAME));
+}
+
+TEST_F(PlayOnlineHost, ARematchReloadsTheRoomWithTheSidesSwapped) {
+    StartMatch();
+    ASSERT_TRUE(driver->Click("Canvas/ProposeBt")) << driver->GetLastError();
+    Step();
+    ASSERT_TRUE(driver->Click("Canvas/ProposeDlg/Dialog/ContentPanel/ConcedeBt")) << driver->GetLastError();
+    ASSERT_TRUE(StepUntil([&] { return Match().IsOver(); }));
+    EXPECT_FALSE(driver->IsShown("Canvas/EndGame/BtPanel/ReportBt"));
+    const PlayScene* before = Scene();
+    ASSERT_TRUE(driver->Click("Canvas/EndGame/BtPanel/RematchBt")) << driver->GetLastError();
+    ASSERT_TRUE(BobGot(TCHMsgId::REMATCH_REQ));
+    _bob->Send(ClientMessages::Bare(TCHMsgId::REMATCH_REQ));
+    ASSERT_TRUE(BobGot(TCHMsgId::SV_REMATCH));
+    _bob->Send(ClientMessages::Bare(TCHMsgId::CONNECT_MATCH));
+    ASSERT_TRUE(BobGot(TCHMsgId::LOAD_MATCH, 2));
+    _bob->Send(ClientMessages::LoadAck());
+    ASSERT_TRUE(BobGot(TCHMsgId::START_PLAY, 2));
+    _bob->Send(ClientMessages::PlayerReady(ThaiChessReady::StartPlay));
+    ASSERT_TRUE(StepUntil([&] { return Scene() != before && Loaded() && Match().IsTurnStarted(); }));
+    EXPECT_EQ(Scene()->GetPlaySide(), ThaiChessPlaySide::Player2);
+    EXPECT_EQ(Scene()->GetViewPlaySide(), ThaiChessPlaySide::Player2);
+    EXPECT_EQ(Scene()->GetMoveCount(), 0u);
+    EXPECT_FALSE(Match().IsOver());
+    EXPECT_FALSE(Manager()._joinRoomInfo._isReloadRoom);
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <limits>
 
-#include "framework/encoding/TeskByteList.h"
 #include "OnlineFixture.h"
-#include "play/panels/EndGameUI.h"
+#include "framework/encoding/TeskByteList.h"
 #include "platform/ui/control/Button.h"
+#include "play/panels/EndGameUI.h"
 #include "ui/popup/TeskUuiPopup.h"
 
 using namespace OnlineTest;
@@ -65,7 +65,8 @@ TEST_F(PlayOnlineHostile, TheSideIsFoundByThePlayersIdBeforeItsName) {
     // Both sides carry the player's name; the id names Player2.
     Open(Entry(host.Port(), 7, 12, "Alice"));
     ASSERT_TRUE(StepUntil([&] { return host.Count(TCHMsgId::CONNECT_ROOM) == 1; }));
-    host.Send(HostReplies::LoadMatch(LoadNode(FreshGame(), "Alice", "Alice"), false, ThaiChessReady::Join, 0));
+    host.Send(
+        HostReplies::LoadMatch(LoadNode(FreshGame(), "Alice", "Alice"), false, ThaiChessReady::Join, 0));
     ASSERT_TRUE(StepUntil([&] { return host.Count(TCHMsgId::MSG_RES) == 1; }));
     EXPECT_EQ(Scene()->GetPlaySide(), ThaiChessPlaySide::Player2);
     EXPECT_EQ(Scene()->GetViewPlaySide(), ThaiChessPlaySide::Player2);
@@ -104,8 +105,8 @@ TEST_F(PlayOnlineHostile, AMoveIsSentAndPlayedOnlyWhenTheHostRelaysIt) {
 
 TEST_F(PlayOnlineHostile, StartTurnBeforeTheAnimationEndsSendsNoReadiness) {
     JoinAndStart();
-    const ChessMoveData* move = Match().GetCtrl().GetMoveData(
-        Match().GetCtrl()._board.GetChessDataOnBoard(4, 2)->_id, 4, 3);
+    const ChessMoveData* move =
+        Match().GetCtrl().GetMoveData(Match().GetCtrl()._board.GetChessDataOnBoard(4, 2)->_id, 4, 3);
     ASSERT_NE(move, nullptr);
     host.Send(HostReplies::SvMoveChess(move->_chessData->_id, 4, 3, 50000));
     host.Send(HostReplies::Time(TCHMsgId::START_TURN, clock.NowMs()));
@@ -128,6 +129,8 @@ TEST_F(PlayOnlineHostile, ARunningTurnLoadedLateShowsTheTimeAlreadyUsed) {
     EXPECT_EQ(PanelTime(ThaiChessPlaySide::Player1), "38");
     // The turn runs on: only the load check's StartPlay readiness goes out
     // (the host ignores it while a turn runs), nothing for the turn itself.
+    ASSERT_TRUE(StepUntil([&] { return host.Count(TCHMsgId::PLAYER_READY) == 1; }));
+    for (int i = 0; i < 30; ++i) Step();
     ASSERT_EQ(host.Count(TCHMsgId::PLAYER_READY), 1u);
     EXPECT_EQ(host.SentOf(TCHMsgId::PLAYER_READY)[0].bytes, Raw({7, 2}));
 }
@@ -160,7 +163,9 @@ TEST_F(PlayOnlineHostile, ALoadedGameTheRulesRefuseIsReportedAsALoadFailure) {
     } cases[] = {
         {"a piece off the board", [](JsonNode& g) { g["board"]["p1"]["chessDatas"][0]["x"] = 9; }},
         {"two pieces with one id",
-         [](JsonNode& g) { g["board"]["p2"]["chessDatas"][0]["id"] = g["board"]["p1"]["chessDatas"][0]["id"]; }},
+         [](JsonNode& g) {
+             g["board"]["p2"]["chessDatas"][0]["id"] = g["board"]["p1"]["chessDatas"][0]["id"];
+         }},
         {"no King",
          [](JsonNode& g) {
              JsonNode& pieces = g["board"]["p1"]["chessDatas"];
@@ -223,8 +228,14 @@ TEST_F(PlayOnlineHostile, AMalformedMessageIsReportedAsAMessageFailure) {
         const char* name;
         std::function<ByteArray()> message;
     } cases[] = {
-        {"a truncated START_TURN", [] { return Raw({8, 1, 2, 3}); }},
-        {"a truncated SV_MOVE_CHESS", [] { return Raw({10, 1, 0, 0, 0, 4, 0, 0, 0}); }},
+        {"a truncated START_TURN",
+         [] {
+             return Raw({8, 1, 2, 3});
+         }},
+        {"a truncated SV_MOVE_CHESS",
+         [] {
+             return Raw({10, 1, 0, 0, 0, 4, 0, 0, 0});
+         }},
         {"a START_TURN two days off", [farAway] { return HostReplies::Time(TCHMsgId::START_TURN, farAway); }},
         {"a SYNC_TIME at the end of time",
          [] { return HostReplies::Time(TCHMsgId::SYNC_TIME, std::numeric_limits<int64_t>::min()); }},
@@ -237,8 +248,14 @@ TEST_F(PlayOnlineHostile, AMalformedMessageIsReportedAsAMessageFailure) {
              list.Write(int32_t{0});
              return list.GetBytes();
          }},
-        {"a PLAYER_JOIN without its member", [] { return Raw({2, 0, 0, 0, 0}); }},
-        {"a load node longer than the message", [] { return Raw({5, 100, 0, 0, 0, 'a'}); }},
+        {"a PLAYER_JOIN without its member",
+         [] {
+             return Raw({2, 0, 0, 0, 0});
+         }},
+        {"a load node longer than the message",
+         [] {
+             return Raw({5, 100, 0, 0, 0, 'a'});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,8 +283,7 @@ TEST_F(PlayOnlineHostile, IdsTheClientDoesNotHandleAreIgnored) {
     host.Send(Raw({36}));
     host.Send(Raw({200, 1, 2}));
     host.Send(Raw({129, 33, 1}));
-    host.Send(HostReplies::SvMoveChess(
-        Match().GetCtrl()._board.GetChessDataOnBoard(4, 2)->_id, 4, 3, 40000));
+    host.Send(HostReplies::SvMoveChess(Match().GetCtrl()._board.GetChessDataOnBoard(4, 2)->_id, 4, 3, 40000));
     ASSERT_TRUE(StepUntil([&] { return Scene()->GetMoveCount() == 1; }));
     EXPECT_EQ(host.Count(TCHMsgId::PLAY_ERROR), 0u);
 }
@@ -292,7 +308,8 @@ TEST_F(PlayOnlineHostile, AnEndWithAPointChangeThatIsNotANumberShowsNoChange) {
         ASSERT_TRUE(StepUntil([&] { return fresh.Count(TCHMsgId::CONNECT_ROOM) == 1; }));
         fresh.Send(HostReplies::LoadMatch(LoadNode(FreshGame()), true, ThaiChessReady::None, clock.NowMs()));
         ASSERT_TRUE(StepUntil([&] { return Loaded() && Match().IsTurnStarted(); }));
-        fresh.Send(HostReplies::SvEndGame({ThaiChessEnd::Concede, ThaiChessPlaySide::Player1, 11}, c.change, 10));
+        fresh.Send(
+            HostReplies::SvEndGame({ThaiChessEnd::Concede, ThaiChessPlaySide::Player1, 11}, c.change, 10));
         ASSERT_TRUE(StepUntil([&] { return Match().IsOver(); }));
         EXPECT_TRUE(driver->IsShown("Canvas/EndGame/EndGamePanel/Result/WinTxt"));
         EXPECT_EQ(driver->IsShown("Canvas/EndGame/EndGamePanel/Reward/PointTxt"), c.isPointShown);
