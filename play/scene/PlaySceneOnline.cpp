@@ -205,13 +205,15 @@ void PlayScene::InitOnlineScene() {
 
     ClientJoinRoomInfo& join = _cliMgr->_joinRoomInfo;
     if (join._isReloadRoom && !join._isReconnect) {
-        auto afterAd = [this] {
+        // The automatic advertisement first (the next one is loaded then).
+        _cliMgr->ShowAutoShowAdThen([this] {
+            // The manager outlives the scene: an advert closed after the
+            // scene went reaches no one.
+            if (PlayScene::Instance() != this) return;
             _isShowAdFin = true;
-            if (_cliMgr) _cliMgr->LoadAutoShowAd();
             if (!_isQuit) SendHost(HostMessageWriter::Bare(TCHMsgId::CONNECT_MATCH));
             CheckLoadFin();
-        };
-        if (!_cliMgr->ShowAutoShowAd(afterAd)) afterAd();
+        });
         return;
     }
     _isShowAdFin = true;
