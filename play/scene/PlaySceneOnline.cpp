@@ -168,7 +168,10 @@ void PlayScene::OnMasterConnected() {
 }
 
 void PlayScene::OnLoginRes(TeskResult result) {
-    if (!IsOnline() || !_cliMgr || !_cliMgr->_joinRoomInfo._isReconnect || _isWaitingForHost) return;
+    // Only the reconnecting scene's first answer counts: once the host is
+    // being joined, a late login result changes nothing.
+    if (!IsOnline() || !_cliMgr || !_cliMgr->_joinRoomInfo._isReconnect || _isWaitingForHost || _match)
+        return;
     if (static_cast<int32_t>(result) >= static_cast<int32_t>(TeskResult::Error)) {
         if (PopupManager* popups = PopupManager::Instance()) popups->HideBlockScreen();
         ShowDisconReconPopup();
@@ -866,7 +869,12 @@ void PlayScene::OnMasterDisconnected() {
     if (_instance != this) return;
     if (IsOnline()) {
         // The match goes on over the host; the master is needed again only
-        // to come back after a lost host.
+        // to come back after a lost host, so only a reconnection that still
+        // waits for it gives up here.
+        if (_cliMgr && _cliMgr->_joinRoomInfo._isReconnect && !_match && !_isWaitingForHost) {
+            if (PopupManager* popups = PopupManager::Instance()) popups->HideBlockScreen();
+            ShowDisconReconPopup();
+        }
         return;
     }
     if (_isQuit) return;
