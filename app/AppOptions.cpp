@@ -72,7 +72,8 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
     // The online developer entry.
     bool online = false;
     PlaySceneOnlineEntry entry;
-    app.add_flag("--online", online, "Play scene: join a room on a host (with --host-port, --room, --player-id, --token)");
+    app.add_flag("--online", online,
+                 "Play scene: join a room on a host (with --host-port, --room, --player-id, --token)");
     app.add_option("--host-addr", entry.hostAddr, "Online: the host's address (default 127.0.0.1)");
     app.add_option("--host-port", entry.hostPort, "Online: the host's port")->check(CLI::Range(1, 65535));
     app.add_option("--room", entry.roomId, "Online: the room id");

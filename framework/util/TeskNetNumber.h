@@ -32,8 +32,10 @@ public:
     template <class Int>
     static Int Clamp(int64_t value) {
         static_assert(std::is_integral_v<Int> && std::is_signed_v<Int>);
-        if (value < static_cast<int64_t>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
-        if (value > static_cast<int64_t>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+        if (value < static_cast<int64_t>(std::numeric_limits<Int>::min()))
+            return std::numeric_limits<Int>::min();
+        if (value > static_cast<int64_t>(std::numeric_limits<Int>::max()))
+            return std::numeric_limits<Int>::max();
         return static_cast<Int>(value);
     }
 

@@ -198,10 +198,14 @@ void ScriptRunner::AddBuiltIns() {
         if (args.size() != 1) return false;
         const auto seconds = ParseSeconds(args[0]);
         if (!seconds) return false;
+        // Like every wait, it lasts on both clocks: headless time runs ahead
+        // of the wall clock, which servers and online timers go by.
         const double deadline = _host.now() + *seconds;
+        const auto wallDeadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(*seconds);
         do {
+            if (_host.now() >= deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             _host.stepFrame();
-        } while (_host.now() < deadline);
+        } while (_host.now() < deadline || std::chrono::steady_clock::now() < wallDeadline);
         return true;
     });
     AddAction("screenshot", "screenshot FILE",

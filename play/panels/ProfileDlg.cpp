@@ -1,6 +1,7 @@
 #include "play/panels/ProfileDlg.h"
 
 #include "framework/lang/TeskLang.h"
+#include "framework/util/TeskNetNumber.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/object/Bind.h"
 #include "platform/engine/object/GameObject.h"
@@ -41,8 +42,8 @@ void ProfileDlg::SetText(const std::string& path, const std::string& text) {
 
 void ProfileDlg::UpdateUI(const std::string& name, const ChaStats& stats) {
     SetText("NameTxt", name);
-    SetText("PointTxt",
-            PlayPanelText::FormatStat(TeskLang::Translate("SID_POINT"), static_cast<int64_t>(stats._point)));
+    SetText("PointTxt", PlayPanelText::FormatStat(TeskLang::Translate("SID_POINT"),
+                                                  TeskNetNumber::ToInt<int64_t>(stats._point)));
     SetText("PlayTxt", PlayPanelText::FormatStat(TeskLang::Translate("SID_PLAY"),
                                                  int64_t{stats._win} + stats._lose + stats._draw));
     SetText("WinTxt", PlayPanelText::FormatStat(TeskLang::Translate("SID_WIN"), stats._win));

@@ -192,6 +192,7 @@ void PlayScene::InitUi(GameObject& canvas) {
         auto& ui = endGame->AddComponent<EndGameUI>();
         EndGameUI::Actions actions;
         actions.onHome = [this] { QuitScene(); };
+        actions.onRematch = [this] { OnRematch(); };
         ui.Init(std::move(actions), true);
         ui.ShowRematchAndReport(false);
         _endGameUi = &ui;
@@ -335,7 +336,8 @@ void PlayScene::GameInit() {
     }
     _shownTimeSec[0] = _shownTimeSec[1] = -1;
     // A viewer keeps the side it watched from; a player sees its own side.
-    const ThaiChessPlaySide viewSide = _cliMgr ? _cliMgr->_joinRoomInfo._viewPlaySide : ThaiChessPlaySide::None;
+    const ThaiChessPlaySide viewSide =
+        _cliMgr ? _cliMgr->_joinRoomInfo._viewPlaySide : ThaiChessPlaySide::None;
     SetViewPlaySide(_isViewer && viewSide != ThaiChessPlaySide::None ? viewSide : _playSide);
     if (board) {
         if (const ChessMoveData* last = _match->GetCtrl()._board.GetLastMoveData())
@@ -434,8 +436,9 @@ void PlayScene::StartTurn() {
         board->EnableChessColliderByPlayer(ThaiChessUtil::GetFoePlaySide(side), false);
     }
     const ChessGameData& data = _match->GetCtrl()._data;
-    if (IsOnline() && isHuman && ((data.IsCounting() && data._countingPlaySide != side) ||
-                                  _match->GetAllowedCount(limit0, start0) != CountingType::None))
+    if (IsOnline() && isHuman &&
+        ((data.IsCounting() && data._countingPlaySide != side) ||
+         _match->GetAllowedCount(limit0, start0) != CountingType::None))
         ShowButton(_cancelMatchBt, false);
     ShowButton(_advPlayerDrawBt, isHuman && data.IsCounting() && data._countingPlaySide != side);
     int32_t limit = 0;
@@ -657,6 +660,18 @@ void PlayScene::OnStartCounting() {
     auto start = [this] {
         if (!_match || !IsHumanTurn()) return;
         const ThaiChessPlaySide side = _match->GetTurnPlaySide();
+        if (IsOnline()) {
+            // The host starts the count for both players (SV_*_COUNT).
+            int32_t limit = 0;
+            int32_t startNumber = 0;
+            const CountingType type = _match->GetAllowedCount(limit, startNumber);
+            if (type != CountingType::None)
+                SendHost(HostMessageWriter::Count(
+                    type == CountingType::Piece ? TCHMsgId::CL_PIECE_COUNT : TCHMsgId::CL_BOARD_COUNT, limit,
+                    startNumber));
+            ShowButton(_startCountingBt, false);
+            return;
+        }
         if (_match->StartCount(side) == ChessMatchRefusal::None) UpdateDrawCountUi();
         ShowButton(_startCountingBt, false);
     };
@@ -678,6 +693,14 @@ void PlayScene::OnAdvPlayerDraw() {
     if (!_match || !IsHumanTurn()) return;
     auto declare = [this] {
         if (!_match) return;
+        if (IsOnline()) {
+            const ChessGameData& data = _match->GetCtrl()._data;
+            if (IsHumanTurn() && data.IsCounting() && data._countingPlaySide != _match->GetTurnPlaySide()) {
+                SendHost(HostMessageWriter::Bare(TCHMsgId::ADV_PYER_DRAW_REQ));
+                ShowButton(_advPlayerDrawBt, false);
+            }
+            return;
+        }
         if (_match->DeclareAdvantagedDraw(_match->GetTurnPlaySide()) == ChessMatchRefusal::None)
             ShowButton(_advPlayerDrawBt, false);
     };
@@ -694,6 +717,7 @@ void PlayScene::SendDrawReq() {
     if (!_match) return;
     const ThaiChessPlaySide from =
         _playMode == ThaiChessPlayMode::Local ? _match->GetTurnPlaySide() : _playSide;
+    if (IsOnline()) return SendDrawReqOnline();
     const ChessMatchRefusal refusal = _match->OfferDraw(from);
     if (refusal != ChessMatchRefusal::None)
         TeskLog::Log(LogLevel::Test, "Draw refused: " + std::string(ChessMatchRefusalName(refusal)));
@@ -705,6 +729,11 @@ void PlayScene::SendConcede() {
     // person's side, whoever is to move.
     const ThaiChessPlaySide from =
         _playMode == ThaiChessPlayMode::Local ? _match->GetTurnPlaySide() : _playSide;
+    if (IsOnline()) {
+        // The end arrives as SV_END_GAME.
+        if (IsRoomPlayer()) SendHost(HostMessageWriter::Bare(TCHMsgId::CONCEDE));
+        return;
+    }
     const ChessMatchRefusal refusal = _match->Concede(from);
     if (refusal != ChessMatchRefusal::None)
         TeskLog::Log(LogLevel::Test, "Concession refused: " + std::string(ChessMatchRefusalName(refusal)));
@@ -712,7 +741,7 @@ void PlayScene::SendConcede() {
 
 void PlayScene::ShowProposeDlg() {
     if (!_match || _match->IsOver()) return;
-    _proposeDlg.SetEnableDraw(true);
+    _proposeDlg.SetEnableDraw(!IsOnline() || _hostClock.GetServerTime(AppTimeMs()) > _drawReqAllowTimeMs);
     _proposeDlg.Show(true);
 }
 
@@ -781,6 +810,8 @@ void PlayScene::EndGame(bool isRecord) {
         }
         ui->SetReward(TeskNetNumber::Clamp<int32_t>(point), IsOnline() && !_isViewer ? _endCoinChange : 0);
         ui->ShowRematchAndReport(IsOnline() && !_isViewer);
+        // The report dialog is not built yet: no button that does nothing.
+        if (GameObject* report = ui->GetGameObject().Find("BtPanel/ReportBt")) report->SetActive(false);
     }
     _turnThinkTimeMs = -1;
     ShowButton(_cancelMatchBt, false);

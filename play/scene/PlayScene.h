@@ -15,13 +15,13 @@
 #include "platform/engine/math/Vector3.h"
 #include "platform/engine/object/Component.h"
 #include "platform/engine/object/TrackedObject.h"
+#include "play/online/HostClock.h"
+#include "play/online/HostMessages.h"
 #include "play/panels/ProposeDlg.h"
 #include "play/panels/TextLimitTimePanel.h"
-#include "play/online/HostMessages.h"
-#include "play/online/HostClock.h"
 #include "play/scene/PlaySceneOptions.h"
-#include "ui/popup/TeskSelect.h"
 #include "rules/match/ChessMatchSession.h"
+#include "ui/popup/TeskSelect.h"
 
 namespace platform {
 class Button;
@@ -129,6 +129,12 @@ public:
     void OnReconnectBt();
     void OnExitBt();
     void OnSwapBt();
+    void OnCancelMatch();
+    void SendDrawReqOnline();
+    void OnRematch();
+    void HandleRematchReq();
+    void CloseRematchPopups();
+    void CloseDrawPopups();
 
     // ---- The developer save file ----
     // The save node: "playSide", "matchConfig", "playMode", "game".
@@ -303,4 +309,10 @@ private:
     int64_t _cancelPlayerWaitTime = -1;
     int64_t _delayedWaitAt = -1;
     int64_t _delayedWaitMs = 0;
+    platform::ObjectRef<TeskUuiPopup> _rematchWaitPopup;
+    platform::ObjectRef<TeskUuiPopup> _rematchRespPopup;
+    platform::ObjectRef<TeskUuiPopup> _drawWaitPopup;
+    platform::ObjectRef<TeskUuiPopup> _drawRespPopup;
+    int64_t _drawReqAllowTimeMs = -1;
+    int64_t _drawWaitEndTimeMs = -1;
 };

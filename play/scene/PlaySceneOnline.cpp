@@ -1,6 +1,7 @@
 // The play scene online: joining the room on the host, loading the match it
 // sends, the turn and move cycle on the host's clock, waiting for a player,
 // losing and regaining the host, and reporting a disagreement once.
+#include <algorithm>
 #include <exception>
 
 #include "client/ClientManager.h"
@@ -8,11 +9,13 @@
 #include "framework/encoding/TeskByte.h"
 #include "framework/encoding/TeskByteList.h"
 #include "framework/lang/TeskLang.h"
+#include "framework/lang/TeskText.h"
 #include "framework/log/TeskLog.h"
 #include "net/client/TeskNetPacket.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/object/GameObject.h"
 #include "platform/ui/control/Button.h"
+#include "platform/ui/graphic/Text.h"
 #include "play/board/BoardBodyCtrl.h"
 #include "play/panels/EndGameUI.h"
 #include "play/panels/PlayPlayerPanel.h"
@@ -23,7 +26,6 @@
 #include "ui/popup/PopupManager.h"
 #include "ui/popup/TeskUuiPopup.h"
 #include "ui/popup/TeskUuiPopupParam.h"
-#include "platform/ui/graphic/Text.h"
 
 using namespace platform;
 
@@ -42,6 +44,12 @@ constexpr int64_t kOpponentReturnWaitMs = 30000;
 void PlayScene::ApplyOnlineEntry(ClientManager& cliMgr) {
     if (!_options.online) return;
     const PlaySceneOnlineEntry& entry = *_options.online;
+    // The scene loaded again for the same room (a reload, a reconnection)
+    // keeps the record it left.
+    const ClientJoinRoomInfo& held = cliMgr._joinRoomInfo;
+    if (cliMgr._playMode == ThaiChessPlayMode::Online && held._roomInfo &&
+        held._roomInfo->_roomId == entry.roomId && cliMgr._playerData._id == entry.playerId)
+        return;
     cliMgr._playMode = ThaiChessPlayMode::Online;
     cliMgr._playerData._id = entry.playerId;
     cliMgr._playerData._name = entry.name;
@@ -54,11 +62,9 @@ void PlayScene::ApplyOnlineEntry(ClientManager& cliMgr) {
     join._rchaType = entry.isViewer ? RoomChaType::Viewer : RoomChaType::Player;
     ClientRoomInfo room;
     room._roomId = entry.roomId;
-    room._roomName = entry.roomName;
+    room._roomName = entry.roomName.empty() ? std::to_string(entry.roomId) : entry.roomName;
     room._isMatch = true;
     join._roomInfo = room;
-    // Once: a reload of the scene (rematch, reconnect) keeps the record.
-    _options.online.reset();
     _isWaitingForHost = true;
 }
 
@@ -92,10 +98,14 @@ void PlayScene::UnsubscribeClientEvents() {
 
 void PlayScene::InitOnlineUi(GameObject& canvas) {
     Transform& tf = canvas.GetTransform();
-    _swapBt = TeskUui::InitButton(tf, "SwapBt", [this] { OnSwapBt(); }, "SID_SWAP_SIDE");
-    _reconnectBt = TeskUui::InitButton(tf, "ReconnectBt", [this] { OnReconnectBt(); }, "SID_RECONNECT");
-    _exitBt = TeskUui::InitButton(tf, "ExitBt", [this] { OnExitBt(); }, "SID_EXIT");
-    _cancelMatchBt = TeskUui::InitButton(tf, "CancelMatchBt", [] {}, "SID_CANCEL_MATCH");
+    _swapBt = TeskUui::InitButton(
+        tf, "SwapBt", [this] { OnSwapBt(); }, "SID_SWAP_SIDE");
+    _reconnectBt = TeskUui::InitButton(
+        tf, "ReconnectBt", [this] { OnReconnectBt(); }, "SID_RECONNECT");
+    _exitBt = TeskUui::InitButton(
+        tf, "ExitBt", [this] { OnExitBt(); }, "SID_EXIT");
+    _cancelMatchBt = TeskUui::InitButton(
+        tf, "CancelMatchBt", [this] { OnCancelMatch(); }, "SID_CANCEL_MATCH");
     if (GameObject* room = canvas.Find("PlayUI/RoomPanel")) _roomPanel = room;
     ShowButton(_swapBt, _isViewer && !_isWaitPlayer);
     ShowButton(_proposeBt, !_isViewer && !_isWaitPlayer);
@@ -116,8 +126,8 @@ void PlayScene::UpdateRoomPanel() {
     const ClientJoinRoomInfo& join = _cliMgr->_joinRoomInfo;
     std::string text;
     if (join._roomInfo) {
-        text = Tr("SID_CHANNEL") + " " + std::to_string(join._roomInfo->_channelId) + "   " + Tr("SID_ROOM") + " " +
-               join._roomInfo->_roomName + "\n";
+        text = Tr("SID_CHANNEL") + " " + std::to_string(join._roomInfo->_channelId) + "   " + Tr("SID_ROOM") +
+               " " + join._roomInfo->_roomName + "\n";
     }
     text += Tr("SID_VIEWER") + " " + std::to_string(join._viewerRchaInfoDic.size());
     if (GameObject* label = room->Find("Text")) {
@@ -131,7 +141,8 @@ void PlayScene::StartOnline() {
     ClientJoinRoomInfo& join = _cliMgr->_joinRoomInfo;
     if (join._isReconnect) {
         // Regaining a running match: the master first (a re-login), then the host.
-        if (PopupManager* popups = PopupManager::Instance()) popups->ShowBlockScreen(Tr("SID_CONNECTING"), false);
+        if (PopupManager* popups = PopupManager::Instance())
+            popups->ShowBlockScreen(Tr("SID_CONNECTING"), false);
         const auto& master = _cliMgr->GetMasterClient();
         if (master && _cliMgr->_connectState == ConnectState::Connected) {
             OnMasterConnected();
@@ -143,7 +154,8 @@ void PlayScene::StartOnline() {
     }
     if (_isWaitingForHost || !_cliMgr->GetHostClient()) {
         _isWaitingForHost = true;
-        if (PopupManager* popups = PopupManager::Instance()) popups->ShowBlockScreen(Tr("SID_CONNECTING"), false);
+        if (PopupManager* popups = PopupManager::Instance())
+            popups->ShowBlockScreen(Tr("SID_CONNECTING"), false);
         _cliMgr->HostConnect(join._ip, join._ipv6, join._port);
         return;
     }
@@ -156,7 +168,10 @@ void PlayScene::OnMasterConnected() {
 }
 
 void PlayScene::OnLoginRes(TeskResult result) {
-    if (!IsOnline() || !_cliMgr || !_cliMgr->_joinRoomInfo._isReconnect || _isWaitingForHost) return;
+    // Only the reconnecting scene's first answer counts: once the host is
+    // being joined, a late login result changes nothing.
+    if (!IsOnline() || !_cliMgr || !_cliMgr->_joinRoomInfo._isReconnect || _isWaitingForHost || _match)
+        return;
     if (static_cast<int32_t>(result) >= static_cast<int32_t>(TeskResult::Error)) {
         if (PopupManager* popups = PopupManager::Instance()) popups->HideBlockScreen();
         ShowDisconReconPopup();
@@ -193,13 +208,15 @@ void PlayScene::InitOnlineScene() {
 
     ClientJoinRoomInfo& join = _cliMgr->_joinRoomInfo;
     if (join._isReloadRoom && !join._isReconnect) {
-        auto afterAd = [this] {
+        // The automatic advertisement first (the next one is loaded then).
+        _cliMgr->ShowAutoShowAdThen([this] {
+            // The manager outlives the scene: an advert closed after the
+            // scene went reaches no one.
+            if (PlayScene::Instance() != this) return;
             _isShowAdFin = true;
-            if (_cliMgr) _cliMgr->LoadAutoShowAd();
             if (!_isQuit) SendHost(HostMessageWriter::Bare(TCHMsgId::CONNECT_MATCH));
             CheckLoadFin();
-        };
-        if (!_cliMgr->ShowAutoShowAd(afterAd)) afterAd();
+        });
         return;
     }
     _isShowAdFin = true;
@@ -209,7 +226,8 @@ void PlayScene::InitOnlineScene() {
 void PlayScene::SendConnectRoom() {
     const ClientJoinRoomInfo& join = _cliMgr->_joinRoomInfo;
     const int64_t roomId = join._roomInfo ? join._roomInfo->_roomId : 0;
-    SendHost(HostMessageWriter::ConnectRoom(roomId, _cliMgr->_playerData._id, _cliMgr->_playerData._gameToken));
+    SendHost(
+        HostMessageWriter::ConnectRoom(roomId, _cliMgr->_playerData._id, _cliMgr->_playerData._gameToken));
 }
 
 void PlayScene::SendHost(const ByteArray& bytes) {
@@ -275,6 +293,39 @@ void PlayScene::HandleHostMsg(TeskByte& reader) {
             return HandleRoomChaKick(reader);
         case TCHMsgId::DRAW_REQ:
             return HandleDrawReq(reader);
+        case TCHMsgId::DRAW_RESP: {
+            const uint8_t answer = HostMessageReader::ReadAnswer(reader);
+            CloseDrawPopups();
+            if (answer != static_cast<uint8_t>(TeskSelect::Yes)) {
+                if (PopupManager* popups = PopupManager::Instance()) {
+                    PopupManager::DestroyPopup(_popup);
+                    _popup = popups->ShowOkPopup(Tr("SID_REQ_DRAW"), Tr("SID_PYER_DECLINE"));
+                }
+            }
+            return;
+        }
+        case TCHMsgId::REMATCH_REQ:
+            return HandleRematchReq();
+        case TCHMsgId::REMATCH_RESP: {
+            const uint8_t answer = HostMessageReader::ReadAnswer(reader);
+            CloseRematchPopups();
+            if (answer != static_cast<uint8_t>(TeskSelect::Yes)) {
+                if (PopupManager* popups = PopupManager::Instance()) {
+                    PopupManager::DestroyPopup(_popup);
+                    _popup = popups->ShowOkPopup(Tr("SID_REMATCH"), Tr("SID_PYER_DECLINE"));
+                }
+            }
+            return;
+        }
+        case TCHMsgId::REMATCH_CANCEL:
+            return CloseRematchPopups();
+        case TCHMsgId::SV_REMATCH:
+            CloseRematchPopups();
+            return ProcessRoomLoad();
+        case TCHMsgId::DRAW_CANCEL:
+            CloseDrawPopups();
+            _drawWaitEndTimeMs = -1;
+            return;
         default:
             // ROOM_RESET, the messages of chat, rematch and offers this
             // client does not show yet, and ids not in the table.
@@ -289,6 +340,13 @@ void PlayScene::HandleMsgRes(TeskByte& reader) {
         case TCHMsgId::CONNECT_ROOM:
             return HandleConnectRoomRes(res);
         case TCHMsgId::DRAW_REQ:
+            if (res.IsOk()) {
+                _drawWaitEndTimeMs = res.drawExpiryMs;
+                _drawReqAllowTimeMs = res.nextDrawMs;
+                return;
+            }
+            CloseDrawPopups();
+            [[fallthrough]];
         case TCHMsgId::MATCH_CANCEL:
         case TCHMsgId::REMATCH_RESP:
             if (!res.IsOk()) {
@@ -361,10 +419,11 @@ void PlayScene::HandleLoadMatch(TeskByte& reader) {
     _isStartPlay = load.isStartPlay;
     _loadReady = load.ready;
     _startTurnTimeMs = load.turnStartMs;
-    const bool isRunningTurn =
-        load.isStartPlay && (load.ready == ThaiChessReady::None || load.ready == ThaiChessReady::End);
-    // A turn start that the clock will measure from must be a real server time.
-    if (isRunningTurn && load.ready == ThaiChessReady::None &&
+    // A turn start of 0 is a turn the host holds (before the first one, or
+    // paused while this player was away): its START_TURN follows. Any other
+    // turn start the clock measures from must be a real server time.
+    const bool isHeldTurn = load.turnStartMs == 0;
+    if (load.isStartPlay && load.ready == ThaiChessReady::None && !isHeldTurn &&
         !HostClock::IsPlausible(load.turnStartMs, AppTimeMs() - _hostClock.GetDelayTime())) {
         throw HostMessageError("LOAD_MATCH with a turn start far from the server's clock");
     }
@@ -381,7 +440,7 @@ void PlayScene::HandleLoadMatch(TeskByte& reader) {
     switch (_loadReady) {
         case ThaiChessReady::None:
         case ThaiChessReady::End:
-            StartTurn();
+            if (!isHeldTurn) StartTurn();
             break;
         case ThaiChessReady::StartPlay:
         case ThaiChessReady::MoveChess:
@@ -400,7 +459,8 @@ void PlayScene::CheckLoadFinOnline() {
     if (_match->IsOver()) {
         ClosePlayerWaitPopup();
         if (_match->GetCtrl()._data._end == ThaiChessEnd::Timeup) {
-            if (ChessPlayerData* data = _match->GetCtrl()._board.GetChessPlayerData(_match->GetTurnPlaySide()))
+            if (ChessPlayerData* data =
+                    _match->GetCtrl()._board.GetChessPlayerData(_match->GetTurnPlaySide()))
                 data->_thinkTime = 0;
         }
         _endPointChange = 0;
@@ -471,7 +531,8 @@ void PlayScene::HandleSvMoveChess(TeskByte& reader) {
     _turnThinkTimeMs = -1;
     _isMoveSent = false;
     const int32_t thinkTime = move.thinkTimeMs < 0 ? 0 : move.thinkTimeMs;
-    if (_match->Move(side, move.chessId, move.x, move.y, thinkTime) != ChessMatchRefusal::None) return refuse();
+    if (_match->Move(side, move.chessId, move.x, move.y, thinkTime) != ChessMatchRefusal::None)
+        return refuse();
     if (PlayPlayerPanel* panel = GetPlayerPanel(side)) panel->SetTime(thinkTime);
     _isMoveCompleted = false;
     if (const ChessMoveData* played = _match->GetCtrl()._board.GetLastMoveData()) MoveChess(*played);
@@ -491,6 +552,7 @@ void PlayScene::HandleSvCount(CountingType type) {
 void PlayScene::HandleSvEndGame(TeskByte& reader) {
     if (!_isLoadFin || !_match) return;
     ClosePlayerWaitPopup();
+    CloseDrawPopups();
     PopupManager::DestroyPopup(_popup);
     const HostMessageReader::EndGame end = HostMessageReader::ReadEndGame(reader, !_isViewer);
     ChessGameData& data = _match->GetCtrl()._data;
@@ -560,7 +622,8 @@ void PlayScene::UpdateOnlineClock() {
     const int32_t seconds = TeskNetNumber::Clamp<int32_t>(shown / 1000);
     if (_turnThinkTimeMs < 1 || seconds != shownSec) {
         shownSec = seconds;
-        if (PlayPlayerPanel* panel = GetPlayerPanel(side)) panel->SetTime(TeskNetNumber::Clamp<int32_t>(shown));
+        if (PlayPlayerPanel* panel = GetPlayerPanel(side))
+            panel->SetTime(TeskNetNumber::Clamp<int32_t>(shown));
     }
     if (_turnThinkTimeMs < 1) PlayerTimeupOnline(side);
 }
@@ -635,6 +698,13 @@ TeskUuiPopup* PlayScene::GetPopup() const {
 }
 
 void PlayScene::HandleWaitLeave() {
+    // The host holds the turn of the player left waiting and restarts it with
+    // a fresh START_TURN after the opponent's return, without charging it.
+    if (_match && IsRoomPlayer() && _match->IsTurnStarted() && _match->GetTurnPlaySide() == _playSide) {
+        _match->PauseTurn();
+        _turnThinkTimeMs = -1;
+        UpdateClockUi(true);
+    }
     ShowPlayerWaitPopup("SID_WAIT_PYER_RECON", kOpponentReturnWaitMs,
                         [this] { SendHost(HostMessageWriter::Bare(TCHMsgId::CL_NO_WAIT_LEAVE)); });
 }
@@ -687,14 +757,90 @@ void PlayScene::HandleRoomChaKick(TeskByte& reader) {
     if (HostMessageReader::ReadChaId(reader) == _cliMgr->_playerData._id) _isKicked = true;
 }
 
+// ---- Draw offers ----
+
+void PlayScene::SendDrawReqOnline() {
+    if (!IsRoomPlayer() || _isQuit || !_match || _match->IsOver()) return;
+    CloseDrawPopups();
+    if (PopupManager* popups = PopupManager::Instance()) {
+        TeskUuiPopupParam param;
+        param._title = Tr("SID_WAITING");
+        param._desc = Tr("SID_WAITING") + "...";
+        param._cb = [this](TeskSelect select, const std::any&) {
+            if (select != TeskSelect::Cancel) return;
+            SendHost(HostMessageWriter::Bare(TCHMsgId::DRAW_CANCEL));
+            CloseDrawPopups();
+        };
+        _drawWaitPopup = popups->ShowWaitPopup(std::move(param));
+    }
+    SendHost(HostMessageWriter::Bare(TCHMsgId::DRAW_REQ));
+}
+
+void PlayScene::CloseDrawPopups() {
+    PopupManager::DestroyPopup(_drawWaitPopup);
+    PopupManager::DestroyPopup(_drawRespPopup);
+}
+
 void PlayScene::HandleDrawReq(TeskByte& reader) {
-    // The offer's answer dialog is not built yet: it is declined, so the
-    // opponent is not left waiting for the expiry.
-    HostMessageReader::ReadTime(reader);
-    TeskByteList list;
-    list.Write(static_cast<uint8_t>(TCHMsgId::DRAW_RESP));
-    list.Write(static_cast<uint8_t>(TeskSelect::No));
-    SendHost(list.GetBytes());
+    const int64_t expiryMs = HostMessageReader::ReadTime(reader);
+    if (!HostClock::IsPlausible(expiryMs, _hostClock.GetServerTime(AppTimeMs())))
+        throw HostMessageError("DRAW_REQ with an expiry far from the server's clock");
+    CloseDrawPopups();
+    _drawWaitEndTimeMs = expiryMs;
+    PopupManager* popups = PopupManager::Instance();
+    if (!popups) return;
+    if (AudioManager* audio = AudioManager::Instance()) audio->SfxMenuClick();
+    const int64_t seconds = std::max<int64_t>(0, (expiryMs + _hostClock.GetDelayTime() - AppTimeMs()) / 1000);
+    _drawRespPopup =
+        popups->ShowYesNoPopup(Tr("SID_REQ_DRAW"), TeskText::Format(Tr("SID_DRAW_IN_TIME"), seconds),
+                               [this](TeskSelect select, const std::any&) {
+                                   TeskByteList list;
+                                   list.Write(static_cast<uint8_t>(TCHMsgId::DRAW_RESP));
+                                   list.Write(static_cast<uint8_t>(select));
+                                   SendHost(list.GetBytes());
+                                   CloseDrawPopups();
+                               });
+}
+
+// ---- Rematch ----
+
+void PlayScene::OnRematch() {
+    if (!IsRoomPlayer() || !_match || !_match->IsOver()) return;
+    if (EndGameUI* ui = _endGameUi.Get()) ui->ShowRematchAndReport(false);
+    CloseRematchPopups();
+    if (PopupManager* popups = PopupManager::Instance()) {
+        TeskUuiPopupParam param;
+        param._title = Tr("SID_WAITING");
+        param._desc = Tr("SID_WAITING") + "...";
+        param._isDescBlink = true;
+        param._cb = [this](TeskSelect select, const std::any&) {
+            if (select != TeskSelect::Cancel) return;
+            SendHost(HostMessageWriter::Bare(TCHMsgId::REMATCH_CANCEL));
+            CloseRematchPopups();
+        };
+        _rematchWaitPopup = popups->ShowWaitPopup(std::move(param));
+    }
+    SendHost(HostMessageWriter::Bare(TCHMsgId::REMATCH_REQ));
+}
+
+void PlayScene::HandleRematchReq() {
+    PopupManager* popups = PopupManager::Instance();
+    if (!popups || !IsRoomPlayer()) return;
+    if (AudioManager* audio = AudioManager::Instance()) audio->SfxMenuClick();
+    PopupManager::DestroyPopup(_rematchRespPopup);
+    _rematchRespPopup = popups->ShowYesNoPopup(Tr("SID_REMATCH"), Tr("SID_REMATCH_DESC"),
+                                               [this](TeskSelect select, const std::any&) {
+                                                   TeskByteList list;
+                                                   list.Write(static_cast<uint8_t>(TCHMsgId::REMATCH_RESP));
+                                                   list.Write(static_cast<uint8_t>(select));
+                                                   SendHost(list.GetBytes());
+                                                   CloseRematchPopups();
+                                               });
+}
+
+void PlayScene::CloseRematchPopups() {
+    PopupManager::DestroyPopup(_rematchWaitPopup);
+    PopupManager::DestroyPopup(_rematchRespPopup);
 }
 
 // ---- Losing and regaining the connections ----
@@ -723,7 +869,12 @@ void PlayScene::OnMasterDisconnected() {
     if (_instance != this) return;
     if (IsOnline()) {
         // The match goes on over the host; the master is needed again only
-        // to come back after a lost host.
+        // to come back after a lost host, so only a reconnection that still
+        // waits for it gives up here.
+        if (_cliMgr && _cliMgr->_joinRoomInfo._isReconnect && !_match && !_isWaitingForHost) {
+            if (PopupManager* popups = PopupManager::Instance()) popups->HideBlockScreen();
+            ShowDisconReconPopup();
+        }
         return;
     }
     if (_isQuit) return;
@@ -767,20 +918,36 @@ void PlayScene::OnReconnectBt() {
     PopupManager* popups = PopupManager::Instance();
     if (!popups) return;
     PopupManager::DestroyPopup(_popup);
-    _popup = popups->ShowYesNoPopup(
-        Tr("SID_RECONNECT"), Tr("SID_RECONNECT_WARN") + "\n" + Tr("SID_RECONNECT_QUES"),
-        [this](TeskSelect select, const std::any&) {
-            if (select != TeskSelect::Yes) return;
-            SendHost(HostMessageWriter::Bare(TCHMsgId::CL_RECONNECT));
-            _isQuit = true;
-            ProcessReconnecting();
-        });
+    _popup = popups->ShowYesNoPopup(Tr("SID_RECONNECT"),
+                                    Tr("SID_RECONNECT_WARN") + "\n" + Tr("SID_RECONNECT_QUES"),
+                                    [this](TeskSelect select, const std::any&) {
+                                        if (select != TeskSelect::Yes) return;
+                                        SendHost(HostMessageWriter::Bare(TCHMsgId::CL_RECONNECT));
+                                        _isQuit = true;
+                                        ProcessReconnecting();
+                                    });
 }
 
 void PlayScene::ProcessReconnecting() {
-    if (PopupManager* popups = PopupManager::Instance()) popups->ShowBlockScreen(Tr("SID_RECONNECTING"), false);
+    if (PopupManager* popups = PopupManager::Instance())
+        popups->ShowBlockScreen(Tr("SID_RECONNECTING"), false);
     const bool isAgain = _cliMgr && _cliMgr->_joinRoomInfo._isReconnect;
     _reconnectTime = AppTimeMs() + (isAgain ? kReconnectAgainMs : kReconnectSoonMs);
+}
+
+void PlayScene::OnCancelMatch() {
+    // Only a match that has barely begun can be cancelled, even if the
+    // button is still up.
+    if (!IsRoomPlayer() || _isQuit || GetMoveCount() > 1) return;
+    PopupManager* popups = PopupManager::Instance();
+    if (!popups) return;
+    PopupManager::DestroyPopup(_popup);
+    if (AudioManager* audio = AudioManager::Instance()) audio->SfxMenuClick();
+    _popup = popups->ShowYesNoPopup(Tr("SID_CANCEL_MATCH"), Tr("SID_CANCEL_MATCH_QUES"),
+                                    [this](TeskSelect select, const std::any&) {
+                                        if (select == TeskSelect::Yes && GetMoveCount() <= 1)
+                                            SendHost(HostMessageWriter::Bare(TCHMsgId::MATCH_CANCEL));
+                                    });
 }
 
 void PlayScene::OnExitBt() {
@@ -803,7 +970,8 @@ void PlayScene::SendPlayError(PlayError kind, const JsonNode* dataNode) {
         if (dataNode) detail["data"] = *dataNode;
         detail["save"] = SaveGame();
         const std::string text = TeskJson::ToText(detail);
-        TeskLog::Log(LogLevel::Error, "[PlayError]\t" + std::to_string(static_cast<int32_t>(kind)) + "\t" + text);
+        TeskLog::Log(LogLevel::Error,
+                     "[PlayError]\t" + std::to_string(static_cast<int32_t>(kind)) + "\t" + text);
         // One report per match: what follows a disagreement is its echo.
         if (!_isPlayErrorSent && _cliMgr) {
             _isPlayErrorSent = true;
@@ -819,8 +987,8 @@ void PlayScene::SendPlayError(PlayError kind, const JsonNode* dataNode) {
         }
     } catch (const std::exception& e) {
         if (_cliMgr)
-            _cliMgr->SendWebErrorReport("SendPlayError",
-                                        "err: " + std::to_string(static_cast<int32_t>(kind)) + "\t" + e.what());
+            _cliMgr->SendWebErrorReport(
+                "SendPlayError", "err: " + std::to_string(static_cast<int32_t>(kind)) + "\t" + e.what());
     }
     if (_isQuit) return;
     _isQuit = true;

@@ -50,17 +50,17 @@ public:
     FakeHost() {
         _server = std::make_shared<TeskVorn::Networking::TCPServer>();
         _server->SetConnectStr("thaichess-1");
-        _server->_byteDataReceived.Add(
-            [this](const TeskVorn::Networking::PlayerPtr& player, const TeskVorn::Networking::FramePtr& frame) {
-                const auto bytes = frame->_streamData.GetValidBytes();
-                if (bytes.empty()) return;
-                std::lock_guard lock(_lock);
-                _player = player;
-                _sent.push_back({static_cast<TCHMsgId>(bytes[0]), ByteArray(bytes.begin(), bytes.end())});
-                if (bytes[0] == static_cast<uint8_t>(TCHMsgId::CONNECT_ROOM))
-                    _server->SendByteData(player, HostReplies::ResultOk(TCHMsgId::CONNECT_ROOM));
-                _changed.notify_all();
-            });
+        _server->_byteDataReceived.Add([this](const TeskVorn::Networking::PlayerPtr& player,
+                                              const TeskVorn::Networking::FramePtr& frame) {
+            const auto bytes = frame->_streamData.GetValidBytes();
+            if (bytes.empty()) return;
+            std::lock_guard lock(_lock);
+            _player = player;
+            _sent.push_back({static_cast<TCHMsgId>(bytes[0]), ByteArray(bytes.begin(), bytes.end())});
+            if (bytes[0] == static_cast<uint8_t>(TCHMsgId::CONNECT_ROOM))
+                _server->SendByteData(player, HostReplies::ResultOk(TCHMsgId::CONNECT_ROOM));
+            _changed.notify_all();
+        });
         _server->Connect("127.0.0.1", 0);
     }
     ~FakeHost() { _server->Disconnect(); }

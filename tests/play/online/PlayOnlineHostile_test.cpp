@@ -2,9 +2,11 @@
 #include <cmath>
 #include <limits>
 
-#include "framework/encoding/TeskByteList.h"
 #include "OnlineFixture.h"
+#include "framework/encoding/TeskByteList.h"
+#include "platform/ui/control/Button.h"
 #include "play/panels/EndGameUI.h"
+#include "ui/popup/TeskUuiPopup.h"
 
 using namespace OnlineTest;
 
@@ -63,7 +65,8 @@ TEST_F(PlayOnlineHostile, TheSideIsFoundByThePlayersIdBeforeItsName) {
     // Both sides carry the player's name; the id names Player2.
     Open(Entry(host.Port(), 7, 12, "Alice"));
     ASSERT_TRUE(StepUntil([&] { return host.Count(TCHMsgId::CONNECT_ROOM) == 1; }));
-    host.Send(HostReplies::LoadMatch(LoadNode(FreshGame(), "Alice", "Alice"), false, ThaiChessReady::Join, 0));
+    host.Send(
+        HostReplies::LoadMatch(LoadNode(FreshGame(), "Alice", "Alice"), false, ThaiChessReady::Join, 0));
     ASSERT_TRUE(StepUntil([&] { return host.Count(TCHMsgId::MSG_RES) == 1; }));
     EXPECT_EQ(Scene()->GetPlaySide(), ThaiChessPlaySide::Player2);
     EXPECT_EQ(Scene()->GetViewPlaySide(), ThaiChessPlaySide::Player2);
@@ -102,8 +105,8 @@ TEST_F(PlayOnlineHostile, AMoveIsSentAndPlayedOnlyWhenTheHostRelaysIt) {
 
 TEST_F(PlayOnlineHostile, StartTurnBeforeTheAnimationEndsSendsNoReadiness) {
     JoinAndStart();
-    const ChessMoveData* move = Match().GetCtrl().GetMoveData(
-        Match().GetCtrl()._board.GetChessDataOnBoard(4, 2)->_id, 4, 3);
+    const ChessMoveData* move =
+        Match().GetCtrl().GetMoveData(Match().GetCtrl()._board.GetChessDataOnBoard(4, 2)->_id, 4, 3);
     ASSERT_NE(move, nullptr);
     host.Send(HostReplies::SvMoveChess(move->_chessData->_id, 4, 3, 50000));
     host.Send(HostReplies::Time(TCHMsgId::START_TURN, clock.NowMs()));
@@ -126,6 +129,8 @@ TEST_F(PlayOnlineHostile, ARunningTurnLoadedLateShowsTheTimeAlreadyUsed) {
     EXPECT_EQ(PanelTime(ThaiChessPlaySide::Player1), "38");
     // The turn runs on: only the load check's StartPlay readiness goes out
     // (the host ignores it while a turn runs), nothing for the turn itself.
+    ASSERT_TRUE(StepUntil([&] { return host.Count(TCHMsgId::PLAYER_READY) == 1; }));
+    for (int i = 0; i < 30; ++i) Step();
     ASSERT_EQ(host.Count(TCHMsgId::PLAYER_READY), 1u);
     EXPECT_EQ(host.SentOf(TCHMsgId::PLAYER_READY)[0].bytes, Raw({7, 2}));
 }
@@ -158,7 +163,9 @@ TEST_F(PlayOnlineHostile, ALoadedGameTheRulesRefuseIsReportedAsALoadFailure) {
     } cases[] = {
         {"a piece off the board", [](JsonNode& g) { g["board"]["p1"]["chessDatas"][0]["x"] = 9; }},
         {"two pieces with one id",
-         [](JsonNode& g) { g["board"]["p2"]["chessDatas"][0]["id"] = g["board"]["p1"]["chessDatas"][0]["id"]; }},
+         [](JsonNode& g) {
+             g["board"]["p2"]["chessDatas"][0]["id"] = g["board"]["p1"]["chessDatas"][0]["id"];
+         }},
         {"no King",
          [](JsonNode& g) {
              JsonNode& pieces = g["board"]["p1"]["chessDatas"];
@@ -221,8 +228,14 @@ TEST_F(PlayOnlineHostile, AMalformedMessageIsReportedAsAMessageFailure) {
         const char* name;
         std::function<ByteArray()> message;
     } cases[] = {
-        {"a truncated START_TURN", [] { return Raw({8, 1, 2, 3}); }},
-        {"a truncated SV_MOVE_CHESS", [] { return Raw({10, 1, 0, 0, 0, 4, 0, 0, 0}); }},
+        {"a truncated START_TURN",
+         [] {
+             return Raw({8, 1, 2, 3});
+         }},
+        {"a truncated SV_MOVE_CHESS",
+         [] {
+             return Raw({10, 1, 0, 0, 0, 4, 0, 0, 0});
+         }},
         {"a START_TURN two days off", [farAway] { return HostReplies::Time(TCHMsgId::START_TURN, farAway); }},
         {"a SYNC_TIME at the end of time",
          [] { return HostReplies::Time(TCHMsgId::SYNC_TIME, std::numeric_limits<int64_t>::min()); }},
@@ -235,8 +248,14 @@ TEST_F(PlayOnlineHostile, AMalformedMessageIsReportedAsAMessageFailure) {
              list.Write(int32_t{0});
              return list.GetBytes();
          }},
-        {"a PLAYER_JOIN without its member", [] { return Raw({2, 0, 0, 0, 0}); }},
-        {"a load node longer than the message", [] { return Raw({5, 100, 0, 0, 0, 'a'}); }},
+        {"a PLAYER_JOIN without its member",
+         [] {
+             return Raw({2, 0, 0, 0, 0});
+         }},
+        {"a load node longer than the message",
+         [] {
+             return Raw({5, 100, 0, 0, 0, 'a'});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,8 +283,7 @@ TEST_F(PlayOnlineHostile, IdsTheClientDoesNotHandleAreIgnored) {
     host.Send(Raw({36}));
     host.Send(Raw({200, 1, 2}));
     host.Send(Raw({129, 33, 1}));
-    host.Send(HostReplies::SvMoveChess(
-        Match().GetCtrl()._board.GetChessDataOnBoard(4, 2)->_id, 4, 3, 40000));
+    host.Send(HostReplies::SvMoveChess(Match().GetCtrl()._board.GetChessDataOnBoard(4, 2)->_id, 4, 3, 40000));
     ASSERT_TRUE(StepUntil([&] { return Scene()->GetMoveCount() == 1; }));
     EXPECT_EQ(host.Count(TCHMsgId::PLAY_ERROR), 0u);
 }
@@ -290,7 +308,8 @@ TEST_F(PlayOnlineHostile, AnEndWithAPointChangeThatIsNotANumberShowsNoChange) {
         ASSERT_TRUE(StepUntil([&] { return fresh.Count(TCHMsgId::CONNECT_ROOM) == 1; }));
         fresh.Send(HostReplies::LoadMatch(LoadNode(FreshGame()), true, ThaiChessReady::None, clock.NowMs()));
         ASSERT_TRUE(StepUntil([&] { return Loaded() && Match().IsTurnStarted(); }));
-        fresh.Send(HostReplies::SvEndGame({ThaiChessEnd::Concede, ThaiChessPlaySide::Player1, 11}, c.change, 10));
+        fresh.Send(
+            HostReplies::SvEndGame({ThaiChessEnd::Concede, ThaiChessPlaySide::Player1, 11}, c.change, 10));
         ASSERT_TRUE(StepUntil([&] { return Match().IsOver(); }));
         EXPECT_TRUE(driver->IsShown("Canvas/EndGame/EndGamePanel/Result/WinTxt"));
         EXPECT_EQ(driver->IsShown("Canvas/EndGame/EndGamePanel/Reward/PointTxt"), c.isPointShown);
@@ -317,6 +336,7 @@ TEST_F(PlayOnlineHostile, TheHostLostAndRegainedReloadsTheRunningGame) {
     const JsonNode running = Match().GetCtrl().Save();
     host.Drop();
     ASSERT_TRUE(StepUntil([&] { return PopupSays("SID_DISCONNECTED"); }));
+    const size_t readyBefore = host.Count(TCHMsgId::PLAYER_READY);
     ASSERT_TRUE(driver->Click("Canvas/PopupYesNo/Dialog/ContentPanel/YesBt")) << driver->GetLastError();
     clock.Advance(600);
     // The scene is loaded again and joins the room once more.
@@ -328,9 +348,51 @@ TEST_F(PlayOnlineHostile, TheHostLostAndRegainedReloadsTheRunningGame) {
     EXPECT_EQ(PanelTime(ThaiChessPlaySide::Player2), "56");
     EXPECT_EQ(PanelTime(ThaiChessPlaySide::Player1), "50");
     // Reconnecting: no readiness, no wait popup, no error.
-    EXPECT_EQ(host.Count(TCHMsgId::PLAYER_READY), 2u);
+    EXPECT_EQ(host.Count(TCHMsgId::PLAYER_READY), readyBefore);
     EXPECT_EQ(host.Count(TCHMsgId::PLAY_ERROR), 0u);
     EXPECT_FALSE(Manager()._joinRoomInfo._isReconnect);
+}
+
+TEST_F(PlayOnlineHostile, WaitingForAnAbsentOpponentHoldsThePlayersClockUntilTheHostRestartsTheTurn) {
+    JoinAndStart();
+    clock.Advance(4000);
+    Step();
+    EXPECT_EQ(PanelTime(ThaiChessPlaySide::Player1), "56");
+    host.Send(HostReplies::Bare(TCHMsgId::SV_WAIT_LEAVE));
+    ASSERT_TRUE(StepUntil([&] { return Scene()->GetPlayerWaitPopup() != nullptr; }));
+    EXPECT_TRUE(PopupSays("SID_WAIT_PYER_RECON"));
+    // The host does not charge this wait: the clock shows the turn's time.
+    clock.Advance(10000);
+    Step();
+    EXPECT_EQ(PanelTime(ThaiChessPlaySide::Player1), "1:00");
+    EXPECT_EQ(Scene()->GetTurnThinkTimeMs(), -1);
+    // The cancel button is usable only after 30 s; then it gives up waiting.
+    Button* cancel = Scene()->GetPlayerWaitPopup()->GetCancelBt();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->IsInteractable());
+    clock.Advance(20000);
+    Step();
+    EXPECT_TRUE(cancel->IsInteractable());
+    // The opponent is back: the host restarts the turn.
+    host.Send(HostReplies::Bare(TCHMsgId::SV_LEAVE_JOIN));
+    ASSERT_TRUE(StepUntil([&] { return Scene()->GetPlayerWaitPopup() == nullptr; }));
+    host.Send(HostReplies::Time(TCHMsgId::START_TURN, clock.NowMs()));
+    ASSERT_TRUE(StepUntil([&] { return Match().IsTurnStarted(); }));
+    clock.Advance(2000);
+    Step();
+    EXPECT_EQ(PanelTime(ThaiChessPlaySide::Player1), "58");
+    EXPECT_EQ(host.Count(TCHMsgId::CL_NO_WAIT_LEAVE), 0u);
+}
+
+TEST_F(PlayOnlineHostile, GivingUpTheWaitAsksTheHostToEndTheGame) {
+    JoinAndStart();
+    host.Send(HostReplies::Bare(TCHMsgId::SV_WAIT_LEAVE));
+    ASSERT_TRUE(StepUntil([&] { return Scene()->GetPlayerWaitPopup() != nullptr; }));
+    clock.Advance(30000);
+    Step();
+    ASSERT_TRUE(driver->Click("Canvas/PopupWait/Dialog/ContentPanel/CancelBt")) << driver->GetLastError();
+    ASSERT_TRUE(StepUntil([&] { return host.Count(TCHMsgId::CL_NO_WAIT_LEAVE) == 1; }));
+    EXPECT_EQ(Scene()->GetPlayerWaitPopup(), nullptr);
 }
 
 }  // namespace

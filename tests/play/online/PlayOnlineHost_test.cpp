@@ -1,0 +1,249 @@
+// The play scene against the real host in process, with a second player
+// on the transport and one clock shared by the host and the scene.
+#include "OnlineFixture.h"
+#include "platform/engine/object/GameObject.h"
+#include "platform/ui/control/Button.h"
+#include "play/board/ChessBody.h"
+#include "server/host/HostHarness.h"
+#include "server/host/room/HostReports.h"
+
+using namespace OnlineTest;
+
+namespace {
+
+class PlayOnlineHost : public OnlineFixture {
+protected:
+    void SetUp() override {
+        HostServerConfig config;
+        config.port = 0;
+        config.clock = &clock;
+        config.messagesPerSecond = 1000000;
+        _host = std::make_unique<HostServer>(config, _reports);
+        _port = _host->Start();
+        RoomSetup room;
+        room.roomId = 7;
+        room.name = "room";
+        room.thinkTimeMs = 60000;
+        room.seats = {HostTest::Seat(11, "Alice", ThaiChessPlaySide::Player1), HostTest::Seat(12, "Bob")};
+        ASSERT_EQ(_host->CreateRoom(room), TeskSid::None);
+    }
+    void TearDown() override {
+        OnlineFixture::TearDown();
+        _bob.reset();
+        _host->Stop();
+    }
+    void Advance(int64_t ms) {
+        clock.Advance(ms);
+        _host->RunDueTimers();
+    }
+    bool BobGot(TCHMsgId id, int count = 1) {
+        return StepUntil([&] { return _bob->Count(id) >= count; });
+    }
+
+    // Bob joins, Alice opens the scene; both load and the first turn starts.
+    void StartMatch() {
+        _bob = std::make_unique<HostTest::Client>(_port);
+        _bob->Send(ClientMessages::ConnectRoom(7, 12, "token-12"));
+        Open(Entry(_port, 7, 11, "Alice"));
+        ASSERT_TRUE(BobGot(TCHMsgId::MATCH_READY));
+        _bob->Send(ClientMessages::Bare(TCHMsgId::CONNECT_MATCH));
+        ASSERT_TRUE(BobGot(TCHMsgId::LOAD_MATCH));
+        _bob->Send(ClientMessages::LoadAck());
+        ASSERT_TRUE(BobGot(TCHMsgId::START_PLAY));
+        _bob->Send(ClientMessages::PlayerReady(ThaiChessReady::StartPlay));
+        ASSERT_TRUE(StepUntil([&] { return Loaded() && Match().IsTurnStarted(); }));
+    }
+    // Alice plays `from` to `to` by tapping; the host relays it to both.
+    void AliceMoves(const std::string& from, const std::string& to) {
+        const size_t before = Scene()->GetMoveCount();
+        ASSERT_TRUE(Scene()->TapSquare(from));
+        Step();
+        ASSERT_TRUE(Scene()->TapSquare(to));
+        ASSERT_TRUE(StepUntil([&] { return Scene()->GetMoveCount() == before + 1; }));
+        ASSERT_TRUE(BobGot(TCHMsgId::SV_MOVE_CHESS, static_cast<int>(before) + 1));
+        _bob->Send(ClientMessages::PlayerReady(ThaiChessReady::MoveChess));
+    }
+    std::vector<JsonNode> Reports(const std::string& name) const {
+        std::vector<JsonNode> found;
+        for (const JsonNode& line : _reports.Lines()) {
+            if (line["report"] == name) found.push_back(line);
+        }
+        return found;
+    }
+
+    MemoryReportSink _reports;
+    std::unique_ptr<HostServer> _host;
+    int _port = 0;
+    std::unique_ptr<HostTest::Client> _bob;
+};
+
+TEST_F(PlayOnlineHost, AWholeMatchRunsOnTheHostsClock) {
+    StartMatch();
+    EXPECT_EQ(Scene()->GetPlaySide(), ThaiChessPlaySide::Player1);
+    EXPECT_EQ(Match().GetTurnPlaySide(), ThaiChessPlaySide::Player1);
+    EXPECT_EQ(PanelTime(ThaiChessPlaySide::Player1), "1:00");
+
+    // Alice thinks 5 s; the host charges them.
+    Advance(5000);
+    Step();
+    EXPECT_EQ(PanelTime(ThaiChessPlaySide::Player1), "55");
+    AliceMoves("e3", "e4");
+    EXPECT_EQ(Match().GetRemainingMs(ThaiChessPlaySide::Player1), 55000);
+    ASSERT_TRUE(StepUntil(
+        [&] { return Match().IsTurnStarted() && Match().GetTurnPlaySide() == ThaiChessPlaySide::Player2; }));
+
+    // Bob thinks 7 s and answers; his piece is animated to its square and his
+    // clock shows what the host relayed.
+    Advance(7000);
+    Step();
+    EXPECT_EQ(PanelTime(ThaiChessPlaySide::Player2), "53");
+    const ChessData* pawn = Match().GetCtrl()._board.GetChessDataOnBoard(3, 5);
+    ASSERT_NE(pawn, nullptr);
+    const uint32_t pawnId = pawn->_id;
+    _bob->Send(ClientMessages::Move(pawnId, 3, 4));
+    ASSERT_TRUE(StepUntil([&] { return Scene()->GetMoveCount() == 2; }));
+    EXPECT_EQ(PanelTime(ThaiChessPlaySide::Player2), "53");
+    ChessBody* body = Scene()->GetBoard()->GetChessBody(pawnId);
+    ASSERT_NE(body, nullptr);
+    const Vector3 target = BoardBodyCtrl::SquarePosition(3, 4);
+    EXPECT_GT(Vector3::Distance(body->GetTransform().GetPosition(), target), 0.1f) << "not animated";
+    for (int i = 0; i < 60; ++i) Step();
+    const Vector3 landed = body->GetTransform().GetPosition();
+    EXPECT_NEAR(landed.x, target.x, 0.01f);
+    EXPECT_NEAR(landed.z, target.z, 0.01f);
+    ASSERT_TRUE(BobGot(TCHMsgId::SV_MOVE_CHESS, 2));
+    _bob->Send(ClientMessages::PlayerReady(ThaiChessReady::MoveChess));
+    ASSERT_TRUE(StepUntil(
+        [&] { return Match().IsTurnStarted() && Match().GetTurnPlaySide() == ThaiChessPlaySide::Player1; }));
+
+    // Alice's clock follows the host until it runs out; the host ends the game.
+    Advance(3000);
+    Step();
+    EXPECT_EQ(PanelTime(ThaiChessPlaySide::Player1), "52");
+    Advance(52000);
+    Step();
+    Advance(400);
+    ASSERT_TRUE(StepUntil([&] { return Match().IsOver(); }));
+    EXPECT_EQ(Match().GetCtrl()._data._end, ThaiChessEnd::Timeup);
+    EXPECT_EQ(Match().GetCtrl()._data._winPlaySide, ThaiChessPlaySide::Player2);
+    EXPECT_EQ(PanelTime(ThaiChessPlaySide::Player1), "0");
+    EXPECT_TRUE(driver->IsShown("Canvas/EndGame/EndGamePanel/Result/LoseTxt"));
+    // Both rated at 1000 with few games: a loss costs 20 points; two plies
+    // earn no coins.
+    EXPECT_EQ(driver->GetText("Canvas/EndGame/EndGamePanel/Reward/PointTxt").value_or(""),
+              TeskLang::Translate("SID_POINT") + " -20");
+    EXPECT_FALSE(driver->IsShown("Canvas/EndGame/EndGamePanel/Reward/CoinTxt"));
+    EXPECT_TRUE(driver->IsShown("Canvas/EndGame/BtPanel/RematchBt"));
+    EXPECT_EQ(Scene()->GetRecordedEndCount(), 1);
+    ASSERT_EQ(Reports("HOST_HS_ROOM_END").size(), 1u);
+    // The client's own time-up claim agreed with the host: nothing stored
+    // as a disagreement.
+    for (const JsonNode& line : _reports.Lines()) EXPECT_NE(line["report"], "END_DISAGREEMENT") << line;
+}
+
+TEST_F(PlayOnlineHost, TheReconnectButtonReloadsTheRunningGameFromTheHost) {
+    StartMatch();
+    Advance(2000);
+    AliceMoves("e3", "e4");
+    ASSERT_TRUE(StepUntil(
+        [&] { return Match().IsTurnStarted() && Match().GetTurnPlaySide() == ThaiChessPlaySide::Player2; }));
+    Advance(4000);
+
+    const PlayScene* before = Scene();
+    ASSERT_TRUE(driver->Click("Canvas/ReconnectBt")) << driver->GetLastError();
+    ASSERT_TRUE(StepUntil([&] { return PopupSays("SID_RECONNECT"); }));
+    ASSERT_TRUE(driver->Click("Canvas/PopupYesNo/Dialog/ContentPanel/YesBt")) << driver->GetLastError();
+    // The opponent is told to wait.
+    ASSERT_TRUE(BobGot(TCHMsgId::SV_WAIT_LEAVE));
+    clock.Advance(600);
+    ASSERT_TRUE(StepUntil([&] { return Scene() != before && Loaded() && Scene()->GetMoveCount() == 1; }));
+    EXPECT_TRUE(BobGot(TCHMsgId::SV_LEAVE_JOIN));
+    EXPECT_EQ(Scene()->GetPlaySide(), ThaiChessPlaySide::Player1);
+    EXPECT_EQ(Match().GetTurnPlaySide(), ThaiChessPlaySide::Player2);
+    EXPECT_EQ(PanelTime(ThaiChessPlaySide::Player1), "58");
+    EXPECT_FALSE(Manager()._joinRoomInfo._isReconnect);
+
+    // Play goes on: Bob's move arrives in the reloaded scene.
+    ASSERT_TRUE(StepUntil([&] { return Match().IsTurnStarted(); }));
+    const ChessData* pawn = Match().GetCtrl()._board.GetChessDataOnBoard(3, 5);
+    ASSERT_NE(pawn, nullptr);
+    _bob->Send(ClientMessages::Move(pawn->_id, 3, 4));
+    ASSERT_TRUE(StepUntil([&] { return Scene()->GetMoveCount() == 2; }));
+    EXPECT_EQ(Scene()->GetLastPlayError(), PlayError::None);
+}
+
+TEST_F(PlayOnlineHost, DeveloperKeysThatChangeTheGameDoNothingOnline) {
+    StartMatch();
+    Manager()._isTestMode = true;
+    Manager()._isTestActive = true;
+    AliceMoves("e3", "e4");
+    ASSERT_TRUE(StepUntil([&] { return Match().IsTurnStarted(); }));
+    // A save file of a fresh game, which key 2 would load offline.
+    JsonNode save = JsonNode::object();
+    save["game"] = FreshGame();
+    std::filesystem::create_directories(Scene()->GetSaveDir());
+    TeskJson::SaveToFile(Scene()->GetSaveDir() + PlayScene::kSaveFileName, TeskJson::ToText(save));
+    const std::string before = TeskJson::ToText(Match().GetCtrl().Save());
+    for (KeyCode key : {KeyCode::Alpha0, KeyCode::Alpha2, KeyCode::Alpha3, KeyCode::Alpha9}) {
+        driver->PressKey(key);
+        Step();
+        Step();
+    }
+    EXPECT_EQ(TeskJson::ToText(Match().GetCtrl().Save()), before);
+    EXPECT_EQ(Scene()->GetMoveCount(), 1u);
+    EXPECT_EQ(Scene()->GetLastPlayError(), PlayError::None);
+    EXPECT_FALSE(Match().IsOver());
+}
+
+TEST_F(PlayOnlineHost, ADeclinedDrawOfferThenAConcessionEndTheMatchThroughTheHost) {
+    StartMatch();
+    ASSERT_TRUE(driver->Click("Canvas/ProposeBt")) << driver->GetLastError();
+    Step();
+    ASSERT_TRUE(driver->Click("Canvas/ProposeDlg/Dialog/ContentPanel/DrawBt")) << driver->GetLastError();
+    ASSERT_TRUE(BobGot(TCHMsgId::DRAW_REQ));
+    ASSERT_TRUE(StepUntil([&] { return PopupSays("SID_WAITING"); }));
+    _bob->Send(ClientMessages::Answer(TCHMsgId::DRAW_RESP, static_cast<uint8_t>(TeskSelect::No)));
+    ASSERT_TRUE(StepUntil([&] { return PopupSays("SID_PYER_DECLINE"); }));
+    ASSERT_TRUE(driver->Click("Canvas/PopupOk/Dialog/ContentPanel/OkBt")) << driver->GetLastError();
+    // The host's next allowed time keeps the draw button off.
+    ASSERT_TRUE(driver->Click("Canvas/ProposeBt")) << driver->GetLastError();
+    Step();
+    GameObject* drawBt = driver->Find("Canvas/ProposeDlg/Dialog/ContentPanel/DrawBt");
+    ASSERT_NE(drawBt, nullptr);
+    ASSERT_NE(drawBt->GetComponent<Button>(), nullptr);
+    EXPECT_FALSE(drawBt->GetComponent<Button>()->IsInteractable());
+    ASSERT_TRUE(driver->Click("Canvas/ProposeDlg/Dialog/ContentPanel/ConcedeBt")) << driver->GetLastError();
+    // Nothing ends here until the host says so.
+    EXPECT_FALSE(Match().IsOver());
+    ASSERT_TRUE(StepUntil([&] { return Match().IsOver(); }));
+    EXPECT_EQ(Match().GetCtrl()._data._end, ThaiChessEnd::Concede);
+    EXPECT_TRUE(driver->IsShown("Canvas/EndGame/EndGamePanel/Result/LoseTxt"));
+    EXPECT_TRUE(BobGot(TCHMsgId::SV_END_GAME));
+}
+
+TEST_F(PlayOnlineHost, ARematchReloadsTheRoomWithTheSidesSwapped) {
+    StartMatch();
+    ASSERT_TRUE(driver->Click("Canvas/ProposeBt")) << driver->GetLastError();
+    Step();
+    ASSERT_TRUE(driver->Click("Canvas/ProposeDlg/Dialog/ContentPanel/ConcedeBt")) << driver->GetLastError();
+    ASSERT_TRUE(StepUntil([&] { return Match().IsOver(); }));
+    EXPECT_FALSE(driver->IsShown("Canvas/EndGame/BtPanel/ReportBt"));
+    const PlayScene* before = Scene();
+    ASSERT_TRUE(driver->Click("Canvas/EndGame/BtPanel/RematchBt")) << driver->GetLastError();
+    ASSERT_TRUE(BobGot(TCHMsgId::REMATCH_REQ));
+    _bob->Send(ClientMessages::Bare(TCHMsgId::REMATCH_REQ));
+    ASSERT_TRUE(BobGot(TCHMsgId::SV_REMATCH));
+    _bob->Send(ClientMessages::Bare(TCHMsgId::CONNECT_MATCH));
+    ASSERT_TRUE(BobGot(TCHMsgId::LOAD_MATCH, 2));
+    _bob->Send(ClientMessages::LoadAck());
+    ASSERT_TRUE(BobGot(TCHMsgId::START_PLAY, 2));
+    _bob->Send(ClientMessages::PlayerReady(ThaiChessReady::StartPlay));
+    ASSERT_TRUE(StepUntil([&] { return Scene() != before && Loaded() && Match().IsTurnStarted(); }));
+    EXPECT_EQ(Scene()->GetPlaySide(), ThaiChessPlaySide::Player2);
+    EXPECT_EQ(Scene()->GetViewPlaySide(), ThaiChessPlaySide::Player2);
+    EXPECT_EQ(Scene()->GetMoveCount(), 0u);
+    EXPECT_FALSE(Match().IsOver());
+    EXPECT_FALSE(Manager()._joinRoomInfo._isReloadRoom);
+}
+
+}  // namespace
