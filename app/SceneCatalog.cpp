@@ -3,6 +3,7 @@
 #include "app/SceneSettle.h"
 #include "app/SettleReporter.h"
 #include "app/ads/AdvertScriptActions.h"
+#include "app/lobbyentry/LobbyScriptActions.h"
 #include "app/testscene/TestScene.h"
 #include "home/scene/HomeScene.h"
 #include "login/LoginScene.h"
@@ -47,6 +48,8 @@ void SceneCatalog::RegisterScenes(Engine& engine, const PlaySceneOptions& playOp
 void SceneCatalog::RegisterScriptActions(Engine& engine, ScriptRunner& runner) {
     TestScene::RegisterScriptActions(engine, runner);
     AdvertScriptActions::Register(runner);
+    // The lobby's panels (until the home scene opens them itself).
+    LobbyScriptActions::Register(engine, runner);
 }
 
 std::vector<std::string> SceneCatalog::GetSceneNames() {
