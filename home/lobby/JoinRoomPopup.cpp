@@ -8,6 +8,7 @@
 #include "platform/engine/object/GameObject.h"
 #include "platform/ui/control/InputField.h"
 #include "platform/ui/graphic/Text.h"
+#include "platform/ui/rect/RectTransform.h"
 #include "ui/helpers/TeskUui.h"
 #include "ui/popup/PopupManager.h"
 
@@ -61,8 +62,16 @@ void JoinRoomPopup::UpdateUi() {
     if (!gobj || !_room || !_model) return;
     const std::string content = kContent;
     const bool isWaiting = _model->IsJoinWaiting();
-    SetShown(*gobj, content + "ViewBt", !isWaiting && (_room->_secRchaInfo.has_value() || _room->_isPrivate));
-    SetShown(*gobj, content + "PlayBt", !isWaiting && !_room->_secRchaInfo.has_value());
+    const bool isView = !isWaiting && (_room->_secRchaInfo.has_value() || _room->_isPrivate);
+    const bool isPlay = !isWaiting && !_room->_secRchaInfo.has_value();
+    SetShown(*gobj, content + "ViewBt", isView);
+    SetShown(*gobj, content + "PlayBt", isPlay);
+    // One button sits in the middle, two side by side.
+    const float offset = isView && isPlay ? 120.0f : 0.0f;
+    if (auto* view = BindOptional<RectTransform>(*gobj, content + "ViewBt"))
+        view->SetAnchoredPosition({-offset, view->GetAnchoredPosition().y});
+    if (auto* play = BindOptional<RectTransform>(*gobj, content + "PlayBt"))
+        play->SetAnchoredPosition({offset, play->GetAnchoredPosition().y});
     SetShown(*gobj, content + "WaitTxt", isWaiting);
     if (Text* wait = BindOptional<Text>(*gobj, content + "WaitTxt"))
         wait->SetText(TeskLang::Translate("SID_WAITING") + "...");

@@ -1,6 +1,8 @@
 #include "home/lobby/PlaySettingsDlg.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "framework/lang/TeskLang.h"
 #include "framework/lang/TeskPref.h"
@@ -125,8 +127,21 @@ void PlaySettingsDlg::Setup(PlaySettingMode mode, int32_t channelId, std::functi
     if (auto* name = BindOptional<InputField>(*gobj, content + "NameRow/NameField"))
         name->SetTextWithoutNotify(_choice.roomName);
     if (auto* pw = BindOptional<InputField>(*gobj, content + "PwRow/PwField")) pw->SetTextWithoutNotify(_choice.password);
-    if (auto* dialog = BindOptional<RectTransform>(*gobj, "Dialog"))
-        dialog->SetSizeDelta({660.0f, static_cast<float>(rows.contentHeight + 180)});
+    // The shown rows stack from the top; the dialog grows with them.
+    const char* order[] = {"SideRow", "ThinkRow", "ChannelRow", "PointRow", "RatingRow",
+                           "LevelRow", "NameRow", "PwRow", "Buttons"};
+    std::vector<RectTransform*> shown;
+    for (const char* row : order) {
+        GameObject* object = gobj->Find(content + row);
+        if (object && object->IsActiveSelf())
+            if (auto* rect = object->GetComponent<RectTransform>()) shown.push_back(rect);
+    }
+    const float rowStep = 60.0f;
+    const float panelHeight =
+        std::max(static_cast<float>(rows.contentHeight), 40.0f + rowStep * static_cast<float>(shown.size()));
+    if (auto* dialog = BindOptional<RectTransform>(*gobj, "Dialog")) dialog->SetSizeDelta({660.0f, panelHeight + 64.0f});
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i]->SetAnchoredPosition({0.0f, panelHeight / 2.0f - 12.0f - rowStep * (static_cast<float>(i) + 0.5f)});
     UpdateUi();
     gobj->SetActive(true);
 }

@@ -177,12 +177,14 @@ protected:
             l.Write(int32_t{1});
         }));
         ASSERT_TRUE(a.Master().Next(TCMMsgId::CHA_RELA_ADD_RES));
+        ASSERT_TRUE(a.Master().Next(TCMMsgId::CHA_RELA_UPDATE));  // the request, on both sides
         ASSERT_TRUE(b.Master().Next(TCMMsgId::CHA_RELA_UPDATE));
         b.Master().Send(Msg(TCMMsgId::CHA_RELA_ADD_RESP, [&](TeskByteList& l) {
             l.Write(uint8_t{1});
             l.Write(a.id);
         }));
-        ASSERT_TRUE(a.Master().Next(TCMMsgId::CHA_RELA_UPDATE));
+        ASSERT_TRUE(a.Master().Next(TCMMsgId::CHA_RELA_UPDATE));  // friends, on both sides
+        ASSERT_TRUE(b.Master().Next(TCMMsgId::CHA_RELA_UPDATE));
     }
     static PlaySettingsForm::Choice Choice(ThaiChessPlaySide side, int32_t thinkIndex,
                                            const std::string& pw = "") {
@@ -418,6 +420,53 @@ TEST_F(LobbyClients, InvitationsDeclinedAcceptedAndToAnOfflineFriend) {
     EXPECT_EQ(anong.join._roomInfo->_thinkTimeMinute, 3) << "the inviter's settings";
     EXPECT_TRUE(anong.join._roomInfo->_isPrivate);
     EXPECT_EQ(boon.join._rchaType, RoomChaType::Player);
+}
+
+TEST_F(LobbyClients, AnAcceptCrossingTheJoinersCancelEndsTheSameOnBothSides) {
+    LobbyPlayer& owner = Add("Owner");
+    LobbyPlayer& chai = Add("Chai");
+    owner.Settle(PlaySettingMode::CreateRoom, Choice(ThaiChessPlaySide::None, 0), ThaiChessPlayMode::Online);
+    owner.model.OnPlaySettingsSel();
+    ASSERT_TRUE(PumpUntil([&] { return Ready(owner); }));
+    const ClientRoomInfo room = *owner.join._roomInfo;
+    ASSERT_TRUE(chai.model.RequestChRoomJoin(room, RoomChaType::Player, ""));
+    ASSERT_TRUE(PumpUntil([&] { return owner.model.PlayRequest().has_value(); }));
+    // The owner's yes and Chai's cancel cross on the wire.
+    owner.model.AnswerPlayRequest(true);
+    chai.model.RequestChRoomReqPlayCancel();
+    EXPECT_EQ(chai.model.Waiting(), LobbyWait::None);
+    PumpFor(1000);
+    if (chai.hostConnects == 1) {
+        // The accept came first: the master keeps Chai in the room and the
+        // client follows the room that is ready.
+        EXPECT_EQ(chai.playScenes, 1) << Trace(chai);
+        EXPECT_EQ(chai.join._roomInfo->_roomId, room._roomId);
+    } else {
+        EXPECT_EQ(chai.status, ActiveStatus::Online) << Trace(chai);
+        EXPECT_FALSE(owner.model.PlayRequest());
+        EXPECT_EQ(owner.notices.size(), 1u) << "the owner hears that the request is gone";
+    }
+}
+
+TEST_F(LobbyClients, AnInvitationAcceptCrossingTheInvitersCancelEndsTheSameOnBothSides) {
+    LobbyPlayer& anong = Add("Anong");
+    LobbyPlayer& boon = Add("Boon");
+    MakeFriends(anong, boon);
+    anong.Settle(PlaySettingMode::Invite, Choice(ThaiChessPlaySide::None, 0), ThaiChessPlayMode::Online);
+    anong.model.OnPlaySettingsSel(boon.id);
+    ASSERT_TRUE(PumpUntil([&] { return boon.model.Invitation().has_value(); }));
+    boon.model.AcceptInvitePlay(anong.id);
+    anong.model.RequestInvitePlayCancel();
+    PumpFor(1000);
+    if (boon.hostConnects == 1) {
+        EXPECT_TRUE(Ready(boon)) << Trace(boon);
+        EXPECT_TRUE(Ready(anong)) << "the inviter follows the room that was made: " << Trace(anong);
+    } else {
+        EXPECT_EQ(boon.model.Waiting(), LobbyWait::None) << Trace(boon);
+        EXPECT_EQ(boon.status, ActiveStatus::Online);
+        EXPECT_EQ(anong.model.Waiting(), LobbyWait::None);
+        EXPECT_EQ(anong.hostConnects, 0);
+    }
 }
 
 }  // namespace
