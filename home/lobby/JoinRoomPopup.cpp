@@ -30,11 +30,14 @@ void JoinRoomPopup::Attach(GameObject& gobj, LobbyModel& model) {
     Transform& tf = gobj.GetTransform();
     const std::string content = kContent;
     TeskUui::InitText(tf, "Dialog/TitlePanel/Title/Text", "SID_JOIN_ROOM");
-    TeskUui::InitButton(tf, "Dialog/CloseBt", [this] { OnClose(); }, "");
+    TeskUui::InitButton(
+        tf, "Dialog/CloseBt", [this] { OnClose(); }, "");
     TeskUui::InitText(tf, content + "PwRow/LabelTxt", "SID_PASSWORD");
     TeskUui::InitInputField(tf, content + "PwRow/PwField", "SID_PASSWORD");
-    TeskUui::InitButton(tf, content + "ViewBt", [this] { OnRoomView(); }, "SID_VIEW");
-    TeskUui::InitButton(tf, content + "PlayBt", [this] { OnRoomPlay(); }, "SID_PLAY");
+    TeskUui::InitButton(
+        tf, content + "ViewBt", [this] { OnRoomView(); }, "SID_VIEW");
+    TeskUui::InitButton(
+        tf, content + "PlayBt", [this] { OnRoomPlay(); }, "SID_PLAY");
     gobj.SetActive(false);
 }
 
@@ -49,8 +52,10 @@ void JoinRoomPopup::Open(const ClientRoomInfo& room) {
     _room = room;
     const std::string content = kContent;
     if (Text* name = BindOptional<Text>(*gobj, content + "NameTxt")) name->SetText(room._roomName);
-    if (Text* seat = BindOptional<Text>(*gobj, content + "Seat1Txt")) seat->SetText(RoomText::Seat(room._firstRchaInfo));
-    if (Text* seat = BindOptional<Text>(*gobj, content + "Seat2Txt")) seat->SetText(RoomText::Seat(room._secRchaInfo));
+    if (Text* seat = BindOptional<Text>(*gobj, content + "Seat1Txt"))
+        seat->SetText(RoomText::Seat(room._firstRchaInfo));
+    if (Text* seat = BindOptional<Text>(*gobj, content + "Seat2Txt"))
+        seat->SetText(RoomText::Seat(room._secRchaInfo));
     if (auto* pw = BindOptional<InputField>(*gobj, content + "PwRow/PwField")) pw->SetTextWithoutNotify("");
     SetShown(*gobj, content + "PwRow", room._isUsePass);
     gobj->SetActive(true);

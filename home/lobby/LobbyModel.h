@@ -48,7 +48,10 @@ public:
     void ReloadList(bool isForce);
     void SetChannel(int32_t channelId);
     void SetTab(GameRoomTab tab);
-    void SetPage(int32_t pageInd) { _rooms.SetPage(pageInd); _onChanged.Raise(); }
+    void SetPage(int32_t pageInd) {
+        _rooms.SetPage(pageInd);
+        _onChanged.Raise();
+    }
     const RoomListState& Rooms() const { return _rooms; }
     int32_t ViewChannelId() { return _port.ViewChannelId(); }
     bool IsListLoading() const { return _isListLoading; }
@@ -60,7 +63,10 @@ public:
     void OnJoinFriendRoom(uint32_t friendId);
     // The join dialog's password wait: it ends at this application time.
     int64_t JoinWaitEndMs() const { return _waitJoinEndTimeMs; }
-    void StartJoinWait() { _waitJoinEndTimeMs = _port.AppTimeMs() + kJoinWaitMs; _onChanged.Raise(); }
+    void StartJoinWait() {
+        _waitJoinEndTimeMs = _port.AppTimeMs() + kJoinWaitMs;
+        _onChanged.Raise();
+    }
     bool IsJoinWaiting() const { return _waitJoinEndTimeMs >= 0; }
 
     // ---- Invitations ----

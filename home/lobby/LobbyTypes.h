@@ -4,7 +4,14 @@
 #include <string>
 
 // What the play-settings dialog is opened for.
-enum class PlaySettingMode : int32_t { None = 0, Ai = 1, Local = 2, QuickMatch = 3, CreateRoom = 4, Invite = 5 };
+enum class PlaySettingMode : int32_t {
+    None = 0,
+    Ai = 1,
+    Local = 2,
+    QuickMatch = 3,
+    CreateRoom = 4,
+    Invite = 5
+};
 
 // What the lobby is waiting for; each kind has its own popup or block screen.
 enum class LobbyWait : int32_t {

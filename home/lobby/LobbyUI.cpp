@@ -28,18 +28,23 @@ void LobbyUI::Build(GameObject& root) {
     if (GameObject* online = engine.InstantiatePath("UI/Lobby/PlayOnlineDlg", &root)) {
         Transform& tf = online->GetTransform();
         TeskUui::InitText(tf, "Dialog/TitlePanel/Title/Text", "SID_PLAY_ONLINE");
-        TeskUui::InitButton(tf, "Dialog/CloseBt", [this] { ShowDialog("PlayOnlineDlg", false); }, "");
-        TeskUui::InitButton(tf, "Dialog/ContentPanel/QuickMatchBt", [this] { OnQuickMatch(); }, "SID_QUICK_MATCH");
-        TeskUui::InitButton(tf, "Dialog/ContentPanel/PrivateMatchBt", [this] { OnPrivateRoom(); }, "SID_PRIVATE_MATCH");
-        TeskUui::InitButton(tf, "Dialog/ContentPanel/PlayRoomBt", [this] { OnPlayRoom(); }, "SID_PLAY_ROOM");
+        TeskUui::InitButton(
+            tf, "Dialog/CloseBt", [this] { ShowDialog("PlayOnlineDlg", false); }, "");
+        TeskUui::InitButton(
+            tf, "Dialog/ContentPanel/QuickMatchBt", [this] { OnQuickMatch(); }, "SID_QUICK_MATCH");
+        TeskUui::InitButton(
+            tf, "Dialog/ContentPanel/PrivateMatchBt", [this] { OnPrivateRoom(); }, "SID_PRIVATE_MATCH");
+        TeskUui::InitButton(
+            tf, "Dialog/ContentPanel/PlayRoomBt", [this] { OnPlayRoom(); }, "SID_PLAY_ROOM");
         online->SetActive(false);
     }
     if (GameObject* list = engine.InstantiatePath("UI/Lobby/RoomListUI", &root)) {
         RoomListUI::Actions actions;
         actions.onChannel = [this] { ShowDialog("ChannelDlg", true); };
         actions.onCreate = [this](GameRoomTab tab) {
-            OpenPlaySettings(tab == GameRoomTab::Private ? PlaySettingMode::CreateRoom : PlaySettingMode::QuickMatch,
-                             _service->Model().ViewChannelId());
+            OpenPlaySettings(
+                tab == GameRoomTab::Private ? PlaySettingMode::CreateRoom : PlaySettingMode::QuickMatch,
+                _service->Model().ViewChannelId());
         };
         actions.onJoin = [this](const ClientRoomInfo& room) { OnJoin(room); };
         actions.onClose = [this] { _roomList.Show(false); };
@@ -48,13 +53,17 @@ void LobbyUI::Build(GameObject& root) {
     if (GameObject* channels = engine.InstantiatePath("UI/Lobby/ChannelDlg", &root)) {
         Transform& tf = channels->GetTransform();
         TeskUui::InitText(tf, "Dialog/TitlePanel/Title/Text", "SID_CHANNEL");
-        TeskUui::InitButton(tf, "Dialog/CloseBt", [this] { ShowDialog("ChannelDlg", false); }, "");
+        TeskUui::InitButton(
+            tf, "Dialog/CloseBt", [this] { ShowDialog("ChannelDlg", false); }, "");
         for (int channel = 1; channel <= 3; ++channel) {
             const std::string path = "Dialog/ContentPanel/Channel" + std::to_string(channel) + "Bt";
-            TeskUui::InitButton(tf, path, [this, channel] {
-                ShowDialog("ChannelDlg", false);
-                _service->Model().SetChannel(channel);
-            }, "");
+            TeskUui::InitButton(
+                tf, path,
+                [this, channel] {
+                    ShowDialog("ChannelDlg", false);
+                    _service->Model().SetChannel(channel);
+                },
+                "");
             if (Text* label = TeskUui::InitText(tf, path + "/Text", "SID_CHANNEL"))
                 label->SetText(label->GetText() + " " + std::to_string(channel));
         }
@@ -62,7 +71,8 @@ void LobbyUI::Build(GameObject& root) {
     }
     if (GameObject* settings = engine.InstantiatePath("UI/Lobby/PlaySettingsDlg", &root))
         _settingsDlg.Attach(*settings, *_service->Port());
-    if (GameObject* join = engine.InstantiatePath("UI/Lobby/JoinRoomPopup", &root)) _joinPopup.Attach(*join, model);
+    if (GameObject* join = engine.InstantiatePath("UI/Lobby/JoinRoomPopup", &root))
+        _joinPopup.Attach(*join, model);
     _changedSub = model._onChanged.Add([this] {
         _roomList.UpdateUi();
         _joinPopup.UpdateUi();
@@ -119,7 +129,8 @@ void LobbyUI::OpenRoomList(GameRoomTab tab) {
     _roomList.UpdateUi();
 }
 
-void LobbyUI::OpenPlaySettings(PlaySettingMode mode, int32_t channelId, std::optional<uint32_t> inviteFriendId) {
+void LobbyUI::OpenPlaySettings(PlaySettingMode mode, int32_t channelId,
+                               std::optional<uint32_t> inviteFriendId) {
     _settingsDlg.Setup(mode, channelId, [this, inviteFriendId](bool isConfirmed) {
         if (isConfirmed) _service->Model().OnPlaySettingsSel(inviteFriendId);
     });

@@ -33,7 +33,8 @@ public:
     void OnJoinFriendRoom(uint32_t friendId);
 
     void OpenRoomList(GameRoomTab tab);
-    void OpenPlaySettings(PlaySettingMode mode, int32_t channelId, std::optional<uint32_t> inviteFriendId = {});
+    void OpenPlaySettings(PlaySettingMode mode, int32_t channelId,
+                          std::optional<uint32_t> inviteFriendId = {});
     void OnJoin(const ClientRoomInfo& room);
 
     PlaySettingsDlg& Settings() { return _settingsDlg; }

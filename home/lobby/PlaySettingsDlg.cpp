@@ -41,7 +41,8 @@ void PlaySettingsDlg::Attach(GameObject& gobj, LobbyPort& port) {
     _gobj = &gobj;
     _port = &port;
     Transform& tf = gobj.GetTransform();
-    TeskUui::InitButton(tf, "Dialog/CloseBt", [this] { OnClose(); }, "");
+    TeskUui::InitButton(
+        tf, "Dialog/CloseBt", [this] { OnClose(); }, "");
     const std::string content = "Dialog/ContentPanel/";
     TeskUui::InitText(tf, content + "SideRow/LabelTxt", "SID_SIDE");
     TeskUui::InitText(tf, content + "ThinkRow/LabelTxt", "SID_THINK_TIME");
@@ -64,32 +65,45 @@ void PlaySettingsDlg::Attach(GameObject& gobj, LobbyPort& port) {
             sideSids[side]);
     }
     auto stepper = [&](const std::string& row, int32_t PlaySettingsForm::Choice::*field, auto sizeOf) {
-        TeskUui::InitButton(tf, content + row + "/PrevBt", [this, field, sizeOf] { Step(_choice.*field, sizeOf(), -1); }, "");
-        TeskUui::InitButton(tf, content + row + "/NextBt", [this, field, sizeOf] { Step(_choice.*field, sizeOf(), 1); }, "");
+        TeskUui::InitButton(
+            tf, content + row + "/PrevBt", [this, field, sizeOf] { Step(_choice.*field, sizeOf(), -1); }, "");
+        TeskUui::InitButton(
+            tf, content + row + "/NextBt", [this, field, sizeOf] { Step(_choice.*field, sizeOf(), 1); }, "");
         if (Text* prev = BindOptional<Text>(gobj, content + row + "/PrevBt/Text")) prev->SetText("<");
         if (Text* next = BindOptional<Text>(gobj, content + row + "/NextBt/Text")) next->SetText(">");
     };
     using C = PlaySettingsForm::Choice;
-    stepper("ThinkRow", &C::thinkTimeIndex, [] { return static_cast<int32_t>(PlaySettingsForm::ThinkTimeOptions().size()); });
-    stepper("ChannelRow", &C::channelIndex, [] { return static_cast<int32_t>(PlaySettingsForm::ChannelOptions().size()); });
-    stepper("PointRow", &C::pointLimitIndex, [] { return static_cast<int32_t>(PlaySettingsForm::PointLimitOptions().size()); });
-    stepper("RatingRow", &C::ratingIndex, [] { return static_cast<int32_t>(PlaySettingsForm::RatingOptions().size()); });
+    stepper("ThinkRow", &C::thinkTimeIndex,
+            [] { return static_cast<int32_t>(PlaySettingsForm::ThinkTimeOptions().size()); });
+    stepper("ChannelRow", &C::channelIndex,
+            [] { return static_cast<int32_t>(PlaySettingsForm::ChannelOptions().size()); });
+    stepper("PointRow", &C::pointLimitIndex,
+            [] { return static_cast<int32_t>(PlaySettingsForm::PointLimitOptions().size()); });
+    stepper("RatingRow", &C::ratingIndex,
+            [] { return static_cast<int32_t>(PlaySettingsForm::RatingOptions().size()); });
     // Levels run from 1 to 8; the stepper works on index level - 1.
-    TeskUui::InitButton(tf, content + "LevelRow/PrevBt", [this] {
-        int32_t index = _choice.aiLevel - 1;
-        Step(index, kLevelCount, -1);
-        _choice.aiLevel = index + 1;
-        UpdateUi();
-    }, "");
-    TeskUui::InitButton(tf, content + "LevelRow/NextBt", [this] {
-        int32_t index = _choice.aiLevel - 1;
-        Step(index, kLevelCount, 1);
-        _choice.aiLevel = index + 1;
-        UpdateUi();
-    }, "");
+    TeskUui::InitButton(
+        tf, content + "LevelRow/PrevBt",
+        [this] {
+            int32_t index = _choice.aiLevel - 1;
+            Step(index, kLevelCount, -1);
+            _choice.aiLevel = index + 1;
+            UpdateUi();
+        },
+        "");
+    TeskUui::InitButton(
+        tf, content + "LevelRow/NextBt",
+        [this] {
+            int32_t index = _choice.aiLevel - 1;
+            Step(index, kLevelCount, 1);
+            _choice.aiLevel = index + 1;
+            UpdateUi();
+        },
+        "");
     if (Text* prev = BindOptional<Text>(gobj, content + "LevelRow/PrevBt/Text")) prev->SetText("<");
     if (Text* next = BindOptional<Text>(gobj, content + "LevelRow/NextBt/Text")) next->SetText(">");
-    TeskUui::InitButton(tf, content + "Buttons/PlayBt", [this] { OnPlay(); }, "SID_PLAY");
+    TeskUui::InitButton(
+        tf, content + "Buttons/PlayBt", [this] { OnPlay(); }, "SID_PLAY");
     gobj.SetActive(false);
 }
 
@@ -108,7 +122,8 @@ void PlaySettingsDlg::Setup(PlaySettingMode mode, int32_t channelId, std::functi
     if (!gobj || !_port) return;
     _mode = mode;
     _cb = std::move(cb);
-    _choice = PlaySettingsForm::Preselect(mode, channelId, _port->PlaySettings(), _port->PlayerName(), _isSaveChannel);
+    _choice = PlaySettingsForm::Preselect(mode, channelId, _port->PlaySettings(), _port->PlayerName(),
+                                          _isSaveChannel);
     _choice.aiLevel = SavedLevel();
     const PlaySettingsForm::Rows rows = PlaySettingsForm::RowsOf(mode);
     const std::string content = "Dialog/ContentPanel/";
@@ -126,10 +141,11 @@ void PlaySettingsDlg::Setup(PlaySettingMode mode, int32_t channelId, std::functi
     show("LevelRow", rows.aiLevel);
     if (auto* name = BindOptional<InputField>(*gobj, content + "NameRow/NameField"))
         name->SetTextWithoutNotify(_choice.roomName);
-    if (auto* pw = BindOptional<InputField>(*gobj, content + "PwRow/PwField")) pw->SetTextWithoutNotify(_choice.password);
+    if (auto* pw = BindOptional<InputField>(*gobj, content + "PwRow/PwField"))
+        pw->SetTextWithoutNotify(_choice.password);
     // The shown rows stack from the top; the dialog grows with them.
-    const char* order[] = {"SideRow", "ThinkRow", "ChannelRow", "PointRow", "RatingRow",
-                           "LevelRow", "NameRow", "PwRow", "Buttons"};
+    const char* order[] = {"SideRow",  "ThinkRow", "ChannelRow", "PointRow", "RatingRow",
+                           "LevelRow", "NameRow",  "PwRow",      "Buttons"};
     std::vector<RectTransform*> shown;
     for (const char* row : order) {
         GameObject* object = gobj->Find(content + row);
@@ -139,9 +155,11 @@ void PlaySettingsDlg::Setup(PlaySettingMode mode, int32_t channelId, std::functi
     const float rowStep = 60.0f;
     const float panelHeight =
         std::max(static_cast<float>(rows.contentHeight), 40.0f + rowStep * static_cast<float>(shown.size()));
-    if (auto* dialog = BindOptional<RectTransform>(*gobj, "Dialog")) dialog->SetSizeDelta({660.0f, panelHeight + 64.0f});
+    if (auto* dialog = BindOptional<RectTransform>(*gobj, "Dialog"))
+        dialog->SetSizeDelta({660.0f, panelHeight + 64.0f});
     for (size_t i = 0; i < shown.size(); ++i)
-        shown[i]->SetAnchoredPosition({0.0f, panelHeight / 2.0f - 12.0f - rowStep * (static_cast<float>(i) + 0.5f)});
+        shown[i]->SetAnchoredPosition(
+            {0.0f, panelHeight / 2.0f - 12.0f - rowStep * (static_cast<float>(i) + 0.5f)});
     UpdateUi();
     gobj->SetActive(true);
 }
@@ -168,8 +186,10 @@ void PlaySettingsDlg::OnPlay() {
     GameObject* gobj = _gobj.Get();
     if (!gobj || !_port) return;
     const std::string content = "Dialog/ContentPanel/";
-    if (auto* name = BindOptional<InputField>(*gobj, content + "NameRow/NameField")) _choice.roomName = name->GetText();
-    if (auto* pw = BindOptional<InputField>(*gobj, content + "PwRow/PwField")) _choice.password = pw->GetText();
+    if (auto* name = BindOptional<InputField>(*gobj, content + "NameRow/NameField"))
+        _choice.roomName = name->GetText();
+    if (auto* pw = BindOptional<InputField>(*gobj, content + "PwRow/PwField"))
+        _choice.password = pw->GetText();
     const std::string refusal = PlaySettingsForm::Confirm(_mode, _isSaveChannel, _choice, _port->PlayerName(),
                                                           _port->PlaySettings(), _port->Request());
     if (!refusal.empty()) {
@@ -177,7 +197,8 @@ void PlaySettingsDlg::OnPlay() {
             popups->ShowOkPopup(TeskLang::Translate("SID_FAIL"), TeskLang::Translate(refusal));
         return;
     }
-    if (PlaySettingsForm::RowsOf(_mode).aiLevel) TeskPref::SetInt(search::kLevelPreferenceKey, _choice.aiLevel);
+    if (PlaySettingsForm::RowsOf(_mode).aiLevel)
+        TeskPref::SetInt(search::kLevelPreferenceKey, _choice.aiLevel);
     _port->SavePlaySettings();
     gobj->SetActive(false);
     if (auto cb = std::move(_cb)) cb(true);

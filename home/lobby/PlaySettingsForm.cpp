@@ -80,8 +80,8 @@ Choice Preselect(PlaySettingMode mode, int32_t channelId, const PlaySettingsData
     return choice;
 }
 
-std::string Confirm(PlaySettingMode mode, bool isSaveChannel, const Choice& choice, const std::string& playerName,
-                    PlaySettingsData& saved, RequestRoomInfo& request) {
+std::string Confirm(PlaySettingMode mode, bool isSaveChannel, const Choice& choice,
+                    const std::string& playerName, PlaySettingsData& saved, RequestRoomInfo& request) {
     const Rows rows = RowsOf(mode);
     if (rows.password && !TeskValidate::ValidateRoomPassword(choice.password)) return "SID_ROOM_PW_INV";
 

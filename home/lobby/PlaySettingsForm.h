@@ -60,7 +60,7 @@ Choice Preselect(PlaySettingMode mode, int32_t channelId, const PlaySettingsData
 // Confirms the rows: "" when accepted (the request's find info and room
 // settings replaced, the saved settings updated), otherwise the string id
 // of the refusal ("SID_ROOM_PW_INV") with nothing changed.
-std::string Confirm(PlaySettingMode mode, bool isSaveChannel, const Choice& choice, const std::string& playerName,
-                    PlaySettingsData& saved, RequestRoomInfo& request);
+std::string Confirm(PlaySettingMode mode, bool isSaveChannel, const Choice& choice,
+                    const std::string& playerName, PlaySettingsData& saved, RequestRoomInfo& request);
 
 }  // namespace PlaySettingsForm

@@ -31,17 +31,35 @@ void RoomListUI::Attach(GameObject& gobj, LobbyModel& model, Actions actions) {
     _model = &model;
     _actions = std::move(actions);
     Transform& tf = gobj.GetTransform();
-    TeskUui::InitButton(tf, "ChannelBt", [this] { if (_actions.onChannel) _actions.onChannel(); }, "SID_CHANNEL");
-    TeskUui::InitButton(tf, "PublicTabBt", [this] { _model->SetTab(GameRoomTab::Public); }, "SID_PUBLIC");
-    TeskUui::InitButton(tf, "PrivateTabBt", [this] { _model->SetTab(GameRoomTab::Private); }, "SID_PRIVATE");
-    TeskUui::InitButton(tf, "RefreshBt", [this] { _model->ReloadList(true); }, "SID_REFRESH");
-    TeskUui::InitButton(tf, "CreateBt", [this] {
-        if (_actions.onCreate) _actions.onCreate(_model->Rooms().Tab());
-    }, "SID_CREATE");
-    TeskUui::InitButton(tf, "CloseBt", [this] { if (_actions.onClose) _actions.onClose(); }, "");
+    TeskUui::InitButton(
+        tf, "ChannelBt",
+        [this] {
+            if (_actions.onChannel) _actions.onChannel();
+        },
+        "SID_CHANNEL");
+    TeskUui::InitButton(
+        tf, "PublicTabBt", [this] { _model->SetTab(GameRoomTab::Public); }, "SID_PUBLIC");
+    TeskUui::InitButton(
+        tf, "PrivateTabBt", [this] { _model->SetTab(GameRoomTab::Private); }, "SID_PRIVATE");
+    TeskUui::InitButton(
+        tf, "RefreshBt", [this] { _model->ReloadList(true); }, "SID_REFRESH");
+    TeskUui::InitButton(
+        tf, "CreateBt",
+        [this] {
+            if (_actions.onCreate) _actions.onCreate(_model->Rooms().Tab());
+        },
+        "SID_CREATE");
+    TeskUui::InitButton(
+        tf, "CloseBt",
+        [this] {
+            if (_actions.onClose) _actions.onClose();
+        },
+        "");
     if (Text* close = BindOptional<Text>(gobj, "CloseBt/Text")) close->SetText("X");
-    TeskUui::InitButton(tf, "PagePanel/PrevBt", [this] { _model->SetPage(_model->Rooms().PageIndex() - 1); }, "");
-    TeskUui::InitButton(tf, "PagePanel/NextBt", [this] { _model->SetPage(_model->Rooms().PageIndex() + 1); }, "");
+    TeskUui::InitButton(
+        tf, "PagePanel/PrevBt", [this] { _model->SetPage(_model->Rooms().PageIndex() - 1); }, "");
+    TeskUui::InitButton(
+        tf, "PagePanel/NextBt", [this] { _model->SetPage(_model->Rooms().PageIndex() + 1); }, "");
     if (Text* prev = BindOptional<Text>(gobj, "PagePanel/PrevBt/Text")) prev->SetText("<");
     if (Text* next = BindOptional<Text>(gobj, "PagePanel/NextBt/Text")) next->SetText(">");
     TeskUui::InitText(tf, "EmptyTxt", "SID_NO_ROOM");
@@ -104,15 +122,19 @@ void RoomListUI::BindRow(GameObject& row, const std::string& id) {
     if (Text* name = BindOptional<Text>(row, "NameTxt")) name->SetText(room._roomName);
     if (Text* lock = BindOptional<Text>(row, "LockTxt")) lock->SetText(TeskLang::Translate("SID_LOCKED"));
     SetShown(row, "LockTxt", room._isUsePass);
-    if (Text* noRate = BindOptional<Text>(row, "NoRateTxt")) noRate->SetText(TeskLang::Translate("SID_NO_RATE"));
+    if (Text* noRate = BindOptional<Text>(row, "NoRateTxt"))
+        noRate->SetText(TeskLang::Translate("SID_NO_RATE"));
     SetShown(row, "NoRateTxt", room._isNoRate);
-    if (Text* time = BindOptional<Text>(row, "TimeTxt")) time->SetText(RoomText::ThinkTime(room._thinkTimeMinute));
+    if (Text* time = BindOptional<Text>(row, "TimeTxt"))
+        time->SetText(RoomText::ThinkTime(room._thinkTimeMinute));
     if (Text* seat = BindOptional<Text>(row, "Seat1Txt")) seat->SetText(RoomText::Seat(room._firstRchaInfo));
     if (Text* seat = BindOptional<Text>(row, "Seat2Txt")) seat->SetText(RoomText::Seat(room._secRchaInfo));
     // A pooled row keeps its button: the handler is replaced, not added again.
     if (Button* join = Bind<Button>(row, "JoinBt")) {
         join->OnClick().Clear();
-        join->OnClick().Add([this, room] { if (_actions.onJoin) _actions.onJoin(room); });
+        join->OnClick().Add([this, room] {
+            if (_actions.onJoin) _actions.onJoin(room);
+        });
     }
     TeskUui::InitText(tf, "JoinBt/Text", "SID_JOIN_ROOM");
 }

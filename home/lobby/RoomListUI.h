@@ -17,9 +17,9 @@ class ListView;
 class RoomListUI {
 public:
     struct Actions {
-        std::function<void()> onChannel;                       // opens the channel dialog
-        std::function<void(GameRoomTab)> onCreate;             // opens the settings dialog
-        std::function<void(const ClientRoomInfo&)> onJoin;     // opens the join dialog
+        std::function<void()> onChannel;                    // opens the channel dialog
+        std::function<void(GameRoomTab)> onCreate;          // opens the settings dialog
+        std::function<void(const ClientRoomInfo&)> onJoin;  // opens the join dialog
         std::function<void()> onClose;
     };
 

@@ -21,7 +21,10 @@ ByteArray Msg(TCMMsgId id, const std::function<void(TeskByteList&)>& fields = nu
 }  // namespace
 
 LobbyPeer::LobbyPeer(int webPort, int masterPort, int adminPort, std::string adminToken)
-    : _webPort(webPort), _masterPort(masterPort), _adminPort(adminPort), _adminToken(std::move(adminToken)),
+    : _webPort(webPort),
+      _masterPort(masterPort),
+      _adminPort(adminPort),
+      _adminToken(std::move(adminToken)),
       _client(std::make_shared<TeskNetClient>()) {
     _client->onConnected.Add([this](const TeskNetClient::NetWorkerPtr&) {
         std::lock_guard lock(_lock);
@@ -74,12 +77,14 @@ bool LobbyPeer::LogIn(const std::string& name) {
         if (!_changed.wait_for(lock, std::chrono::seconds(10), [&] { return _connected; }))
             return Fail("the master did not accept the connection");
     }
-    Send(Msg(TCMMsgId::APP_CONNECT_REQ, [](TeskByteList& l) { l.Write(std::string(R"({"version":"1.1.10","type":2})")); }));
+    Send(Msg(TCMMsgId::APP_CONNECT_REQ,
+             [](TeskByteList& l) { l.Write(std::string(R"({"version":"1.1.10","type":2})")); }));
     auto connect = Next(TCMMsgId::APP_CONNECT_RES);
     if (!connect) return Fail("no APP_CONNECT_RES");
     TeskByte connectReader(*connect);
     connectReader.ReadByte();
-    const std::string clientId = TeskJson::GetString(TeskJson::Parse(connectReader.ReadUTF8String()), "clientId");
+    const std::string clientId =
+        TeskJson::GetString(TeskJson::Parse(connectReader.ReadUTF8String()), "clientId");
 
     httplib::Client web("127.0.0.1", _webPort);
     auto access = web.Get("/Access.php");
@@ -92,10 +97,12 @@ bool LobbyPeer::LogIn(const std::string& name) {
     }
     web.Get("/Captcha.php", session);
     httplib::Client admin("127.0.0.1", _adminPort);
-    auto captcha = admin.Get(("/admin/captcha?gkey=" + gkey).c_str(), {{"Authorization", "Bearer " + _adminToken}});
+    auto captcha =
+        admin.Get(("/admin/captcha?gkey=" + gkey).c_str(), {{"Authorization", "Bearer " + _adminToken}});
     if (!captcha || captcha->status != 200) return Fail("the captcha hook did not answer");
     const std::string code = TeskJson::GetString(TeskJson::Parse(captcha->body), "code");
-    JsonNode body = {{"gkey", gkey}, {"captchaCode", code}, {"deviceId", "lobby-peer-" + name}, {"clientId", clientId}};
+    JsonNode body = {
+        {"gkey", gkey}, {"captchaCode", code}, {"deviceId", "lobby-peer-" + name}, {"clientId", clientId}};
     auto guest = web.Post("/GuestLogin.php", session, TeskJson::ToText(body), "application/json");
     if (!guest || guest->status != 200) return Fail("the guest login failed");
     const JsonNode answer = TeskJson::Parse(guest->body);

@@ -3,8 +3,8 @@
 // OS-assigned loopback ports), with a second player over the real protocol,
 // and a picture of the play settings, the room list with the other player's
 // waiting room, and that player's invitation.
-#include <CLI/CLI.hpp>
 #include <httplib.h>
+#include <CLI/CLI.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -33,7 +33,8 @@ namespace {
 
 class Walk {
 public:
-    Walk(GameApp& app, std::string out, std::string lang) : _app(app), _out(std::move(out)), _lang(std::move(lang)) {}
+    Walk(GameApp& app, std::string out, std::string lang)
+        : _app(app), _out(std::move(out)), _lang(std::move(lang)) {}
 
     bool WaitFor(const std::string& what, const std::function<bool()>& done, double seconds = 30.0) {
         const int frames = static_cast<int>(seconds * GameApp::kDefaultFrameRate);
@@ -129,7 +130,8 @@ int main(int argc, char** argv) {
         m._onConnected.Add([&] { connected = true; });
         m._onCaptchaImg.Add([&](TCAccessType, const std::optional<std::string>&) { captcha = true; });
         m._onLoginRes.Add([&](TeskResult r, std::string) { loggedIn = r == TeskResult::Ok; });
-        if (!app.LoadScene("Home") || !walk.WaitFor("the master connection", [&] { return connected; })) return 1;
+        if (!app.LoadScene("Home") || !walk.WaitFor("the master connection", [&] { return connected; }))
+            return 1;
         m.RequestAccessGuestLogin();
         if (!walk.WaitFor("the captcha", [&] { return captcha; })) return 1;
         const std::string adminToken = ReadToken(config.dataDir / "admin.token");
@@ -174,7 +176,8 @@ int main(int argc, char** argv) {
         peer.Send(LobbyMessages::CreateMatchReq(request));
         walk.Frames(30);
         lobby.OpenRoomList(GameRoomTab::Public);
-        if (!walk.WaitFor("the room list", [&] { return !model.IsListLoading() && !model.Rooms().ViewRooms().empty(); }))
+        if (!walk.WaitFor("the room list",
+                          [&] { return !model.IsListLoading() && !model.Rooms().ViewRooms().empty(); }))
             return 1;
         if (!walk.Shot("lobby-room-list")) return 1;
         lobby.OnJoin(model.Rooms().ViewRooms().front());

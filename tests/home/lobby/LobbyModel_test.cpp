@@ -2,11 +2,11 @@
 // the states and notices that answers lead to, and unreadable messages.
 #include <gtest/gtest.h>
 
+#include "RecordingPort.h"
 #include "data/common/TCMMsgId.h"
 #include "framework/encoding/TeskByte.h"
 #include "framework/encoding/TeskByteList.h"
 #include "framework/lang/TeskLang.h"
-#include "RecordingPort.h"
 #include "home/lobby/LobbyModel.h"
 #include "support/TestTempDir.h"
 
@@ -71,8 +71,10 @@ TEST_F(LobbyModelTest, RoomReadyMakesAPlayerOrAViewerAndConnectsToTheHost) {
         uint32_t first, second;
         RoomChaType role;
     };
-    const Case cases[] = {{7, 9, RoomChaType::Player}, {9, 7, RoomChaType::Player},
-                          {9, 0, RoomChaType::Viewer}, {8, 9, RoomChaType::Viewer}};
+    const Case cases[] = {{7, 9, RoomChaType::Player},
+                          {9, 7, RoomChaType::Player},
+                          {9, 0, RoomChaType::Viewer},
+                          {8, 9, RoomChaType::Viewer}};
     for (const Case& c : cases) {
         port.hosts.clear();
         port.join._isReconnect = true;
@@ -174,7 +176,8 @@ TEST_F(LobbyModelTest, JoinFailuresRemoveGoneRoomsAndReturnToOnline) {
         TeskSid sid;
         size_t roomsLeft;
     };
-    const Case cases[] = {{1, TeskSid::RoomFull, 2}, {1, TeskSid::MatchEnd, 1}, {2, TeskSid::JoinRoomFail, 0}};
+    const Case cases[] = {
+        {1, TeskSid::RoomFull, 2}, {1, TeskSid::MatchEnd, 1}, {2, TeskSid::JoinRoomFail, 0}};
     for (const Case& c : cases) {
         ASSERT_TRUE(model.RequestChRoomJoin(Room(c.room, 3, 0), RoomChaType::Player, ""));
         EXPECT_EQ(port.status, ActiveStatus::InRoom);

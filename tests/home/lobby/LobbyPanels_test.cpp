@@ -13,9 +13,9 @@
 #include "home/lobby/PlaySettingsDlg.h"
 #include "home/lobby/RoomListUI.h"
 #include "platform/engine/object/GameObject.h"
+#include "platform/ui/graphic/Text.h"
 #include "support/HeadlessUiFixture.h"
 #include "ui/bootstrap/PresentationSetup.h"
-#include "platform/ui/graphic/Text.h"
 #include "ui/popup/PopupManager.h"
 
 using namespace platform;
@@ -81,7 +81,7 @@ TEST_F(LobbyPanels, TheJoinDialogOffersWhatTheRoomAllows) {
         bool view, play, pwRow;
     };
     const Case cases[] = {
-        {true, false, false, true, false, false},  // both seats taken: only watch
+        {true, false, false, true, false, false},   // both seats taken: only watch
         {false, false, false, false, true, false},  // public, a seat free: only play
         {false, true, true, true, true, true},      // private, a seat free: both, with the password
         {true, true, true, true, false, true},

@@ -98,8 +98,8 @@ TEST(PlaySettingsForm, RoomPasswordsAreCheckedBeforeAnythingChanges) {
         const char* pw;
         bool ok;
     };
-    const Case cases[] = {{"", true}, {"ab12Z", true}, {"a_-9", true}, {"abc123", false}, {"a b", false},
-                          {"\u0E01\u0E02", true}};
+    const Case cases[] = {{"", true},        {"ab12Z", true}, {"a_-9", true},
+                          {"abc123", false}, {"a b", false},  {"\u0E01\u0E02", true}};
     for (const Case& c : cases) {
         PlaySettingsData saved;
         saved._thinkTimeMinute = 45;

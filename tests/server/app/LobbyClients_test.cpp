@@ -194,11 +194,14 @@ protected:
         choice.password = pw;
         return choice;
     }
-    static bool Ready(const LobbyPlayer& p) { return p.playScenes == 1 && p.model.Waiting() == LobbyWait::None; }
+    static bool Ready(const LobbyPlayer& p) {
+        return p.playScenes == 1 && p.model.Waiting() == LobbyWait::None;
+    }
     // What a player went through, for failure messages.
     static std::string Trace(const LobbyPlayer& p) {
-        std::string text = p.name + ": wait " + std::to_string(static_cast<int>(p.model.Waiting())) + ", host " +
-                           std::to_string(p.hostConnects) + ", scenes " + std::to_string(p.playScenes) + ", got";
+        std::string text = p.name + ": wait " + std::to_string(static_cast<int>(p.model.Waiting())) +
+                           ", host " + std::to_string(p.hostConnects) + ", scenes " +
+                           std::to_string(p.playScenes) + ", got";
         for (TCMMsgId id : p.received) text += " " + std::to_string(static_cast<int>(id));
         for (const LobbyNotice& n : p.notices) text += " [" + n.titleSid + ": " + n.text + "]";
         return text;
@@ -216,8 +219,10 @@ TEST_F(LobbyClients, QuickMatchPairsCompatiblePlayersOnlyAndHandsThemToTheHost) 
     LobbyPlayer& boon = Add("Boon");
     LobbyPlayer& chai = Add("Chai");
     // Anong and Boon both want the first side: never paired.
-    anong.Settle(PlaySettingMode::QuickMatch, Choice(ThaiChessPlaySide::Player1, 2), ThaiChessPlayMode::Online);
-    boon.Settle(PlaySettingMode::QuickMatch, Choice(ThaiChessPlaySide::Player1, 2), ThaiChessPlayMode::Online);
+    anong.Settle(PlaySettingMode::QuickMatch, Choice(ThaiChessPlaySide::Player1, 2),
+                 ThaiChessPlayMode::Online);
+    boon.Settle(PlaySettingMode::QuickMatch, Choice(ThaiChessPlaySide::Player1, 2),
+                ThaiChessPlayMode::Online);
     anong.model.OnPlaySettingsSel();
     PumpFor(200);  // Anong's request is the older one
     boon.model.OnPlaySettingsSel();
@@ -227,9 +232,11 @@ TEST_F(LobbyClients, QuickMatchPairsCompatiblePlayersOnlyAndHandsThemToTheHost) 
     EXPECT_EQ(anong.hostConnects + boon.hostConnects, 0);
     EXPECT_EQ(boon.model.Waiting(), LobbyWait::Match);
 
-    chai.Settle(PlaySettingMode::QuickMatch, Choice(ThaiChessPlaySide::Player2, 2), ThaiChessPlayMode::Online);
+    chai.Settle(PlaySettingMode::QuickMatch, Choice(ThaiChessPlaySide::Player2, 2),
+                ThaiChessPlayMode::Online);
     chai.model.OnPlaySettingsSel();
-    ASSERT_TRUE(PumpUntil([&] { return Ready(anong) && Ready(chai); })) << Trace(anong) << "\n" << Trace(chai);
+    ASSERT_TRUE(PumpUntil([&] { return Ready(anong) && Ready(chai); })) << Trace(anong) << "\n"
+                                                                        << Trace(chai);
     for (LobbyPlayer* p : {&anong, &chai}) {
         EXPECT_EQ(p->join._ip, "127.0.0.1");
         EXPECT_EQ(p->join._port, servers->Ports().host);
@@ -369,7 +376,8 @@ TEST_F(LobbyClients, AViewerJoinsAMatchInPlay) {
     const ClientRoomInfo room = viewer.model.Rooms().ViewRooms()[0];
     ASSERT_TRUE(viewer.model.RequestChRoomJoin(room, RoomChaType::Viewer, ""));
     EXPECT_EQ(viewer.model.Waiting(), LobbyWait::JoinView);
-    ASSERT_TRUE(PumpUntil([&] { return Ready(viewer); })) << (viewer.notices.empty() ? "" : viewer.notices[0].text);
+    ASSERT_TRUE(PumpUntil([&] { return Ready(viewer); }))
+        << (viewer.notices.empty() ? "" : viewer.notices[0].text);
     EXPECT_EQ(viewer.join._rchaType, RoomChaType::Viewer) << "neither seat holds the viewer";
     EXPECT_EQ(viewer.join._roomInfo->_roomId, room._roomId);
 }
@@ -381,7 +389,8 @@ TEST_F(LobbyClients, InvitationsDeclinedAcceptedAndToAnOfflineFriend) {
     MakeFriends(anong, boon);
     MakeFriends(anong, chai);
     auto invite = [&](LobbyPlayer& to) {
-        anong.Settle(PlaySettingMode::Invite, Choice(ThaiChessPlaySide::Player2, 1, "x1"), ThaiChessPlayMode::Online);
+        anong.Settle(PlaySettingMode::Invite, Choice(ThaiChessPlaySide::Player2, 1, "x1"),
+                     ThaiChessPlayMode::Online);
         anong.model.OnPlaySettingsSel(to.id);
     };
 
