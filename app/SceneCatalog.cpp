@@ -4,6 +4,7 @@
 #include "app/SettleReporter.h"
 #include "app/ads/AdvertScriptActions.h"
 #include "app/friends/FriendsScriptActions.h"
+#include "app/lobbyentry/LobbyScriptActions.h"
 #include "app/testscene/TestScene.h"
 #include "home/scene/HomeScene.h"
 #include "login/LoginScene.h"
@@ -49,6 +50,7 @@ void SceneCatalog::RegisterScriptActions(Engine& engine, ScriptRunner& runner) {
     TestScene::RegisterScriptActions(engine, runner);
     AdvertScriptActions::Register(runner);
     FriendsScriptActions::Register(engine, runner);
+    LobbyScriptActions::Register(engine, runner);
 }
 
 std::vector<std::string> SceneCatalog::GetSceneNames() {

@@ -20,6 +20,12 @@ public:
 
     static bool IsValid(std::span<const uint8_t> bytes);
 
+    // The text (sanitized first) cut to at most `maxCodePoints` code points
+    // without leaving a combining mark (Thai vowel and tone marks) away from
+    // its letter or a Thai leading vowel without the letter after it: the
+    // cut moves back to the start of that cluster.
+    static std::string CutCodePoints(std::string_view text, size_t maxCodePoints);
+
     // One byte per character: ASCII characters as they are, every other
     // character (and every malformed sequence) becomes '?'.
     static std::string ToAscii(std::string_view text);

@@ -9,6 +9,7 @@
 #include "framework/util/TeskValidate.h"
 #include "home/friends/FriendsUI.h"
 #include "home/help/HelpDlg.h"
+#include "home/lobby/LobbyUI.h"
 #include "home/main/HomeUI.h"
 #include "home/quests/QuestUI.h"
 #include "home/report/ReportUI.h"
@@ -58,6 +59,8 @@ void HomeScene::BuildPanels(GameObject& canvas) {
             if (GameObject* object = _reportUi->GetGameObject()) ClosePanel(*object);
         };
     }
+    // The lobby's panels, and its popups (invitations) while the home scene is shown.
+    LobbyUI::Attach(canvas);
     if (GameObject* help = BindObject(canvas, "HelpDlg")) {
         _helpDlg = std::make_unique<HelpDlg>();
         _helpDlg->Init(*help, *this);
@@ -168,7 +171,7 @@ void HomeScene::OpenFriends() {
 }
 
 void HomeScene::OpenLobby() {
-    ShowToast(Tr("SID_HOME_COMING"));
+    if (LobbyUI* lobby = LobbyUI::Instance()) lobby->OpenLobby();
 }
 
 // ---- Play ----
@@ -177,18 +180,13 @@ void HomeScene::OnPlayOnline() {
     OpenLobby();
 }
 
+// Both open the play-settings dialog; confirming it starts the match.
 void HomeScene::OnPlayWithAI() {
-    _cliMgr->_playMode = ThaiChessPlayMode::AI;
-    _cliMgr->CalcLocalFindInfo();
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySfx(kClickSound);
-    _cliMgr->LoadScene(TCScene::Play);
+    if (LobbyUI* lobby = LobbyUI::Instance()) lobby->OnPlayWithAI();
 }
 
 void HomeScene::OnPlayLocal() {
-    _cliMgr->_playMode = ThaiChessPlayMode::Local;
-    _cliMgr->CalcLocalFindInfo();
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySfx(kClickSound);
-    _cliMgr->LoadScene(TCScene::Play);
+    if (LobbyUI* lobby = LobbyUI::Instance()) lobby->OnPlayLocal();
 }
 
 void HomeScene::LoadPlayScene() {
@@ -196,13 +194,11 @@ void HomeScene::LoadPlayScene() {
     _cliMgr->LoadScene(TCScene::Play);
 }
 
-void HomeScene::OnHostConnected() {
-    LoadPlayScene();
-}
+// The lobby (LobbyService) opens the play scene once the host of a ready
+// room is connected, and clears its waiting when that connection fails.
+void HomeScene::OnHostConnected() {}
 
-void HomeScene::OnHostDisconnected() {
-    _cliMgr->SetActiveStatus(ActiveStatus::Online);
-}
+void HomeScene::OnHostDisconnected() {}
 
 // ---- Command items ----
 

@@ -303,16 +303,25 @@ TEST_F(HomeSceneTest, LogoutLeadsBackToTheLoginAndAKickLogsOut) {
     EXPECT_EQ(M()._loginData._userId, 0u);
 }
 
-TEST_F(HomeSceneTest, TheFriendsButtonOpensTheFriendsPanelAndPlayWithAIOpensTheMatch) {
+TEST_F(HomeSceneTest, TheFriendsButtonOpensTheFriendsPanelAndThePlayButtonsOpenTheLobby) {
     ASSERT_NO_FATAL_FAILURE(SignInToHome());
     ASSERT_TRUE(Ui().Click("Canvas/HomeUI/Menu/FriendsBt")) << Ui().GetLastError();
     ASSERT_TRUE(WaitShown("Canvas/FriendsUI/Dialog/FriendsTabBt"));
     EXPECT_EQ(Text("Canvas/FriendsUI/Dialog/TitlePanel/Title/Text"), Tr("SID_FRIENDS"));
     ASSERT_TRUE(Ui().Click("Canvas/FriendsUI/Dialog/CloseBt")) << Ui().GetLastError();
     EXPECT_FALSE(Ui().IsShown("Canvas/FriendsUI"));
+    ASSERT_TRUE(Ui().Click("Canvas/HomeUI/PlayPanel/PlayOnlineBt")) << Ui().GetLastError();
+    EXPECT_TRUE(Ui().IsShown("Canvas/Lobby/PlayOnlineDlg/Dialog/ContentPanel/QuickMatchBt"));
+    ASSERT_TRUE(Ui().Click("Canvas/Lobby/PlayOnlineDlg/Dialog/CloseBt")) << Ui().GetLastError();
+    // Against the computer: the play-settings dialog first, then the match.
     ASSERT_TRUE(Ui().Click("Canvas/HomeUI/PlayPanel/PlayWithAIBt")) << Ui().GetLastError();
+    ASSERT_TRUE(Ui().IsShown("Canvas/Lobby/PlaySettingsDlg/Dialog/ContentPanel/LevelRow"));
+    ASSERT_TRUE(Ui().Click("Canvas/Lobby/PlaySettingsDlg/Dialog/ContentPanel/Buttons/PlayBt"))
+        << Ui().GetLastError();
     ASSERT_TRUE(WaitScene(TCScene::Play));
     EXPECT_EQ(M()._playMode, ThaiChessPlayMode::AI);
+    EXPECT_EQ(M()._reqRoomInfo._findInfo._playSide, ThaiChessPlaySide::Player1) << "side \"any\" plays first";
+    EXPECT_EQ(M()._reqRoomInfo._findInfo._thinkTimeMinute, 10);
 }
 
 }  // namespace
