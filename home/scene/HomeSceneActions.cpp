@@ -165,6 +165,14 @@ void HomeScene::OpenFriends() {
         _isShowFriendNotify = false;
         if (_homeUi) _homeUi->ShowFriendNotify(false);
     };
+    // Inviting a friend and joining a friend's room go through the lobby,
+    // which asks for the play settings and follows the answers.
+    actions.onInvite = [](const ClientChaRelation& friendRela) {
+        if (LobbyUI* lobby = LobbyUI::Instance()) lobby->OnInvitePlay(friendRela._id);
+    };
+    actions.onJoinRoom = [](const ClientChaRelation& friendRela) {
+        if (LobbyUI* lobby = LobbyUI::Instance()) lobby->OnJoinFriendRoom(friendRela._id);
+    };
     FriendsUI* friends = FriendsUI::Open(
         *canvas, _isShowFriendNotify ? FriendsTab::Request : FriendsTab::None, std::move(actions));
     if (friends) PushPanel(friends->GetGameObject());
