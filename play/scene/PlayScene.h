@@ -36,7 +36,7 @@ class EndGameUI;
 class PlayPlayerPanel;
 class SettingsUI;
 class TeskByte;
-class TeskNetPacket;
+struct TeskNetPacket;
 class TeskUuiPopup;
 
 // The match scene. Offline (against the computer or two people on one
