@@ -202,6 +202,22 @@ TEST_F(ServerIntegrationTest, ASilentLoopbackAddressStartsTheRealServersInProces
     EXPECT_FALSE(servers->IsRunning());
 }
 
+TEST_F(ServerIntegrationTest, AMasterPortTakenSinceTheClientLookedFallsBackToAnyFreePort) {
+    asio::io_context io;
+    asio::ip::tcp::acceptor taken(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    const int takenPort = taken.local_endpoint().port();
+    ReferenceServers servers;
+    IEmbeddedServers::StartRequest request;
+    request.dataDir = (dir.Path() / "embedded").string() + "/";
+    request.masterPort = takenPort;
+    const auto started = servers.Start(request);
+    ASSERT_TRUE(started.has_value());
+    EXPECT_NE(started->masterPort, 0);
+    EXPECT_NE(started->masterPort, takenPort);
+    EXPECT_NE(started->webPort, 0);
+    servers.Stop();
+}
+
 TEST_F(ServerIntegrationTest, AGuestLogsInWithTheCaptchaOfItsAccessKey) {
     StartServer();
     ClientManager& m = StartConnected();

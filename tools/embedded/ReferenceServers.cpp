@@ -26,8 +26,24 @@ std::optional<IEmbeddedServers::Started> ReferenceServers::Start(const StartRequ
     try {
         _handle = StartServers(config);
     } catch (const std::exception& e) {
-        TeskLog::Log(LogLevel::Error, std::string("[Embedded]\tThe servers could not start: ") + e.what());
-        return std::nullopt;
+        // The preferred master port was free when the client looked, but
+        // another program may have taken it since: any free port will do,
+        // because the web service reports the master's port to the client.
+        if (config.masterPort == 0) {
+            TeskLog::Log(LogLevel::Error,
+                         std::string("[Embedded]\tThe servers could not start: ") + e.what());
+            return std::nullopt;
+        }
+        TeskLog::Log(LogLevel::Warning, std::string("[Embedded]\tThe servers could not start (") + e.what() +
+                                            "); trying again with any free master port");
+        config.masterPort = 0;
+        try {
+            _handle = StartServers(config);
+        } catch (const std::exception& again) {
+            TeskLog::Log(LogLevel::Error,
+                         std::string("[Embedded]\tThe servers could not start: ") + again.what());
+            return std::nullopt;
+        }
     }
     const BoundPorts ports = _handle->Ports();
     Started started;
