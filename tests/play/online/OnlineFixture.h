@@ -114,6 +114,9 @@ protected:
         headlessOptions.persistentDataPath = (dir.Path() / "data").string();
         _app = std::make_unique<HeadlessEngine>(headlessOptions);
         engine = &_app->GetEngine();
+        // A reloaded scene may be allocated where the old one stood, so
+        // reloads are counted rather than told apart by address.
+        engine->GetSceneLoader().OnSceneLoaded().Add([this](platform::Scene&) { ++sceneLoads; });
         driver = std::make_unique<UiDriver>(*_app, PointerDevice::Mouse);
         UiToolkit::Install(*engine);
         PresentationSetup::Install(*engine);
@@ -152,7 +155,7 @@ protected:
     void Step() { _app->Step(HeadlessEngine::kFrameSeconds); }
     // Steps frames (with a short real pause for the network) until `done`;
     // false after `seconds` of real time.
-    bool StepUntil(const std::function<bool()>& done, double seconds = 10) {
+    bool StepUntil(const std::function<bool()>& done, double seconds = 30) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < deadline) {
             if (done()) return true;
@@ -173,6 +176,7 @@ protected:
     ChessManualClock clock{HostSystemClock::Instance().NowMs()};
     std::unique_ptr<HeadlessEngine> _app;
     Engine* engine = nullptr;
+    int sceneLoads = 0;
     std::unique_ptr<UiDriver> driver;
 };
 

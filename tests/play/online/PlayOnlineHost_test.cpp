@@ -149,14 +149,15 @@ TEST_F(PlayOnlineHost, TheReconnectButtonReloadsTheRunningGameFromTheHost) {
         [&] { return Match().IsTurnStarted() && Match().GetTurnPlaySide() == ThaiChessPlaySide::Player2; }));
     Advance(4000);
 
-    const PlayScene* before = Scene();
+    const int loadsBefore = sceneLoads;
     ASSERT_TRUE(driver->Click("Canvas/ReconnectBt")) << driver->GetLastError();
     ASSERT_TRUE(StepUntil([&] { return PopupSays("SID_RECONNECT"); }));
     ASSERT_TRUE(driver->Click("Canvas/PopupYesNo/Dialog/ContentPanel/YesBt")) << driver->GetLastError();
     // The opponent is told to wait.
     ASSERT_TRUE(BobGot(TCHMsgId::SV_WAIT_LEAVE));
     clock.Advance(600);
-    ASSERT_TRUE(StepUntil([&] { return Scene() != before && Loaded() && Scene()->GetMoveCount() == 1; }));
+    ASSERT_TRUE(
+        StepUntil([&] { return sceneLoads > loadsBefore && Loaded() && Scene()->GetMoveCount() == 1; }));
     EXPECT_TRUE(BobGot(TCHMsgId::SV_LEAVE_JOIN));
     EXPECT_EQ(Scene()->GetPlaySide(), ThaiChessPlaySide::Player1);
     EXPECT_EQ(Match().GetTurnPlaySide(), ThaiChessPlaySide::Player2);
@@ -228,7 +229,7 @@ TEST_F(PlayOnlineHost, ARematchReloadsTheRoomWithTheSidesSwapped) {
     ASSERT_TRUE(driver->Click("Canvas/ProposeDlg/Dialog/ContentPanel/ConcedeBt")) << driver->GetLastError();
     ASSERT_TRUE(StepUntil([&] { return Match().IsOver(); }));
     EXPECT_FALSE(driver->IsShown("Canvas/EndGame/BtPanel/ReportBt"));
-    const PlayScene* before = Scene();
+    const int loadsBefore = sceneLoads;
     ASSERT_TRUE(driver->Click("Canvas/EndGame/BtPanel/RematchBt")) << driver->GetLastError();
     ASSERT_TRUE(BobGot(TCHMsgId::REMATCH_REQ));
     _bob->Send(ClientMessages::Bare(TCHMsgId::REMATCH_REQ));
@@ -238,7 +239,7 @@ TEST_F(PlayOnlineHost, ARematchReloadsTheRoomWithTheSidesSwapped) {
     _bob->Send(ClientMessages::LoadAck());
     ASSERT_TRUE(BobGot(TCHMsgId::START_PLAY, 2));
     _bob->Send(ClientMessages::PlayerReady(ThaiChessReady::StartPlay));
-    ASSERT_TRUE(StepUntil([&] { return Scene() != before && Loaded() && Match().IsTurnStarted(); }));
+    ASSERT_TRUE(StepUntil([&] { return sceneLoads > loadsBefore && Loaded() && Match().IsTurnStarted(); }));
     EXPECT_EQ(Scene()->GetPlaySide(), ThaiChessPlaySide::Player2);
     EXPECT_EQ(Scene()->GetViewPlaySide(), ThaiChessPlaySide::Player2);
     EXPECT_EQ(Scene()->GetMoveCount(), 0u);
