@@ -3,7 +3,7 @@
 # and host in one process, OS-assigned loopback ports, its own folder) and
 # headless game clients, each with its own data folder and device id, that
 # sign in as guests from the login scene.
-#   online_end_to_end.sh two|computer THAICHESS THAICHESS_SERVER WORK
+#   online_end_to_end.sh two|computer THAICHESS THAICHESS_SERVER WORK [SHOTS]
 # two:      two clients quick-match each other (one asks to move first, the
 #           other second), play two moves each, the first concedes; both see
 #           the result, go home and find one more game played and the
@@ -12,8 +12,10 @@
 #           the computer takes the match; two moves each, the client
 #           concedes; home shows the quest step but no game counted (games
 #           against the computer do not count in the statistics).
+# With SHOTS the clients run in windows (under xvfb-run) and save a picture
+# of each stage there; without, they run headless.
 set -u
-case_name=$1 client=$2 server=$3 work=$4
+case_name=$1 client=$2 server=$3 work=$4 shots=${5:-}
 rm -rf "$work"
 mkdir -p "$work"
 server_pid=""
@@ -53,6 +55,7 @@ write_script() {
     local quest=Canvas/QuestUI/Dialog/ContentPanel/List/Viewport/Content/3/CountTxt
     local turn=0
     [ "$side" = Side2Bt ] && turn=1
+    shot() { [ -z "$shots" ] || echo "screenshot $shots/$name-$1.png"; }
     cat <<SCRIPT
 wait-shown Canvas/PolicyDlg/Dialog/Buttons/AcceptBt 60
 click Canvas/PolicyDlg/Dialog/Buttons/AcceptBt
@@ -68,6 +71,7 @@ wait-text "Welcome, $name!" 30
 wait-shown Canvas/HomeUI/PlayPanel/PlayOnlineBt 30
 wait-text "Play: 0" 10
 expect-text Canvas/HomeUI/PlayerPanel/PointTxt "Points: 1000"
+$(shot 1-home)
 # The home scene fades in before its buttons take a press.
 wait 2
 click Canvas/HomeUI/Menu/QuestBt
@@ -80,6 +84,7 @@ wait-shown Canvas/Lobby/PlayOnlineDlg/Dialog/ContentPanel/QuickMatchBt 10
 click Canvas/Lobby/PlayOnlineDlg/Dialog/ContentPanel/QuickMatchBt
 wait-shown $dlg/SideRow 10
 click $dlg/SideRow/$side
+$(shot 2-settings)
 click $dlg/Buttons/PlayBt
 wait-moves $turn 60
 square ${first% *}
@@ -88,6 +93,7 @@ wait-moves $((turn + 2)) 60
 square ${second% *}
 square ${second#* }
 wait-moves 4 60
+$(shot 3-four-plies)
 SCRIPT
     if [ "$concede" = yes ]; then
         echo "click Canvas/ProposeBt"
@@ -97,14 +103,18 @@ SCRIPT
     cat <<SCRIPT
 wait-text $result 30
 wait-shown Canvas/EndGame/BtPanel/HomeBt 30
+wait 1
+$(shot 4-end)
 click Canvas/EndGame/BtPanel/HomeBt
 wait-shown Canvas/HomeUI/PlayPanel/PlayOnlineBt 60
 wait-text "Play: $plays" 20
 expect-text Canvas/HomeUI/PlayerPanel/PointTxt "Points: $points"
 wait 2
+$(shot 5-home-after)
 click Canvas/HomeUI/Menu/QuestBt
 wait-shown $quest 10
 expect-text $quest 1/3
+$(shot 6-quests)
 quit
 SCRIPT
 }
@@ -114,10 +124,17 @@ run_client() {  # NAME DEVICE SCRIPT
     mkdir -p "$dir/data"
     echo "{\"wserver\":\"http://127.0.0.1:$web\",\"mserverIp\":\"127.0.0.1\",\"mserverIpv6\":\"::1\"}" \
         > "$dir/data/AppConfig.json"
-    timeout 100 "$client" --script "$3" --headless --silent --no-embedded-servers --data-dir "$dir/data" \
-        --device-id "$2" --settle-timeout 60 > "$dir/out.txt" 2>&1
+    local run=("$client" --script "$3" --silent --no-embedded-servers --data-dir "$dir/data"
+        --device-id "$2" --settle-timeout 60)
+    if [ -n "$shots" ]; then
+        run=(xvfb-run -a -s "-screen 0 1280x720x24" "${run[@]}")
+    else
+        run+=(--headless)
+    fi
+    timeout 100 "${run[@]}" > "$dir/out.txt" 2>&1
 }
 
+[ -z "$shots" ] || mkdir -p "$shots"
 failed=0
 if [ "$case_name" = two ]; then
     write_script Kaew Side1Bt yes Lose 1 980 "e3 e4" "a3 a4" > "$work/kaew.script"
