@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <sstream>
+#include <string>
 
 #include "app/testscene/TestAudioSettings.h"
 #include "data/items/ItemBase.h"
@@ -27,6 +30,7 @@
 #include "play/board/ChessMoveTargetBody.h"
 #include "play/scene/PlayScene.h"
 #include "rules/ThaiChessNotation.h"
+#include "rules/match/ChessMatchSession.h"
 #include "ui/audio/AudioManager.h"
 #include "ui/bootstrap/ThaiChessInit.h"
 #include "ui/helpers/TeskFpsCounter.h"
@@ -76,6 +80,39 @@ void TestScene::RegisterScriptActions(Engine& engine, ScriptRunner& runner) {
                          }
                          runner.GetDriver().TapAt(*point);
                          return true;
+                     });
+    // Two scripted clients playing each other take turns by the moves they
+    // see, not by guessing how long the other side takes.
+    runner.AddAction("wait-moves", "wait-moves COUNT [SECONDS]",
+                     [&runner](const std::vector<std::string>& args, std::string& error) {
+                         if (args.empty() || args.size() > 2) return false;
+                         char* end = nullptr;
+                         const long count = std::strtol(args[0].c_str(), &end, 10);
+                         if (*end != '\0' || count < 0) return false;
+                         double seconds = 30.0;
+                         if (args.size() == 2) {
+                             seconds = std::strtod(args[1].c_str(), &end);
+                             if (*end != '\0' || !(seconds >= 0.0)) return false;
+                         }
+                         // The moves on the board once the next turn has begun (online
+                         // when the host starts it); the board takes taps from then on.
+                         auto moves = [] {
+                             const PlayScene* play = PlayScene::Instance();
+                             const ChessMatchSession* match = play ? play->GetMatch() : nullptr;
+                             const bool isTurn = play && play->IsLoadFin() && match && match->IsTurnStarted();
+                             return isTurn ? std::optional<size_t>(play->GetMoveCount()) : std::nullopt;
+                         };
+                         if (runner.WaitFor([&] { return moves() == static_cast<size_t>(count); }, seconds))
+                             return true;
+                         const auto seen = moves();
+                         std::ostringstream out;
+                         if (seen)
+                             out << "the board shows " << *seen << " moves, not " << count;
+                         else
+                             out << "no turn has begun";
+                         out << " after " << seconds << " s";
+                         error = out.str();
+                         return false;
                      });
 }
 

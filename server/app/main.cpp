@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
     app.add_flag("--test-hooks", config.testHooks,
                  "enable the admin listener's test hooks and the simulator");
     app.add_flag("--idp-sim", config.idpSim, "run the Google and Facebook sign-in simulator");
+    app.add_option("--test-captcha", config.testCaptcha,
+                   "scripted tests on loopback: every captcha shows this code (logged as a warning)");
     app.add_flag("--computer-opponents", config.computerOpponents,
                  "pair a quick match with the computer when no player is found in time");
     std::string rooms, report;
