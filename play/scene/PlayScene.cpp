@@ -210,7 +210,9 @@ void PlayScene::InitUi(GameObject& canvas) {
     }
 }
 
-void PlayScene::InitScene() {
+// The black fade and the loading screen, with the music; the UI counts as
+// loaded once the fade is over.
+void PlayScene::StartLoadingScreen() {
     if (PopupManager* popups = PopupManager::Instance()) {
         popups->ShowBlackFade([this] {
             _isLoadUiFin = true;
@@ -221,6 +223,10 @@ void PlayScene::InitScene() {
         _isLoadUiFin = true;
     }
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayBgm();
+}
+
+void PlayScene::InitScene() {
+    StartLoadingScreen();
     _isShowAdFin = true;
     if (_playMode == ThaiChessPlayMode::None) _playMode = ThaiChessPlayMode::Local;
 

@@ -158,6 +158,7 @@ private:
     void ApplyDeveloperEntry(ClientManager& cliMgr);
     void InitUi(platform::GameObject& canvas);
     void InitScene();
+    void StartLoadingScreen();
     void LoadMatch(const std::optional<JsonNode>& loadNode);
     void GameInit();
     void CheckLoadFin();

@@ -189,16 +189,7 @@ void PlayScene::OnHostConnected() {
 }
 
 void PlayScene::InitOnlineScene() {
-    if (PopupManager* popups = PopupManager::Instance()) {
-        popups->ShowBlackFade([this] {
-            _isLoadUiFin = true;
-            CheckLoadFin();
-        });
-        popups->ShowBlockScreen(Tr("SID_LOADING"), false);
-    } else {
-        _isLoadUiFin = true;
-    }
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlayBgm();
+    StartLoadingScreen();
     // The host decides every request and keeps the only clock; the scene's
     // session plays what the host relays and is never timed itself.
     const ChessMatchClock& clock = _options.clock ? *_options.clock : ChessSteadyClock::Instance();
