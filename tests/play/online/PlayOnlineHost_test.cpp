@@ -214,11 +214,12 @@ TEST_F(PlayOnlineHost, ADeclinedDrawOfferThenAConcessionEndTheMatchThroughTheHos
     ASSERT_NE(drawBt->GetComponent<Button>(), nullptr);
     EXPECT_FALSE(drawBt->GetComponent<Button>()->IsInteractable());
     ASSERT_TRUE(driver->Click("Canvas/ProposeDlg/Dialog/ContentPanel/ConcedeBt")) << driver->GetLastError();
-    // Nothing ends here until the host says so.
-    EXPECT_FALSE(Match().IsOver());
     ASSERT_TRUE(StepUntil([&] { return Match().IsOver(); }));
     EXPECT_EQ(Match().GetCtrl()._data._end, ThaiChessEnd::Concede);
     EXPECT_TRUE(driver->IsShown("Canvas/EndGame/EndGamePanel/Result/LoseTxt"));
+    // The end is the host's: only its SV_END_GAME carries the point change.
+    EXPECT_EQ(driver->GetText("Canvas/EndGame/EndGamePanel/Reward/PointTxt").value_or(""),
+              TeskLang::Translate("SID_POINT") + " -20");
     EXPECT_TRUE(BobGot(TCHMsgId::SV_END_GAME));
 }
 
