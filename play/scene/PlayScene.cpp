@@ -208,6 +208,7 @@ void PlayScene::InitUi(GameObject& canvas) {
         ui.Init(_cliMgr->_settingsData, false, false, std::move(actions));
         _settingsUi = &ui;
     }
+    InitChatUi(canvas);
 }
 
 // The black fade and the loading screen, with the music; the UI counts as
