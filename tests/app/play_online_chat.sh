@@ -1,9 +1,10 @@
 #!/bin/sh
 # Chat and viewers through the reference host: the game client (Alice)
 # plays `thaichess-cli online --bot computer` (Bob, who also chats by
-# command), a second game client watches as a viewer (Valentina); Alice and
-# Bob chat, a refused word stays on Alice's side, Alice opens the viewer
-# list and kicks Valentina, whose client shows the kicked popup.
+# command), a second game client watches as a viewer (Valentina, shown as
+# "Valentin" in chat lines); all three chat, a refused word stays on
+# Alice's side, Alice opens the viewer list and kicks Valentina, whose
+# client shows the kicked popup.
 #   play_online_chat.sh THAICHESS THAICHESS_CLI THAICHESS_SERVER WORK [SHOTS]
 # With SHOTS both clients run in windows (under xvfb-run when there is no
 # display) and save pictures there; without, they run headless.
@@ -54,7 +55,8 @@ send=Canvas/PlayUI/ChatPanel/Content/InputLine/SendBt
     echo "wait-text \"Valentina has joined the room.\" 60"
     echo "type $input Welcome, Valentina"
     echo "click $send"
-    echo "wait 6"
+    echo "wait-text \"Valentin:Nice opening!\" 30"
+    echo "wait 3"
     echo "click Canvas/PlayUI/RoomPanel"
     echo "wait-shown Canvas/PlayRoomUi/Dialog/ContentPanel/RoomChaListView/Viewport/Content/21/KickBt 10"
     echo "wait 0.5"
@@ -68,6 +70,9 @@ send=Canvas/PlayUI/ChatPanel/Content/InputLine/SendBt
 } > "$work/alice.script"
 {
     echo "wait-text \"Alice:Welcome, Valen\" 60"
+    echo "type $input Nice opening!"
+    echo "click $send"
+    echo "wait-text \"Valentin:Nice opening!\" 10"
     echo "wait 1"
     shot viewer_1_watching
     echo "wait-text \"You have been removed from the room.\" 60"
