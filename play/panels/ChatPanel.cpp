@@ -31,7 +31,8 @@ void ChatPanel::Init(GameObject& canvas, std::string_view path) {
     _chatInput = Bind<InputField>(*panel, "Content/InputLine/Input");
     if (InputField* input = _chatInput.Get()) {
         if (GameObject* placeholder = input->GetGameObject().Find("Placeholder")) {
-            if (auto* text = placeholder->GetComponent<Text>()) text->SetText(TeskLang::Translate("SID_CHAT"));
+            if (auto* text = placeholder->GetComponent<Text>())
+                text->SetText(TeskLang::Translate("SID_CHAT"));
         }
         input->OnSubmit().Add([this](const std::string&) { Send(); });
     }

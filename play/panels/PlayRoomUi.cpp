@@ -50,7 +50,8 @@ void PlayRoomUi::Init(const ClientRoomChaInfoDic& rchaInfoDic, Actions actions) 
         }
         _pageTxt = Bind<Text>(*pagePanel, "PageTxt");
     }
-    if (GameObject* list = BindObject(*gobj, "Dialog/ContentPanel/RoomChaListView")) _rchaListView.Init(*this, *list);
+    if (GameObject* list = BindObject(*gobj, "Dialog/ContentPanel/RoomChaListView"))
+        _rchaListView.Init(*this, *list);
 }
 
 void PlayRoomUi::Show(bool isShow) {
@@ -91,7 +92,8 @@ void PlayRoomUi::UpdatePage() {
     if (!_rchaInfoDic || page.count == 0) return;
     auto it = _rchaInfoDic->begin();
     std::advance(it, static_cast<std::ptrdiff_t>(page.first));
-    for (size_t i = 0; i < page.count && it != _rchaInfoDic->end(); ++i, ++it) _rchaListView.Add(it->second, false);
+    for (size_t i = 0; i < page.count && it != _rchaInfoDic->end(); ++i, ++it)
+        _rchaListView.Add(it->second, false);
     _rchaListView.UpdateContentSize();
 }
 

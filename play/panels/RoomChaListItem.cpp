@@ -33,7 +33,8 @@ void RoomChaListItem::UpdateUi() {
         const double points = _rchaInfo._stats ? _rchaInfo._stats->_point : 0.0;
         point->SetText(std::to_string(TeskNetNumber::ShownPoints(points)));
     }
-    if (Button* kick = _kickBt.Get()) kick->GetGameObject().SetActive(_playRoomUi && _playRoomUi->IsShowKick());
+    if (Button* kick = _kickBt.Get())
+        kick->GetGameObject().SetActive(_playRoomUi && _playRoomUi->IsShowKick());
 }
 
 void RoomChaListItem::OnKick() {

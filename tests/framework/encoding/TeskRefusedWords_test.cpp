@@ -38,7 +38,8 @@ TEST(TeskRefusedWords, WordsAreFoundWithSpacesRemovedOnBothSidesAndCaseIgnored) 
 }
 
 TEST(TeskRefusedWords, AnEmptyListOrEmptyWordsRefuseNothing) {
-    for (const TeskRefusedWords& words : {TeskRefusedWords(), TeskRefusedWords({""}), TeskRefusedWords({"  ", "\t"})}) {
+    for (const TeskRefusedWords& words :
+         {TeskRefusedWords(), TeskRefusedWords({""}), TeskRefusedWords({"  ", "\t"})}) {
         EXPECT_EQ(words.WordCount(), 0u);
         EXPECT_FALSE(words.IsRefused("anything at all"));
         EXPECT_FALSE(words.IsRefused(""));

@@ -300,7 +300,8 @@ TEST_F(PlayOnlineChat, AViewerWatchesTheMovesAndIsToldWhenKicked) {
     _bob = std::make_unique<HostTest::Client>(_port);
     _bob->Send(ClientMessages::ConnectRoom(7, 12, "token-12"));
     for (HostTest::Client* player : {&alice, _bob.get()}) ASSERT_TRUE(player->WaitFor(TCHMsgId::MATCH_READY));
-    for (HostTest::Client* player : {&alice, _bob.get()}) player->Send(ClientMessages::Bare(TCHMsgId::CONNECT_MATCH));
+    for (HostTest::Client* player : {&alice, _bob.get()})
+        player->Send(ClientMessages::Bare(TCHMsgId::CONNECT_MATCH));
     for (HostTest::Client* player : {&alice, _bob.get()}) {
         ASSERT_TRUE(player->WaitFor(TCHMsgId::LOAD_MATCH));
         player->Send(ClientMessages::LoadAck());

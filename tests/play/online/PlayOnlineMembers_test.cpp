@@ -22,7 +22,8 @@ ClientRoomChaInfo Member(uint32_t id, const std::string& name, RoomChaType type)
 
 std::vector<ClientRoomChaInfo> Viewers(uint32_t count) {
     std::vector<ClientRoomChaInfo> viewers;
-    for (uint32_t i = 1; i <= count; ++i) viewers.push_back(Member(100 + i, "V" + std::to_string(i), RoomChaType::Viewer));
+    for (uint32_t i = 1; i <= count; ++i)
+        viewers.push_back(Member(100 + i, "V" + std::to_string(i), RoomChaType::Viewer));
     return viewers;
 }
 
@@ -41,8 +42,12 @@ protected:
     std::string Page() {
         return driver->GetText("Canvas/PlayRoomUi/Dialog/ContentPanel/PagePanel/PageTxt").value_or("");
     }
-    bool Shown(const std::string& rest) { return driver->IsShown("Canvas/PlayRoomUi/Dialog/ContentPanel/" + rest); }
-    bool Click(const std::string& rest) { return driver->Click("Canvas/PlayRoomUi/Dialog/ContentPanel/" + rest); }
+    bool Shown(const std::string& rest) {
+        return driver->IsShown("Canvas/PlayRoomUi/Dialog/ContentPanel/" + rest);
+    }
+    bool Click(const std::string& rest) {
+        return driver->Click("Canvas/PlayRoomUi/Dialog/ContentPanel/" + rest);
+    }
 
     FakeHost host;
 };
@@ -71,8 +76,9 @@ TEST_F(PlayOnlineMembers, ALongViewerListIsShownTwentyAPage) {
             EXPECT_EQ(Shown("PagePanel/NextBt"), !isLast);
             if (c.rowsPerPage[page] > 0) {
                 const uint32_t firstId = 101 + static_cast<uint32_t>(page * 20);
-                EXPECT_EQ(driver->GetText("Canvas/PlayRoomUi/Dialog/ContentPanel/RoomChaListView/Viewport/Content/" +
-                                          std::to_string(firstId) + "/NameTxt"),
+                EXPECT_EQ(driver->GetText(
+                              "Canvas/PlayRoomUi/Dialog/ContentPanel/RoomChaListView/Viewport/Content/" +
+                              std::to_string(firstId) + "/NameTxt"),
                           "V" + std::to_string(firstId - 100));
             }
             if (!isLast) {
@@ -139,7 +145,8 @@ TEST_F(PlayOnlineMembers, MalformedChatAndMemberMessagesAreReportedAsMessageFail
         const char* name;
         ByteArray message;
     } cases[] = {
-        {"an SV_CHAT_MSG without its text", [] {
+        {"an SV_CHAT_MSG without its text",
+         [] {
              TeskByteList list;
              list.Write(static_cast<uint8_t>(TCHMsgId::SV_CHAT_MSG));
              list.Write(std::string("Bob"));

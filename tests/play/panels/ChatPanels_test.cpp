@@ -62,10 +62,10 @@ TEST(PlayRoomUiPaging, PagesHoldTwentyViewersAndAFullLastPageIsFollowedByAnEmpty
         bool prev;
         bool next;
     } cases[] = {
-        {45, 0, 0, 3, 0, 20, false, true},   {45, 1, 1, 3, 20, 20, true, true},
-        {45, 2, 2, 3, 40, 5, true, false},   {45, 9, 2, 3, 40, 5, true, false},
-        {40, 2, 2, 3, 40, 0, true, false},   {20, 1, 1, 2, 20, 0, true, false},
-        {19, 0, 0, 1, 0, 19, false, false},  {0, 0, 0, 1, 0, 0, false, false},
+        {45, 0, 0, 3, 0, 20, false, true},  {45, 1, 1, 3, 20, 20, true, true},
+        {45, 2, 2, 3, 40, 5, true, false},  {45, 9, 2, 3, 40, 5, true, false},
+        {40, 2, 2, 3, 40, 0, true, false},  {20, 1, 1, 2, 20, 0, true, false},
+        {19, 0, 0, 1, 0, 19, false, false}, {0, 0, 0, 1, 0, 0, false, false},
         {5, -3, 0, 1, 0, 5, false, false},
     };
     for (const Case& c : cases) {
@@ -128,7 +128,8 @@ TEST_F(ChatPanels, TheOldestLinesGoOnceTheLinesFillTheArea) {
     EXPECT_LT(lines.size(), 40u);
     EXPECT_EQ(lines.back(), "line 39");
     EXPECT_EQ(lines.front(), "line " + std::to_string(40 - lines.size()));
-    auto* area = Bind<RectTransform>(Canvas(), "PlayUI/ChatPanel/Content/ScrollView/Viewport/Content/ChatMsgArea");
+    auto* area =
+        Bind<RectTransform>(Canvas(), "PlayUI/ChatPanel/Content/ScrollView/Viewport/Content/ChatMsgArea");
     auto* content = Bind<RectTransform>(Canvas(), "PlayUI/ChatPanel/Content/ScrollView/Viewport/Content");
     ASSERT_TRUE(area && content);
     EXPECT_LT(area->GetSizeDelta().y, content->GetRect().height);
