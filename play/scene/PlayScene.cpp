@@ -975,6 +975,7 @@ void PlayScene::RebuildAfterGameChange() {
 
 void PlayScene::HandleDeveloperKeys() {
     if (!_cliMgr || !_cliMgr->_isTestMode || !_cliMgr->_isTestActive) return;
+    if (IsTypingInChat()) return;
     const Input& input = GetEngine().GetInput();
     std::string error;
     // Online the host owns the game: loading, restarting a turn, redo and

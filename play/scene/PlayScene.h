@@ -345,6 +345,8 @@ private:
     void HandleSvChatTurnOn(TeskByte& reader);
     void HandleSvChatReq(TeskByte& reader);
     void AddChatNotice(uint32_t chaId, const std::string& sid);
+    // Keys typed into the chat input are text, not developer keys.
+    bool IsTypingInChat() const;
 
     ChatPanel _chatPanel;
     ChatDlg _chatDlg;

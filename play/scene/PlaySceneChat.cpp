@@ -7,6 +7,8 @@
 #include "platform/engine/object/Bind.h"
 #include "platform/engine/object/GameObject.h"
 #include "platform/ui/control/Button.h"
+#include "platform/ui/control/InputField.h"
+#include "platform/ui/event/EventSystem.h"
 #include "play/scene/PlayScene.h"
 #include "ui/helpers/TeskUui.h"
 
@@ -97,4 +99,10 @@ void PlayScene::AddChatNotice(uint32_t chaId, const std::string& sid) {
     const std::optional<ClientRoomChaInfo> member = GetRoomChaInfo(chaId);
     if (!member) return;
     _chatPanel.AddChatMsg(ChatPanel::AdjustNameLength(member->_name) + " " + TeskLang::Translate(sid));
+}
+
+bool PlayScene::IsTypingInChat() const {
+    const InputField* input = _chatPanel.GetInput();
+    if (!input || !input->IsFocused()) return false;
+    return EventSystem::Get(GetEngine()).GetCurrentSelectedGameObject() == &input->GetGameObject();
 }

@@ -193,6 +193,24 @@ TEST_F(ChatPanels, TheChatDialogFlipsAndSavesTheSettingAndAsksOnce) {
     EXPECT_EQ(asked, 1) << "a disabled button asks nothing";
 }
 
+class ChatPanelKeys : public PlaySceneFixture {};
+
+TEST_F(ChatPanelKeys, KeysTypedIntoTheChatAreNotDeveloperKeys) {
+    config["isTestMode"] = 1;
+    Open(ThaiChessPlayMode::Local);
+    Scene().GetChatPanel().Show(true);
+    Step();
+    const std::string saveFile = Scene().GetSaveDir() + PlayScene::kSaveFileName;
+    ASSERT_TRUE(driver->Type("Canvas/PlayUI/ChatPanel/Content/InputLine/Input", "1"));
+    driver->PressKey(KeyCode::Alpha1);
+    EXPECT_FALSE(std::filesystem::exists(saveFile));
+    // Once the input has lost the focus the key is the developer's again.
+    Scene().GetChatPanel().GetInput()->DeactivateInputField();
+    Step();
+    driver->PressKey(KeyCode::Alpha1);
+    EXPECT_TRUE(std::filesystem::exists(saveFile));
+}
+
 class ViewerList : public ChatPanels {
 protected:
     void Fill(size_t count) {
