@@ -293,7 +293,7 @@ TEST_F(PlayOnlineChat, ChatIsRequestedOncePerRoom) {
 }
 
 // The scene as a viewer: it watches the moves and the count, and a kick by
-// a player brings the kicked popup.
+// a player brings the kicked popup; coming back is refused.
 TEST_F(PlayOnlineChat, AViewerWatchesTheMovesAndIsToldWhenKicked) {
     HostTest::Client alice(_port);
     alice.Send(ClientMessages::ConnectRoom(7, 11, "token-11"));
@@ -335,6 +335,13 @@ TEST_F(PlayOnlineChat, AViewerWatchesTheMovesAndIsToldWhenKicked) {
     alice.Send(ClientMessages::Kick(21));
     EXPECT_TRUE(StepUntil([&] { return PopupSays("SID_KICKED_DESC"); }));
     EXPECT_TRUE(_viewers.back()->IsConnected()) << "the viewer's own kick reached the host";
+
+    // Coming back to the room is refused with the host's reason.
+    _app.reset();
+    TeskPref::Clear();
+    Open(entry);
+    EXPECT_TRUE(StepUntil([&] { return PopupSays("SID_ROOM_PROHIBIT"); }));
+    EXPECT_FALSE(Loaded());
 }
 
 }  // namespace
