@@ -152,6 +152,18 @@ ByteArray ChatTurnOn(bool isOn) {
     return list.GetBytes();
 }
 
+ByteArray ChatMsg(const std::string& text) {
+    TeskByteList list = Start(TCHMsgId::CL_CHAT_MSG);
+    list.Write(text);
+    return list.GetBytes();
+}
+
+ByteArray ChaId(TCHMsgId id, uint32_t chaId) {
+    TeskByteList list = Start(id);
+    list.Write(chaId);
+    return list.GetBytes();
+}
+
 ByteArray PlayError(::PlayError kind, const std::string& detailJsonText) {
     TeskByteList list = Start(TCHMsgId::PLAY_ERROR);
     list.Write(static_cast<uint8_t>(kind));

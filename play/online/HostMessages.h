@@ -102,6 +102,9 @@ ByteArray MoveChess(const std::string& moveJsonText);
 ByteArray EndGame(ThaiChessEnd end, ThaiChessPlaySide winPlaySide);
 ByteArray Count(TCHMsgId id, int32_t limit, int32_t startNumber);
 ByteArray ChatTurnOn(bool isOn);
+ByteArray ChatMsg(const std::string& text);
+// ROOM_CHA_KICK: one uint32 id.
+ByteArray ChaId(TCHMsgId id, uint32_t chaId);
 ByteArray PlayError(::PlayError kind, const std::string& detailJsonText);
 ByteArray EndError(const std::string& saveJsonText);
 

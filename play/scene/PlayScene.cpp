@@ -208,6 +208,7 @@ void PlayScene::InitUi(GameObject& canvas) {
         ui.Init(_cliMgr->_settingsData, false, false, std::move(actions));
         _settingsUi = &ui;
     }
+    InitChatUi(canvas);
 }
 
 // The black fade and the loading screen, with the music; the UI counts as
@@ -974,6 +975,7 @@ void PlayScene::RebuildAfterGameChange() {
 
 void PlayScene::HandleDeveloperKeys() {
     if (!_cliMgr || !_cliMgr->_isTestMode || !_cliMgr->_isTestActive) return;
+    if (IsTypingInChat()) return;
     const Input& input = GetEngine().GetInput();
     std::string error;
     // Online the host owns the game: loading, restarting a turn, redo and

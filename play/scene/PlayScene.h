@@ -17,6 +17,9 @@
 #include "platform/engine/object/TrackedObject.h"
 #include "play/online/HostClock.h"
 #include "play/online/HostMessages.h"
+#include "play/panels/ChatDlg.h"
+#include "play/panels/ChatPanel.h"
+#include "play/panels/PlayRoomUi.h"
 #include "play/panels/ProposeDlg.h"
 #include "play/panels/TextLimitTimePanel.h"
 #include "play/scene/PlaySceneOptions.h"
@@ -316,4 +319,37 @@ private:
     platform::ObjectRef<TeskUuiPopup> _drawRespPopup;
     int64_t _drawReqAllowTimeMs = -1;
     int64_t _drawWaitEndTimeMs = -1;
+
+    // ---- Chat, the room's members and viewers, kicks (PlaySceneChat.cpp,
+    // PlaySceneMembers.cpp) ----
+public:
+    // The chat panel's send: refused words are shown as refused; offline
+    // the line is shown, online it goes to the host (which echoes it).
+    void SendChatMsg(const std::string& msgTxt);
+    void OnChatTurnOn(bool isTurnOn);
+    // Asks the opponent to turn chat on: once per room, room players only.
+    void SendChatReq();
+    void ShowChatDlg();
+    void ShowPlayRoomUi();
+    // ROOM_CHA_KICK for a viewer (room players only).
+    void SendKick(uint32_t chaId);
+    // A viewer of the join record, else the room's first or second member.
+    std::optional<ClientRoomChaInfo> GetRoomChaInfo(uint32_t chaId) const;
+    ChatPanel& GetChatPanel() { return _chatPanel; }
+    ChatDlg& GetChatDlg() { return _chatDlg; }
+    PlayRoomUi& GetPlayRoomUi() { return _playRoomUi; }
+
+private:
+    void InitChatUi(platform::GameObject& canvas);
+    void HandleSvChatMsg(TeskByte& reader);
+    void HandleSvChatTurnOn(TeskByte& reader);
+    void HandleSvChatReq(TeskByte& reader);
+    void AddChatNotice(uint32_t chaId, const std::string& sid);
+    // Keys typed into the chat input are text, not developer keys.
+    bool IsTypingInChat() const;
+
+    ChatPanel _chatPanel;
+    ChatDlg _chatDlg;
+    PlayRoomUi _playRoomUi;
+    platform::ObjectRef<platform::Button> _chatBt;
 };

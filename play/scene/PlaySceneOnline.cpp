@@ -282,6 +282,12 @@ void PlayScene::HandleHostMsg(TeskByte& reader) {
             return HandleChaLeave(reader);
         case TCHMsgId::ROOM_CHA_KICK:
             return HandleRoomChaKick(reader);
+        case TCHMsgId::SV_CHAT_MSG:
+            return HandleSvChatMsg(reader);
+        case TCHMsgId::SV_CHAT_TURN_ON:
+            return HandleSvChatTurnOn(reader);
+        case TCHMsgId::SV_CHAT_REQ:
+            return HandleSvChatReq(reader);
         case TCHMsgId::DRAW_REQ:
             return HandleDrawReq(reader);
         case TCHMsgId::DRAW_RESP: {
@@ -710,42 +716,6 @@ void PlayScene::HandleMatchCancel() {
         _popup = popups->ShowOkPopup(Tr("SID_CANCEL_MATCH"), Tr("SID_MATCH_CANCELED"),
                                      [this](TeskSelect, const std::any&) { QuitScene(); });
     }
-}
-
-// ---- Members ----
-
-void PlayScene::HandleRoomChaCont(TeskByte& reader) {
-    const std::vector<ClientRoomChaInfo> members = HostMessageReader::ReadMembers(reader);
-    ClientJoinRoomInfo& join = _cliMgr->_joinRoomInfo;
-    for (const ClientRoomChaInfo& member : members) {
-        if (member._type == RoomChaType::Viewer) {
-            join._viewerRchaInfoDic[member._id] = member;
-        } else if (member._type == RoomChaType::Player && join._roomInfo) {
-            ClientRoomInfo& room = *join._roomInfo;
-            if (!room._firstRchaInfo) {
-                room._firstRchaInfo = member;
-            } else if (room._firstRchaInfo->_id != member._id && !room._secRchaInfo) {
-                room._secRchaInfo = member;
-            }
-        }
-    }
-    UpdateRoomPanel();
-}
-
-void PlayScene::HandleChaJoin(TeskByte& reader) {
-    const ClientRoomChaInfo member = HostMessageReader::ReadMember(reader);
-    if (member._type == RoomChaType::Viewer) _cliMgr->_joinRoomInfo._viewerRchaInfoDic[member._id] = member;
-    UpdateRoomPanel();
-}
-
-void PlayScene::HandleChaLeave(TeskByte& reader) {
-    const uint32_t chaId = HostMessageReader::ReadChaId(reader);
-    _cliMgr->_joinRoomInfo._viewerRchaInfoDic.erase(chaId);
-    UpdateRoomPanel();
-}
-
-void PlayScene::HandleRoomChaKick(TeskByte& reader) {
-    if (HostMessageReader::ReadChaId(reader) == _cliMgr->_playerData._id) _isKicked = true;
 }
 
 // ---- Draw offers ----

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/encoding/TeskRefusedWords.h"
+
 // The host's chat rules: a message is valid UTF-8 of 1–120 code points and
 // holds no refused word. Words and messages are compared with every space
 // removed and case-folded (simple folding of the Latin, Greek and Cyrillic
@@ -25,7 +27,7 @@ public:
     static int64_t CodePoints(std::string_view text);
 
 private:
-    std::vector<std::string> _words;
+    TeskRefusedWords _words;
 };
 
 // A member's chat allowance: one message a second with a burst of five.
