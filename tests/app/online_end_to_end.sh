@@ -50,7 +50,8 @@ web=$(sed -n 's/.*"web":\([0-9]*\).*/\1/p' "$work/ports.json" 2>/dev/null)
 
 # write_script NAME SIDE_BUTTON CONCEDE RESULT PLAYS POINTS MOVE1 MOVE2 [DROP]:
 # the client's whole run, from the terms to the home scene after the match;
-# with DROP=yes the master connection is dropped and regained mid-game.
+# with DROP=yes the master connection is dropped and regained mid-game,
+# DROP=away marks the opponent who waits for it meanwhile.
 # Side1Bt moves first and plays plies 0 and 2; Side2Bt plies 1 and 3. Two
 # new players of 1000 points: the rated result moves 20 points each way; a
 # game against the computer changes no points and counts no game played,
@@ -66,12 +67,21 @@ write_script() {
     # then the scene comes back with the same MOVES on the board (the old
     # scene is gone 0.5 s after Yes).
     drop_and_return() {
+        if [ "$drop" = away ]; then
+            # The opponent's side: its wait popup, pictured (only with SHOTS,
+            # when the dropping side waits 3 s before its Yes).
+            [ -z "$shots" ] && return 0
+            echo "wait-text \"opponent to reconnect\" 20"
+            shot 3a-opponent-away
+            return 0
+        fi
         [ "$drop" = yes ] || return 0
         local question=Canvas/PopupYesNo/Dialog/ContentPanel
         echo "key 4"
         echo "wait-shown $question/YesBt 20"
         echo "wait-text \"Do you want to reconnect?\" 5"
         shot 3a-reconnect-question
+        [ -z "$shots" ] || echo "wait 3"
         echo "click $question/YesBt"
         echo "wait 2"
         echo "wait-moves $1 60"
@@ -111,8 +121,9 @@ click $dlg/Buttons/PlayBt
 wait-moves $turn 60
 square ${first% *}
 square ${first#* }
+$([ "$drop" = away ] && drop_and_return)
 wait-moves $((turn + 2)) 60
-$(drop_and_return $((turn + 2)))
+$([ "$drop" = yes ] && drop_and_return $((turn + 2)))
 square ${second% *}
 square ${second#* }
 wait-moves 4 60
@@ -166,7 +177,9 @@ if [ "$case_name" != computer ]; then
     drop=no
     [ "$case_name" = reconnect ] && drop=yes
     write_script Kaew Side1Bt yes Lose 1 980 "e3 e4" "a3 a4" $drop > "$work/kaew.script"
-    write_script Malee Side2Bt no Win 1 1020 "d6 d5" "h6 h5" > "$work/malee.script"
+    away=no
+    [ "$case_name" = reconnect ] && away=away
+    write_script Malee Side2Bt no Win 1 1020 "d6 d5" "h6 h5" $away > "$work/malee.script"
     run_client Kaew device-kaew "$work/kaew.script" &
     client_pids+=($!)
     run_client Malee device-malee "$work/malee.script" &
