@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Times the game client from its start to the login scene's first dialog, with
-# a fresh data folder each run (so the embedded servers start and create
-# their storage and keys as on a first start), headless and in a window
-# (under one Xvfb started here when no display is set).
+# Times the game client from its start to the login scene's first dialog (the
+# terms, shown once the client is connected to the master), with a fresh data
+# folder each run, so that the embedded servers start from nothing (storage,
+# keys) as on a first start. Each run's AppConfig.json names a free loopback
+# web port, so that servers another program runs on the default ports are not
+# used instead. Headless, then in a window (under one Xvfb started here when
+# no display is set).
 #   scripts/time-startup.sh [RUNS]      (needs hyperfine; build/default built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,8 +19,14 @@ cleanup() {
     rm -rf "$data"
 }
 trap cleanup EXIT
-prepare="rm -rf $data/run && mkdir -p $data/run"
-hyperfine --runs "$runs" --warmup 1 --prepare "$prepare" \
+cat > "$data/prepare.sh" <<PREPARE
+#!/usr/bin/env bash
+rm -rf "$data/run" && mkdir -p "$data/run"
+port=\$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+echo "{\"wserver\":\"http://127.0.0.1:\$port\",\"mserverIp\":\"127.0.0.1\",\"mserverIpv6\":\"::1\"}" > "$data/run/AppConfig.json"
+PREPARE
+chmod +x "$data/prepare.sh"
+hyperfine --runs "$runs" --warmup 1 --prepare "$data/prepare.sh" \
     -n headless "$client --headless --silent --script $script --data-dir $data/run"
 if [ -z "${DISPLAY:-}" ]; then
     display=:$((90 + RANDOM % 400))
@@ -26,5 +35,5 @@ if [ -z "${DISPLAY:-}" ]; then
     sleep 1
     export DISPLAY=$display
 fi
-hyperfine --runs "$runs" --warmup 1 --prepare "$prepare" \
+hyperfine --runs "$runs" --warmup 1 --prepare "$data/prepare.sh" \
     -n window "$client --silent --script $script --data-dir $data/run"
