@@ -71,7 +71,10 @@ int ShownSeconds(const std::string& text) {
     return digit && fields >= 1 ? total * 60 + part : -1;
 }
 
-enum class Drop { DeveloperKey, SocketCut };
+// How Alice's connections go: the master dropped by the developer key 4 or
+// by a cut of its socket (the question), or her own "Reconnect" button
+// (its question; both connections are then given up on purpose).
+enum class Drop { DeveloperKey, SocketCut, ReconnectButton };
 
 class ReconnectIntoMatch : public HomeFixture {
 protected:
@@ -188,6 +191,13 @@ protected:
 
     // Alice's master connection lost, the way given; the question is up.
     void DropAliceMaster(Drop how) {
+        if (how == Drop::ReconnectButton) {
+            ASSERT_TRUE(Ui().Click("Canvas/ReconnectBt")) << Ui().GetLastError();
+            ASSERT_TRUE(WaitShown(kYes, 20000));
+            EXPECT_EQ(Text(kYesNoTitle), Tr("SID_RECONNECT"));
+            EXPECT_EQ(Text(kYesNoDesc), Tr("SID_RECONNECT_WARN") + "\n" + Tr("SID_RECONNECT_QUES"));
+            return;
+        }
         if (how == Drop::DeveloperKey) {
             Ui().PressKey(KeyCode::Alpha4);
         } else {
@@ -269,10 +279,17 @@ TEST_P(ReconnectIntoMatchByDrop, YesBringsBackTheSameGameWithTheHostsClocks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, ReconnectIntoMatchByDrop,
-                         ::testing::Values(Drop::DeveloperKey, Drop::SocketCut),
+                         ::testing::Values(Drop::DeveloperKey, Drop::SocketCut, Drop::ReconnectButton),
                          [](const ::testing::TestParamInfo<Drop>& info) {
-                             return info.param == Drop::DeveloperKey ? std::string("DeveloperKey4")
-                                                                     : std::string("SocketCut");
+                             switch (info.param) {
+                                 case Drop::DeveloperKey:
+                                     return std::string("DeveloperKey4");
+                                 case Drop::SocketCut:
+                                     return std::string("SocketCut");
+                                 case Drop::ReconnectButton:
+                                     return std::string("ReconnectButton");
+                             }
+                             return std::string("Unknown");
                          });
 
 TEST_F(ReconnectIntoMatch, NoLeavesTheMatch) {
@@ -287,6 +304,9 @@ TEST_F(ReconnectIntoMatch, NoLeavesTheMatch) {
     // connects again.
     ASSERT_TRUE(WaitScene(TCScene::Login));
     EXPECT_FALSE(exited);
+    // The stored login brings the player home again.
+    EXPECT_TRUE(WaitHomeLoaded()) << "scene " << static_cast<int>(M()._curScene) << " state "
+                                  << static_cast<int>(M()._connectState);
     EXPECT_TRUE(BobGot(TCHMsgId::SV_WAIT_LEAVE, 1)) << "the host saw Alice go";
 }
 
