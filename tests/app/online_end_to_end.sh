@@ -103,9 +103,9 @@ wait-text "Welcome, $name!" 30
 wait-shown Canvas/HomeUI/PlayPanel/PlayOnlineBt 30
 wait-text "Play: 0" 10
 expect-text Canvas/HomeUI/PlayerPanel/PointTxt "Points: 1000"
-$(shot 1-home)
 # The home scene fades in before its buttons take a press.
 wait 2
+$(shot 1-home)
 click Canvas/HomeUI/Menu/QuestBt
 wait-shown Canvas/QuestUI/Dialog 10
 wait-shown $quest 10
