@@ -829,6 +829,9 @@ void PlayScene::OnHostDisconnected() {
 void PlayScene::OnMasterDisconnected() {
     if (_instance != this) return;
     if (IsOnline()) {
+        // A developer entry has no account session on the master (a
+        // reconnection still tries it): that connection is not this match's.
+        if (!_cliMgr || _cliMgr->_loginData._loginToken.empty()) return;
         // Without the master the account's session is gone (no results,
         // no lobby afterwards): the player is asked to reconnect, which logs
         // in again and comes back into this game.
