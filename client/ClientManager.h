@@ -205,6 +205,10 @@ public:
     void HostDisconnect();
     void SendHostData(std::span<const uint8_t> data);
     void Disconnect();
+    // Closes the master connection as if the network had lost it: the lost
+    // connection is handled as a real one (the popup outside play, the
+    // disconnected event). The developer key that drops the master uses it.
+    void DropMasterConnection();
     void PortFinderCliStart();
     void PortFinderCliStop();
     const std::shared_ptr<TeskNetClient>& GetMasterClient() const { return _masterClient; }
@@ -386,6 +390,7 @@ private:
     std::shared_ptr<TeskNetClient> CreateNetClient() const;
     void OnMasterConnected(const std::shared_ptr<TeskNetClient>& client);
     void OnMasterDisconnected(const std::shared_ptr<TeskNetClient>& client);
+    void OnMasterConnectionLost();
     void OnMasterMsgReceived(const std::shared_ptr<TeskNetClient>& client, const TeskNetPacket& packet);
     bool IsCurrentMaster(const std::shared_ptr<TeskNetClient>& client) const;
     bool IsCurrentHost(const std::shared_ptr<TeskNetClient>& client) const;

@@ -112,6 +112,16 @@ void ClientManager::OnMasterConnected(const std::shared_ptr<TeskNetClient>& clie
 
 void ClientManager::OnMasterDisconnected(const std::shared_ptr<TeskNetClient>& client) {
     if (!IsCurrentMaster(client)) return;
+    OnMasterConnectionLost();
+}
+
+void ClientManager::DropMasterConnection() {
+    if (!_masterClient) return;
+    MasterDisconnect();
+    OnMasterConnectionLost();
+}
+
+void ClientManager::OnMasterConnectionLost() {
     if (_isSceneMode) return;
     _connectState = ConnectState::None;
     if (_curScene != TCScene::Play) {

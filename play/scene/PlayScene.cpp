@@ -988,7 +988,7 @@ void PlayScene::HandleDeveloperKeys() {
     } else if (isLocalGame && input.GetKeyDown(KeyCode::Alpha3)) {
         StartTurn();
     } else if (input.GetKeyDown(KeyCode::Alpha4)) {
-        _cliMgr->MasterDisconnect();
+        _cliMgr->DropMasterConnection();
     } else if (input.GetKeyDown(KeyCode::Alpha5)) {
         _cliMgr->HostDisconnect();
     } else if (input.GetKeyDown(KeyCode::Alpha6)) {

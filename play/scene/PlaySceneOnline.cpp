@@ -829,13 +829,14 @@ void PlayScene::OnHostDisconnected() {
 void PlayScene::OnMasterDisconnected() {
     if (_instance != this) return;
     if (IsOnline()) {
-        // The match goes on over the host; the master is needed again only
-        // to come back after a lost host, so only a reconnection that still
-        // waits for it gives up here.
-        if (_cliMgr && _cliMgr->_joinRoomInfo._isReconnect && !_match && !_isWaitingForHost) {
-            if (PopupManager* popups = PopupManager::Instance()) popups->HideBlockScreen();
-            ShowDisconReconPopup();
-        }
+        // A developer entry has no account session on the master (a
+        // reconnection still tries it): that connection is not this match's.
+        if (!_cliMgr || _cliMgr->_loginData._loginToken.empty()) return;
+        // Without the master the account's session is gone (no results,
+        // no lobby afterwards): the player is asked to reconnect, which logs
+        // in again and comes back into this game.
+        if (PopupManager* popups = PopupManager::Instance()) popups->HideBlockScreen();
+        ShowDisconReconPopup();
         return;
     }
     if (_isQuit) return;

@@ -68,7 +68,8 @@ protected:
     std::filesystem::path PrefPath() const { return PersistDir() / "_persist" / "pref.json"; }
 
     // Starts the engine with the manager first (as the game client does),
-    // then the login scene. Scenes "Home" and "Play" have their layouts only.
+    // then the login scene. Scenes "Home" and "Play" have their layouts only
+    // unless a controller is given.
     void StartClient(RuntimePlatform platform = RuntimePlatform::LinuxPlayer) {
         std::filesystem::create_directories(PersistDir());
         // Each start reads the preferences from disk, as a new process would.
@@ -89,7 +90,10 @@ protected:
             engine.GetSceneLoader().RegisterScene("Home", "Scene/Home", homeController);
         else
             engine.GetSceneLoader().RegisterScene("Home", "Scene/Home");
-        engine.GetSceneLoader().RegisterScene("Play", "Scene/Play");
+        if (playController)
+            engine.GetSceneLoader().RegisterScene("Play", "Scene/Play", playController);
+        else
+            engine.GetSceneLoader().RegisterScene("Play", "Scene/Play");
         ClientManager::Options options = clientOptions;
         std::vector<std::unique_ptr<platform::ISecretKeySource>> sources;
         sources.push_back(
@@ -194,6 +198,8 @@ protected:
     ClientManager::Options clientOptions;
     // The home scene's controller (none: its layout only).
     std::function<void(platform::GameObject&)> homeController;
+    // The play scene's controller (none: its layout only).
+    std::function<void(platform::GameObject&)> playController;
     std::unique_ptr<platform::HeadlessEngine> app;
     std::unique_ptr<platform::UiDriver> driver;
     std::vector<std::string> engineErrors;
