@@ -71,7 +71,7 @@ inline ByteArray QuickMatchRequest(int32_t channelId, int32_t thinkMinutes) {
 }
 
 // The master's storage in memory, kept across a fuzzer's runs.
-struct Storage {
+struct StoreInMemory {
     std::shared_ptr<const MasterCatalogue> catalogue = MasterCatalogue::LoadFromDir(THAICHESS_CONTENT_DIR);
     SqliteStorage sqlite{":memory:"};
     StorageMasterStore store{sqlite, *catalogue, TeskSystemClock::Instance()};

@@ -31,7 +31,7 @@ namespace {
 
 constexpr const char* kKey = "fuzz-host-key";
 
-struct World : Storage {
+struct World : StoreInMemory {
     std::vector<uint32_t> accounts;
     World() {
         for (const char* name : {"Anong", "Somchai", "Fresh1", "Fresh2"}) accounts.push_back(AddGuest(name));

@@ -92,7 +92,7 @@ void ReadEverything(std::span<const uint8_t> payload) {
     LobbyRequests::ReadLong(payload);
 }
 
-struct World : Storage {
+struct World : StoreInMemory {
     std::vector<uint32_t> accounts;
     World() {
         for (const char* name : {"Anong", "Somchai", "Malee", "Fresh1", "Fresh2"})

@@ -36,7 +36,7 @@ void ReadEverything(std::span<const uint8_t> payload) {
     MasterRequests::ReadActiveStatus(payload);
 }
 
-struct World : Storage {
+struct World : StoreInMemory {
     uint32_t account =
         AddGuest("Fuzz", [](AccountRecord& record) { record.ccy = Currency(1000000, 100000); });
 };
