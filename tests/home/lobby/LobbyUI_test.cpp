@@ -19,7 +19,7 @@ namespace {
 
 struct OnlineEntry {
     const char* name;
-    void (LobbyUI::*press)();
+    void (*press)(LobbyUI&);
     ThaiChessPlayMode before;
     LobbyWait wait;
 };
@@ -36,6 +36,13 @@ protected:
         PresentationSetup::Install(engine);
         GameObject& canvas = MakeCanvas();
         engine.CreateObject("PopupManager").AddComponent<PopupManager>();
+        // No server answers: the web service's answers are held back, so
+        // the client neither logs in nor gives up with its failure popup.
+        platform::HttpClient::Options http;
+        http.post = [](std::function<void()>) {};
+        ClientManager::Options options;
+        options.http = std::make_shared<platform::HttpClient>(http);
+        ClientManager::EnsureCreated(engine, options);
         ui = &LobbyUI::Attach(canvas);
     }
     void Frames(int count = 2) {
@@ -49,7 +56,7 @@ TEST_P(LobbyUITest, TheOnlineButtonsAskTheMasterWhateverModeCameBefore) {
     const OnlineEntry& entry = GetParam();
     ClientManager& manager = *ClientManager::Instance();
     manager._playMode = entry.before;
-    (ui->*entry.press)();
+    entry.press(*ui);
     Frames();
     EXPECT_EQ(manager._playMode, ThaiChessPlayMode::Online);
     ASSERT_TRUE(driver.Click("Canvas/Lobby/PlaySettingsDlg/Dialog/ContentPanel/Buttons/PlayBt"))
@@ -61,11 +68,11 @@ TEST_P(LobbyUITest, TheOnlineButtonsAskTheMasterWhateverModeCameBefore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, LobbyUITest,
-    ::testing::Values(OnlineEntry{"quick match, nothing played yet", &LobbyUI::OnQuickMatch,
+    ::testing::Values(OnlineEntry{"quick match, nothing played yet", [](LobbyUI& ui) { ui.OnQuickMatch(); },
                                   ThaiChessPlayMode::None, LobbyWait::Match},
-                      OnlineEntry{"quick match after a local game", &LobbyUI::OnQuickMatch,
+                      OnlineEntry{"quick match after a local game", [](LobbyUI& ui) { ui.OnQuickMatch(); },
                                   ThaiChessPlayMode::Local, LobbyWait::Match},
-                      OnlineEntry{"private room, nothing played yet", &LobbyUI::OnPrivateRoom,
+                      OnlineEntry{"private room, nothing played yet", [](LobbyUI& ui) { ui.OnPrivateRoom(); },
                                   ThaiChessPlayMode::None, LobbyWait::PrivateRoom}),
     LabelledBy([](const OnlineEntry& entry) { return std::string(entry.name); }));
 
