@@ -71,46 +71,96 @@ double ResidentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// The test scene, settled, with its popup answered so the board takes clicks.
-std::unique_ptr<GameApp> OpenTestScene(benchmark::State& state, SdlRendererKind renderer) {
+// A window on the packaged resources without sound, its data in a folder of
+// its own under the temporary directory.
+SdlOptions BenchOptions(const char* dataFolder, SdlRendererKind renderer) {
     SdlOptions options;
     options.resourcesPath = THAICHESS_RESOURCES_DIR;
-    options.persistentDataPath = (std::filesystem::temp_directory_path() / "thaichess-frame-bench").string();
+    options.persistentDataPath = (std::filesystem::temp_directory_path() / dataFolder).string();
     options.renderer = renderer;
     options.audio = false;
-    std::unique_ptr<GameApp> app;
+    return options;
+}
+
+// The game, or none (the benchmark skipped) where SDL cannot open a window.
+template <class... Args>
+std::unique_ptr<GameApp> MakeApp(benchmark::State& state, Args&&... args) {
     try {
-        app = std::make_unique<GameApp>(options);
+        return std::make_unique<GameApp>(std::forward<Args>(args)...);
     } catch (const SdlUnavailableError& e) {
         state.SkipWithError(e.what());
         return nullptr;
     }
-    app->LoadScene("Test");
-    if (!app->RunUntilSettled(30.0)) {
-        state.SkipWithError("the test scene did not settle");
-        return nullptr;
-    }
-    if (TeskUuiPopup* popup = TestScene::Instance()->GetPopup()) popup->OnNo();
-    app->StepPaced();
-    // The benchmark paces frames itself.
+}
+
+// An HTTP client whose completions are held back: nothing answers.
+std::shared_ptr<HttpClient> HeldBackHttp() {
+    HttpClient::Options http;
+    http.post = [](std::function<void()>) {};
+    return std::make_shared<HttpClient>(http);
+}
+
+// Loads the scene and runs it until it settles; false (the benchmark
+// skipped) when it does not within 30 s.
+bool LoadSettled(benchmark::State& state, GameApp& app, const char* scene, const char* notSettled) {
+    app.LoadScene(scene);
+    if (app.RunUntilSettled(30.0)) return true;
+    state.SkipWithError(notSettled);
+    return false;
+}
+
+// The benchmark paces frames itself.
+std::unique_ptr<GameApp> Unpaced(std::unique_ptr<GameApp> app) {
     app->GetEngine().GetQuality().SetVSyncCount(0);
     return app;
+}
+
+// The pawn standing on e3, or none.
+ChessBody* PawnOnE3(const BoardBodyCtrl* board) {
+    if (!board) return nullptr;
+    for (const auto& [id, body] : board->GetChessBodies()) {
+        if (body->GetChessData()->_x == 4 && body->GetChessData()->_y == 2) return body;
+    }
+    return nullptr;
+}
+
+// The test scene, settled, with its popup answered so the board takes clicks.
+std::unique_ptr<GameApp> OpenTestScene(benchmark::State& state, SdlRendererKind renderer) {
+    auto app = MakeApp(state, BenchOptions("thaichess-frame-bench", renderer));
+    if (!app || !LoadSettled(state, *app, "Test", "the test scene did not settle")) return nullptr;
+    if (TeskUuiPopup* popup = TestScene::Instance()->GetPopup()) popup->OnNo();
+    app->StepPaced();
+    return Unpaced(std::move(app));
 }
 
 SdlRendererKind RendererOf(const benchmark::State& state) {
     return state.range(0) == 0 ? SdlRendererKind::Software : SdlRendererKind::Auto;
 }
 
-void ReportFrames(benchmark::State& state, GameApp& app, double workSeconds, double drawSeconds,
-                  double presentSeconds, double cpuSeconds, double wallSeconds, int64_t frames,
-                  int64_t skipped) {
-    const auto count = static_cast<double>(frames);
-    state.counters["work_ms"] = workSeconds / count * 1000.0;
-    state.counters["draw_ms"] = drawSeconds / count * 1000.0;
-    state.counters["present_ms"] = presentSeconds / count * 1000.0;
-    state.counters["update_ms"] = (workSeconds - drawSeconds - presentSeconds) / count * 1000.0;
+// What the frames of a run add up to: the Step's time, the renderer's
+// share of it, and the frames it did not draw again.
+struct FrameTotals {
+    double work = 0.0, draw = 0.0, present = 0.0;
+    int64_t frames = 0, skipped = 0;
+
+    void Add(double workSeconds, const SdlRenderer::FrameStats& stats) {
+        work += workSeconds;
+        draw += stats.drawSeconds;
+        present += stats.presentSeconds;
+        skipped += stats.skipped ? 1 : 0;
+        ++frames;
+    }
+};
+
+void ReportFrames(benchmark::State& state, GameApp& app, const FrameTotals& totals, double cpuSeconds,
+                  double wallSeconds) {
+    const auto count = static_cast<double>(totals.frames);
+    state.counters["work_ms"] = totals.work / count * 1000.0;
+    state.counters["draw_ms"] = totals.draw / count * 1000.0;
+    state.counters["present_ms"] = totals.present / count * 1000.0;
+    state.counters["update_ms"] = (totals.work - totals.draw - totals.present) / count * 1000.0;
     state.counters["cpu_pct"] = wallSeconds > 0.0 ? cpuSeconds / wallSeconds * 100.0 : 0.0;
-    state.counters["skipped_pct"] = static_cast<double>(skipped) / count * 100.0;
+    state.counters["skipped_pct"] = static_cast<double>(totals.skipped) / count * 100.0;
     state.counters["rss_mb"] = ResidentMegabytes();
     state.SetLabel(app.GetBackend().GetRenderer().GetName());
 }
@@ -120,8 +170,7 @@ void ReportFrames(benchmark::State& state, GameApp& app, double workSeconds, dou
 template <typename BeforeFrame>
 void MeasureFrames(benchmark::State& state, GameApp& app, bool redraw, BeforeFrame&& beforeFrame) {
     SdlRenderer& renderer = app.GetBackend().GetRenderer();
-    double work = 0.0, draw = 0.0, present = 0.0;
-    int64_t frames = 0, skipped = 0;
+    FrameTotals totals;
     const double cpuStart = ProcessCpuSeconds();
     const auto wallStart = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -132,14 +181,10 @@ void MeasureFrames(benchmark::State& state, GameApp& app, bool redraw, BeforeFra
         const auto end = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);
-        work += seconds;
-        draw += renderer.GetLastFrameStats().drawSeconds;
-        present += renderer.GetLastFrameStats().presentSeconds;
-        skipped += renderer.GetLastFrameStats().skipped ? 1 : 0;
-        ++frames;
+        totals.Add(seconds, renderer.GetLastFrameStats());
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    ReportFrames(state, app, work, draw, present, ProcessCpuSeconds() - cpuStart, wall, frames, skipped);
+    ReportFrames(state, app, totals, ProcessCpuSeconds() - cpuStart, wall);
 }
 
 void TestSceneFrame(benchmark::State& state) {
@@ -153,10 +198,7 @@ void TestScene60fps(benchmark::State& state) {
     auto app = OpenTestScene(state, RendererOf(state));
     if (!app) return;
     TestScene* scene = TestScene::Instance();
-    ChessBody* pawn = nullptr;
-    for (const auto& [id, body] : scene->GetBoard()->GetChessBodies()) {
-        if (body->GetChessData()->_x == 4 && body->GetChessData()->_y == 2) pawn = body;
-    }
+    ChessBody* pawn = PawnOnE3(scene->GetBoard());
     if (!pawn) {
         state.SkipWithError("no pawn on e3");
         return;
@@ -166,8 +208,7 @@ void TestScene60fps(benchmark::State& state) {
     constexpr int kFrames = 600;
     constexpr double kFrameSeconds = 1.0 / 60.0;
     for (auto _ : state) {
-        double work = 0.0, draw = 0.0, present = 0.0;
-        int64_t skipped = 0;
+        FrameTotals totals;
         const double cpuStart = ProcessCpuSeconds();
         const double wallStart = system.GetRealtime();
         double next = wallStart;
@@ -181,48 +222,25 @@ void TestScene60fps(benchmark::State& state) {
             }
             const double start = system.GetRealtime();
             app->GetEngine().Step();
-            work += system.GetRealtime() - start;
-            draw += renderer.GetLastFrameStats().drawSeconds;
-            present += renderer.GetLastFrameStats().presentSeconds;
-            skipped += renderer.GetLastFrameStats().skipped ? 1 : 0;
+            totals.Add(system.GetRealtime() - start, renderer.GetLastFrameStats());
             next += kFrameSeconds;
             system.SleepUntil(next);
         }
         const double wall = system.GetRealtime() - wallStart;
         state.SetIterationTime(wall);
-        ReportFrames(state, *app, work, draw, present, ProcessCpuSeconds() - cpuStart, wall, kFrames,
-                     skipped);
+        ReportFrames(state, *app, totals, ProcessCpuSeconds() - cpuStart, wall);
     }
 }
 
 // The play scene on one device, settled, with nothing answering the server
 // information (the HTTP client's completions are held back).
 std::unique_ptr<GameApp> OpenPlayScene(benchmark::State& state, SdlRendererKind renderer) {
-    SdlOptions options;
-    options.resourcesPath = THAICHESS_RESOURCES_DIR;
-    options.persistentDataPath =
-        (std::filesystem::temp_directory_path() / "thaichess-frame-bench-play").string();
-    options.renderer = renderer;
-    options.audio = false;
     PlaySceneOptions play;
     play.mode = ThaiChessPlayMode::Local;
-    HttpClient::Options http;
-    http.post = [](std::function<void()>) {};
-    play.managerOptions.http = std::make_shared<HttpClient>(http);
-    std::unique_ptr<GameApp> app;
-    try {
-        app = std::make_unique<GameApp>(options, play);
-    } catch (const SdlUnavailableError& e) {
-        state.SkipWithError(e.what());
-        return nullptr;
-    }
-    app->LoadScene("Play");
-    if (!app->RunUntilSettled(30.0)) {
-        state.SkipWithError("the play scene did not settle");
-        return nullptr;
-    }
-    app->GetEngine().GetQuality().SetVSyncCount(0);
-    return app;
+    play.managerOptions.http = HeldBackHttp();
+    auto app = MakeApp(state, BenchOptions("thaichess-frame-bench-play", renderer), play);
+    if (!app || !LoadSettled(state, *app, "Play", "the play scene did not settle")) return nullptr;
+    return Unpaced(std::move(app));
 }
 
 void PlaySceneJump(benchmark::State& state) {
@@ -230,12 +248,7 @@ void PlaySceneJump(benchmark::State& state) {
     if (!app) return;
     PlayScene* scene = PlayScene::Instance();
     BoardBodyCtrl* board = scene ? scene->GetBoard() : nullptr;
-    ChessBody* pawn = nullptr;
-    if (board) {
-        for (const auto& [id, body] : board->GetChessBodies()) {
-            if (body->GetChessData()->_x == 4 && body->GetChessData()->_y == 2) pawn = body;
-        }
-    }
+    ChessBody* pawn = PawnOnE3(board);
     if (!pawn) {
         state.SkipWithError("no pawn on e3");
         return;
@@ -287,23 +300,10 @@ JsonNode StoreSizedShop() {
 // HTTP client's completions are held back) and the load's block screen is
 // taken away.
 std::unique_ptr<GameApp> OpenStore(benchmark::State& state, SdlRendererKind renderer) {
-    SdlOptions options;
-    options.resourcesPath = THAICHESS_RESOURCES_DIR;
-    options.persistentDataPath =
-        (std::filesystem::temp_directory_path() / "thaichess-frame-bench-home").string();
-    options.renderer = renderer;
-    options.audio = false;
-    std::unique_ptr<GameApp> app;
-    try {
-        app = std::make_unique<GameApp>(options);
-    } catch (const SdlUnavailableError& e) {
-        state.SkipWithError(e.what());
-        return nullptr;
-    }
-    HttpClient::Options http;
-    http.post = [](std::function<void()>) {};
+    auto app = MakeApp(state, BenchOptions("thaichess-frame-bench-home", renderer));
+    if (!app) return nullptr;
     ClientManager::Options managerOptions;
-    managerOptions.http = std::make_shared<HttpClient>(http);
+    managerOptions.http = HeldBackHttp();
     ClientManager& manager = ClientManager::EnsureCreated(app->GetEngine(), managerOptions);
     HomeLoader::ApplyCatalogue(manager, CatalogueKind::ShopItem, StoreSizedShop());
     app->LoadScene("Home");
@@ -322,8 +322,7 @@ std::unique_ptr<GameApp> OpenStore(benchmark::State& state, SdlRendererKind rend
         state.SkipWithError("the store does not list the 60 offers");
         return nullptr;
     }
-    app->GetEngine().GetQuality().SetVSyncCount(0);
-    return app;
+    return Unpaced(std::move(app));
 }
 
 void StoreScroll(benchmark::State& state) {
@@ -350,59 +349,23 @@ void StoreScroll(benchmark::State& state) {
     state.counters["rows"] = 60;
 }
 
+// Single frames, timed by the benchmark, and one 10 s run.
+void PerFrame(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+}
+void OneRun(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+}
+
 }  // namespace
 
 // Software renderer first: its memory figures come before any GPU driver
 // is loaded into the process.
-BENCHMARK(TestSceneFrame)
-    ->ArgNames({"renderer", "redrawn"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->UseManualTime()
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(TestScene60fps)
-    ->ArgNames({"renderer"})
-    ->Arg(0)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
-BENCHMARK(PlaySceneJump)
-    ->ArgNames({"renderer"})
-    ->Arg(0)
-    ->UseManualTime()
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(PlaySceneJump)
-    ->ArgNames({"renderer"})
-    ->Arg(1)
-    ->UseManualTime()
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(StoreScroll)
-    ->ArgNames({"renderer"})
-    ->Arg(0)
-    ->UseManualTime()
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(StoreScroll)
-    ->ArgNames({"renderer"})
-    ->Arg(1)
-    ->UseManualTime()
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(TestSceneFrame)
-    ->ArgNames({"renderer", "redrawn"})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->UseManualTime()
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(TestScene60fps)
-    ->ArgNames({"renderer"})
-    ->Arg(1)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+BENCHMARK(TestSceneFrame)->ArgNames({"renderer", "redrawn"})->Args({0, 0})->Args({0, 1})->Apply(PerFrame);
+BENCHMARK(TestScene60fps)->ArgNames({"renderer"})->Arg(0)->Apply(OneRun);
+BENCHMARK(PlaySceneJump)->ArgNames({"renderer"})->Arg(0)->Arg(1)->Apply(PerFrame);
+BENCHMARK(StoreScroll)->ArgNames({"renderer"})->Arg(0)->Arg(1)->Apply(PerFrame);
+BENCHMARK(TestSceneFrame)->ArgNames({"renderer", "redrawn"})->Args({1, 0})->Args({1, 1})->Apply(PerFrame);
+BENCHMARK(TestScene60fps)->ArgNames({"renderer"})->Arg(1)->Apply(OneRun);
 
 BENCHMARK_MAIN();

@@ -29,16 +29,14 @@
 #include <thread>
 #include <vector>
 
-#include <asio/connect.hpp>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/ip/udp.hpp>
-#include <asio/read.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/strand.hpp>
-#include <asio/write.hpp>
 
 #include "bench/support/LoadSupport.h"
+#include "bench/support/RawTcpFrames.h"
 #include "framework/encoding/TeskEndian.h"
 #include "net/frame/FrameStream.h"
 #include "net/server/HandlerExecutor.h"
@@ -186,7 +184,6 @@ protected:
     Socket _socket;
     asio::steady_timer _timer;
     Samples& _samples;
-    uint64_t _uniqueId = 1;
 
 private:
     void Echo() {
@@ -208,56 +205,19 @@ public:
     using EchoingPeer::EchoingPeer;
 
     void Start(uint16_t port) {
-        _socket.async_connect({asio::ip::make_address("127.0.0.1"), port},
-                              [self = shared_from_this()](const asio::error_code& ec) {
-                                  if (ec) return;
-                                  asio::error_code ignored;
-                                  self->_socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-                                  self->Write(FrameBytes(VornMsgId::CONNECT_REQ, 1, ConnectPayload()));
-                                  self->ReadHeader();
-                              });
+        _frames.Start(shared_from_this(), port, ConnectPayload(), &TcpPeer::OnFrame);
     }
-    void SendEcho() { Write(FrameBytes(VornMsgId::BYTE_DATA, ++_uniqueId, EchoPayload())); }
+    void SendEcho() { _frames.Send(VornMsgId::BYTE_DATA, EchoPayload()); }
 
 private:
-    void Write(const ByteArray& bytes) {
-        asio::error_code ignored;
-        asio::write(_socket, asio::buffer(bytes), ignored);
-    }
-    void ReadHeader() {
-        asio::async_read(_socket, asio::buffer(_header),
-                         [self = shared_from_this()](const asio::error_code& ec, size_t) {
-                             if (ec) return;
-                             const int32_t length = TeskEndian::Load<int32_t>(self->_header.data() + 9);
-                             self->_payload.resize(static_cast<size_t>(std::max(0, length)));
-                             self->ReadPayload();
-                         });
-    }
-    void ReadPayload() {
-        asio::async_read(_socket, asio::buffer(_payload),
-                         [self = shared_from_this()](const asio::error_code& ec, size_t) {
-                             if (ec) return;
-                             self->OnFrame(static_cast<VornMsgId>(self->_header[0]));
-                             self->ReadHeader();
-                         });
-    }
-    void OnFrame(VornMsgId id) {
-        switch (id) {
-            case VornMsgId::CONNECT_RES:
-                OnAccepted();
-                break;
-            case VornMsgId::BYTE_DATA:
-                if (_payload.size() >= 8) _samples.Add(true, SentMicrosAgo(_payload.data()));
-                break;
-            case VornMsgId::PING:
-                Write(FrameBytes(VornMsgId::PONG, ++_uniqueId, _payload));
-                break;
-            default:
-                break;
+    void OnFrame(VornMsgId id, const ByteArray& payload) {
+        if (id == VornMsgId::CONNECT_RES) {
+            OnAccepted();
+        } else if (id == VornMsgId::BYTE_DATA && payload.size() >= 8) {
+            _samples.Add(true, SentMicrosAgo(payload.data()));
         }
     }
-    std::array<uint8_t, FrameStream::HEADER_SIZE> _header{};
-    ByteArray _payload;
+    BenchSupport::RawTcpFrames _frames{_socket};
 };
 
 // Speaks the reliable UDP packet layout for frames that fit one packet:
@@ -334,6 +294,7 @@ private:
     }
     std::array<uint8_t, 2048> _buffer{};
     bool _isAccepted = false;
+    uint64_t _uniqueId = 1;
     uint64_t _nextSqnId = 0;
 };
 

@@ -8,7 +8,6 @@
 // resident memory.
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -18,17 +17,13 @@
 #include <thread>
 #include <vector>
 
-#include <asio/connect.hpp>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
-#include <asio/read.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/strand.hpp>
-#include <asio/write.hpp>
 
 #include "bench/support/LoadSupport.h"
-#include "framework/encoding/TeskEndian.h"
-#include "net/frame/FrameStream.h"
+#include "bench/support/RawTcpFrames.h"
 #include "rules/ThaiChessAI.h"
 #include "rules/ThaiChessCtrl.h"
 #include "server/host/net/HostServer.h"
@@ -36,7 +31,6 @@
 #include "server/host/protocol/HostReply.h"
 
 using namespace TeskVorn::Networking;
-using BenchSupport::FrameBytes;
 using BenchSupport::Percentile;
 
 namespace {
@@ -131,16 +125,7 @@ public:
         _ai.Init(_ctrl);
     }
 
-    void Start(uint16_t port) {
-        _socket.async_connect({asio::ip::make_address("127.0.0.1"), port},
-                              [self = shared_from_this()](const asio::error_code& ec) {
-                                  if (ec) return;
-                                  asio::error_code ignored;
-                                  self->_socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-                                  self->Write(FrameBytes(VornMsgId::CONNECT_REQ, 1, ConnectPayload()));
-                                  self->ReadHeader();
-                              });
-    }
+    void Start(uint16_t port) { _frames.Start(shared_from_this(), port, ConnectPayload(), &Bot::OnFrame); }
     void Stop() {
         asio::post(_strand, [self = shared_from_this()] {
             asio::error_code ignored;
@@ -151,37 +136,16 @@ public:
     }
 
 private:
-    void Write(const ByteArray& bytes) {
-        asio::error_code ignored;
-        asio::write(_socket, asio::buffer(bytes), ignored);
-    }
-    void Send(const ByteArray& payload) { Write(FrameBytes(VornMsgId::BYTE_DATA, ++_uniqueId, payload)); }
-    void ReadHeader() {
-        asio::async_read(_socket, asio::buffer(_header),
-                         [self = shared_from_this()](const asio::error_code& ec, size_t) {
-                             if (ec) return;
-                             const int32_t length = TeskEndian::Load<int32_t>(self->_header.data() + 9);
-                             self->_payload.resize(static_cast<size_t>(std::max(0, length)));
-                             asio::async_read(self->_socket, asio::buffer(self->_payload),
-                                              [self](const asio::error_code& ec2, size_t) {
-                                                  if (ec2) return;
-                                                  self->OnFrame(static_cast<VornMsgId>(self->_header[0]));
-                                                  self->ReadHeader();
-                                              });
-                         });
-    }
-    void OnFrame(VornMsgId id) {
+    void Send(const ByteArray& payload) { _frames.Send(VornMsgId::BYTE_DATA, payload); }
+    void OnFrame(VornMsgId id, const ByteArray& payload) {
         switch (id) {
             case VornMsgId::CONNECT_RES:
                 _samples.accepted.fetch_add(1);
                 Send(ClientMessages::ConnectRoom(_room, static_cast<uint32_t>(_room * 2 + _seat),
                                                  Token(_room, _seat)));
                 break;
-            case VornMsgId::PING:
-                Write(FrameBytes(VornMsgId::PONG, ++_uniqueId, _payload));
-                break;
             case VornMsgId::BYTE_DATA:
-                if (auto reply = ReadHostReply(_payload)) OnMessage(*reply);
+                if (auto reply = ReadHostReply(payload)) OnMessage(*reply);
                 break;
             default:
                 break;
@@ -280,9 +244,7 @@ private:
     ThaiChessCtrl _ctrl;
     ThaiChessPlaySide _side = ThaiChessPlaySide::None;
     Clock::time_point _turnSeen;
-    std::array<uint8_t, FrameStream::HEADER_SIZE> _header{};
-    ByteArray _payload;
-    uint64_t _uniqueId = 1;
+    BenchSupport::RawTcpFrames _frames{_socket};
     bool _stopped = false;
 };
 

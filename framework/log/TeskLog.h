@@ -29,14 +29,18 @@ public:
     template <typename... Args>
     static void LogFormat(LogLevel level, std::string_view format, const Args&... args) {
         if (!IsLevelLog(level)) return;
-        std::string text;
+        Log(level, Format(format, args...));
+    }
+    // `format` with its numbered placeholders replaced by `args`, or as it
+    // stands when it does not fit them.
+    template <typename... Args>
+    static std::string Format(std::string_view format, const Args&... args) {
         try {
-            text =
-                fmt::vformat(fmt::string_view(format.data(), format.size()), fmt::make_format_args(args...));
+            return fmt::vformat(fmt::string_view(format.data(), format.size()),
+                                fmt::make_format_args(args...));
         } catch (const fmt::format_error&) {
-            text.assign(format);
+            return std::string(format);
         }
-        Log(level, text);
     }
     // Stops the worker and closes the file (application quit).
     static void Destroy();

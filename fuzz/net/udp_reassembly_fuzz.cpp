@@ -18,6 +18,7 @@
 #include "net/udp/BaseUDP.h"
 #include "net/udp/UDPPacketManager.h"
 #include "support/FuzzCheck.h"
+#include "support/UdpPackets.h"
 
 using namespace TeskVorn::Networking;
 
@@ -69,27 +70,13 @@ void RawDatagrams(std::span<const uint8_t> input) {
     }
 }
 
-// The sender's cutting of one frame into packets.
-std::vector<ByteArray> CutIntoPackets(const FrameStream& frame, bool reliable) {
-    const ByteArray bytes = reliable ? frame.CreateSqnFrameBytes(0) : frame.GetFrameBytes();
-    ByteArray header = BaseUDP::CreateFirstHeader(frame, reliable);
-    std::vector<ByteArray> packets;
-    int32_t byteIndex = 0;
-    int32_t orderId = 0;
-    do {
-        bool isEndPacket = false;
-        packets.push_back(BaseUDP::CreateSinglePacket(header, bytes, byteIndex, orderId++, isEndPacket));
-    } while (byteIndex < static_cast<int32_t>(bytes.size()));
-    return packets;
-}
-
 void ShuffledFrame(std::span<const uint8_t> input) {
     if (input.size() < 3) return;
     const bool reliable = input[0] & 1;
     uint32_t state = input[1] | input[2] << 8;
     const std::span<const uint8_t> payload = input.subspan(3);
     const FrameStream frame(VornMsgId::BYTE_DATA, 77, payload, false);
-    const std::vector<ByteArray> packets = CutIntoPackets(frame, reliable);
+    const std::vector<ByteArray> packets = fuzzsupport::CutIntoPackets(frame, reliable);
 
     // Every packet once, in an order chosen by the input, with a few copies.
     std::vector<size_t> order;

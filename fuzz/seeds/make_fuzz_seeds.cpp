@@ -50,6 +50,7 @@
 #include "support/FuzzCatalogue.h"
 #include "support/FuzzSigningKey.h"
 #include "support/RecordSelectors.h"
+#include "support/UdpPackets.h"
 #include "tests/samples/RecordSamples.h"
 
 using namespace TeskVorn::Networking;
@@ -459,19 +460,6 @@ void FrameCutting(const std::filesystem::path& root) {
                          Frame(VornMsgId::DISCONNECT, 7, {}), Frame(VornMsgId::BYTE_DATA, 8, {1})})));
 }
 
-std::vector<ByteArray> Packets(const FrameStream& frame, bool reliable, uint64_t sqnId) {
-    const ByteArray bytes = reliable ? frame.CreateSqnFrameBytes(sqnId) : frame.GetFrameBytes();
-    ByteArray header = BaseUDP::CreateFirstHeader(frame, reliable);
-    std::vector<ByteArray> packets;
-    int32_t byteIndex = 0;
-    int32_t orderId = 0;
-    do {
-        bool isEndPacket = false;
-        packets.push_back(BaseUDP::CreateSinglePacket(header, bytes, byteIndex, orderId++, isEndPacket));
-    } while (byteIndex < static_cast<int32_t>(bytes.size()));
-    return packets;
-}
-
 void UdpReassembly(const std::filesystem::path& root) {
     Corpus corpus(root, "udp_reassembly");
     const auto datagrams = [](const std::vector<std::vector<ByteArray>>& groups) {
@@ -487,12 +475,12 @@ void UdpReassembly(const std::filesystem::path& root) {
     const FrameStream small(VornMsgId::BYTE_DATA, 11, ByteArray{1, 2, 3}, false);
     const FrameStream large(VornMsgId::BYTE_DATA, 12, ByteArray(1200, 0x33), false);
     const FrameStream ping(VornMsgId::PING, 13, Ticks(638'396'640'000'000'000), false);
-    corpus.Add("unreliable",
-               std::span<const uint8_t>(datagrams({Packets(small, false, 0), Packets(ping, false, 0)})));
-    auto reliable = Packets(large, true, 0);
+    corpus.Add("unreliable", std::span<const uint8_t>(datagrams({fuzzsupport::CutIntoPackets(small, false),
+                                                                 fuzzsupport::CutIntoPackets(ping, false)})));
+    auto reliable = fuzzsupport::CutIntoPackets(large, true);
     std::swap(reliable.front(), reliable.back());
     corpus.Add("reliable_reordered",
-               std::span<const uint8_t>(datagrams({reliable, Packets(small, true, 1)})));
+               std::span<const uint8_t>(datagrams({reliable, fuzzsupport::CutIntoPackets(small, true, 1)})));
     ByteArray shuffled{1, 1, 0x21, 0x43};  // odd: one frame cut and shuffled, reliable
     shuffled.insert(shuffled.end(), 700, 0x44);
     corpus.Add("shuffled_frame", std::span<const uint8_t>(shuffled));

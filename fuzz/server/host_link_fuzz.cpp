@@ -15,77 +15,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <set>
 #include <vector>
 
-#include "data/player/RequestRoomInfo.h"
-#include "framework/encoding/TeskByteList.h"
-#include "framework/util/TeskDateTime.h"
+#include "MasterFuzzSetup.h"
 #include "server/boundary/HostLinkMessages.h"
-#include "server/master/MasterService.h"
-#include "server/master/storage/StorageMasterStore.h"
-#include "server/store/SqliteStorage.h"
+
+using namespace masterfuzz;
+
+[[noreturn]] void masterfuzz::Fail(const char* what) {
+    std::fprintf(stderr, "host link fuzz: %s\n", what);
+    std::abort();
+}
 
 namespace {
 
 constexpr const char* kKey = "fuzz-host-key";
 
-[[noreturn]] void Fail(const char* what) {
-    std::fprintf(stderr, "host link fuzz: %s\n", what);
-    std::abort();
-}
-
-class Link : public MasterLink {
-public:
-    void Send(uint64_t connId, ByteArray payload) override {
-        if (payload.empty()) Fail("an empty message was sent");
-        sent[connId].push_back(payload[0]);
-    }
-    void Close(uint64_t connId) override { closed.insert(connId); }
-    std::map<uint64_t, std::vector<uint8_t>> sent;
-    std::set<uint64_t> closed;
-};
-
-class Keys : public LoginKeyVerifier {
-public:
-    bool ConsumeAuthorisedKey(const std::string& key, uint32_t, const std::string&) override {
-        return key == "fuzz";
-    }
-};
-
-ByteArray Message(TCMMsgId id, const std::function<void(TeskByteList&)>& fields = nullptr) {
-    TeskByteList list;
-    list.Write(static_cast<uint8_t>(id));
-    if (fields) fields(list);
-    return list.GetBytes();
-}
-
-struct World {
-    std::shared_ptr<const MasterCatalogue> catalogue = MasterCatalogue::LoadFromDir(THAICHESS_CONTENT_DIR);
-    SqliteStorage sqlite{":memory:"};
-    StorageMasterStore store{sqlite, *catalogue, TeskSystemClock::Instance()};
+struct World : StoreInMemory {
     std::vector<uint32_t> accounts;
     World() {
-        for (const char* name : {"Anong", "Somchai", "Fresh1", "Fresh2"}) {
-            AccountRecord record = AccountRecord::CreateNew(*catalogue, UserType::Guest, 0);
-            record.name = name;
-            accounts.push_back(store.CreateAccount(record));
-        }
+        for (const char* name : {"Anong", "Somchai", "Fresh1", "Fresh2"}) accounts.push_back(AddGuest(name));
     }
 };
-
-bool LogIn(MasterService& master, Link& link, uint64_t conn, uint32_t account) {
-    master.OnConnected(conn);
-    master.OnData(conn, Message(TCMMsgId::APP_CONNECT_REQ, [](TeskByteList& l) {
-                      l.Write(std::string(R"({"version":"1.1.10","type":2})"));
-                  }));
-    master.OnData(conn, Message(TCMMsgId::LOGIN_REQ, [&](TeskByteList& l) {
-                      l.Write(account);
-                      l.Write(std::string("fuzz"));
-                  }));
-    return !link.sent[conn].empty() && link.sent[conn].back() == static_cast<uint8_t>(TCMMsgId::MSG_RES);
-}
 
 void LinkHost(MasterService& master, uint64_t conn) {
     master.OnConnected(conn);
@@ -93,11 +44,7 @@ void LinkHost(MasterService& master, uint64_t conn) {
 }
 
 void QuickMatch(MasterService& master, uint64_t conn) {
-    RequestRoomInfo request;
-    request._findInfo._channelId = 2;
-    request._findInfo._thinkTimeMinute = 7;
-    master.OnData(conn, Message(TCMMsgId::CREATE_MATCH_REQ,
-                                [&](TeskByteList& l) { l.WriteByteArray(request.ToByteData()); }));
+    master.OnData(conn, QuickMatchRequest(2, 7));
 }
 
 void ReadEverything(std::span<const uint8_t> payload) {
@@ -218,9 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!LogIn(master, link, conn, world.accounts[conn - 1])) Fail("a fresh player could not log in");
         QuickMatch(master, conn);
     }
-    const auto& sent = link.sent[freshHost];
-    if (std::find(sent.begin(), sent.end(), static_cast<uint8_t>(TCMMsgId::HOST_MS_ROOM_CREATE)) ==
-        sent.end())
+    if (!link.WasSent(freshHost, TCMMsgId::HOST_MS_ROOM_CREATE))
         Fail("the linked host was not asked for the room");
     return 0;
 }

@@ -12,45 +12,24 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
 
-#include "framework/encoding/TeskByteList.h"
-#include "framework/util/TeskDateTime.h"
-#include "server/master/MasterService.h"
+#include "MasterFuzzSetup.h"
 #include "server/master/account/AccountRules.h"
 #include "server/master/lobby/LobbyHost.h"
 #include "server/master/lobby/LobbyRequests.h"
 #include "server/master/lobby/LobbyService.h"
 #include "server/master/social/FriendService.h"
 #include "server/master/social/SocialRequests.h"
-#include "server/master/storage/StorageMasterStore.h"
-#include "server/store/SqliteStorage.h"
 
-namespace {
+using namespace masterfuzz;
 
-[[noreturn]] void Fail(const char* what) {
+[[noreturn]] void masterfuzz::Fail(const char* what) {
     std::fprintf(stderr, "lobby fuzz: %s\n", what);
     std::abort();
 }
 
-class Link : public MasterLink {
-public:
-    void Send(uint64_t connId, ByteArray payload) override {
-        if (payload.empty()) Fail("an empty message was sent");
-        sent[connId].push_back(payload[0]);
-    }
-    void Close(uint64_t connId) override { closed.insert(connId); }
-    std::map<uint64_t, std::vector<uint8_t>> sent;
-    std::set<uint64_t> closed;
-};
-
-class Keys : public LoginKeyVerifier {
-public:
-    bool ConsumeAuthorisedKey(const std::string& key, uint32_t, const std::string&) override {
-        return key == "fuzz";
-    }
-};
+namespace {
 
 // Answers with `code` (0: accepted), at once or when released.
 class Host : public LobbyHost {
@@ -113,38 +92,13 @@ void ReadEverything(std::span<const uint8_t> payload) {
     LobbyRequests::ReadLong(payload);
 }
 
-ByteArray Message(TCMMsgId id, const std::function<void(TeskByteList&)>& fields = nullptr) {
-    TeskByteList list;
-    list.Write(static_cast<uint8_t>(id));
-    if (fields) fields(list);
-    return list.GetBytes();
-}
-
-struct World {
-    std::shared_ptr<const MasterCatalogue> catalogue = MasterCatalogue::LoadFromDir(THAICHESS_CONTENT_DIR);
-    SqliteStorage sqlite{":memory:"};
-    StorageMasterStore store{sqlite, *catalogue, TeskSystemClock::Instance()};
+struct World : StoreInMemory {
     std::vector<uint32_t> accounts;
     World() {
-        for (const char* name : {"Anong", "Somchai", "Malee", "Fresh1", "Fresh2"}) {
-            AccountRecord record = AccountRecord::CreateNew(*catalogue, UserType::Guest, 0);
-            record.name = name;
-            accounts.push_back(store.CreateAccount(record));
-        }
+        for (const char* name : {"Anong", "Somchai", "Malee", "Fresh1", "Fresh2"})
+            accounts.push_back(AddGuest(name));
     }
 };
-
-bool LogIn(MasterService& master, Link& link, uint64_t conn, uint32_t account) {
-    master.OnConnected(conn);
-    master.OnData(conn, Message(TCMMsgId::APP_CONNECT_REQ, [](TeskByteList& l) {
-                      l.Write(std::string(R"({"version":"1.1.10","type":2})"));
-                  }));
-    master.OnData(conn, Message(TCMMsgId::LOGIN_REQ, [&](TeskByteList& l) {
-                      l.Write(account);
-                      l.Write(std::string("fuzz"));
-                  }));
-    return !link.sent[conn].empty() && link.sent[conn].back() == static_cast<uint8_t>(TCMMsgId::MSG_RES);
-}
 
 }  // namespace
 
@@ -204,17 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint64_t conn = 1; conn <= 3; ++conn) master.OnDisconnected(conn);
     if (!LogIn(master, link, 4, world.accounts[3]) || !LogIn(master, link, 5, world.accounts[4]))
         Fail("a fresh player could not log in");
-    RequestRoomInfo request;
-    request._findInfo._channelId = 3;
-    request._findInfo._thinkTimeMinute = 59;
-    for (uint64_t conn : {4, 5})
-        master.OnData(conn, Message(TCMMsgId::CREATE_MATCH_REQ,
-                                    [&](TeskByteList& l) { l.WriteByteArray(request.ToByteData()); }));
+    for (uint64_t conn : {4, 5}) master.OnData(conn, QuickMatchRequest(3, 59));
     for (uint64_t conn : {4, 5}) {
-        const auto& sent = link.sent[conn];
-        if (std::find(sent.begin(), sent.end(), static_cast<uint8_t>(TCMMsgId::ROOM_READY_JOIN)) ==
-            sent.end())
-            Fail("fresh players were not paired");
+        if (!link.WasSent(conn, TCMMsgId::ROOM_READY_JOIN)) Fail("fresh players were not paired");
     }
     return 0;
 }

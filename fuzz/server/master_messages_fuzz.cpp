@@ -10,48 +10,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <set>
-#include <tuple>
 
-#include "framework/encoding/TeskByteList.h"
-#include "framework/util/TeskDateTime.h"
-#include "server/master/MasterService.h"
+#include "MasterFuzzSetup.h"
 #include "server/master/account/AccountRules.h"
 #include "server/master/protocol/MasterRequests.h"
-#include "server/master/storage/StorageMasterStore.h"
-#include "server/store/SqliteStorage.h"
 
-namespace {
+using namespace masterfuzz;
 
-[[noreturn]] void Fail(const char* what) {
+[[noreturn]] void masterfuzz::Fail(const char* what) {
     std::fprintf(stderr, "master fuzz: %s\n", what);
     std::abort();
 }
 
-class Link : public MasterLink {
-public:
-    void Send(uint64_t connId, ByteArray payload) override {
-        if (payload.empty()) Fail("an empty message was sent");
-        last[connId] = payload[0];
-    }
-    void Close(uint64_t connId) override { closed.insert(connId); }
-    std::map<uint64_t, uint8_t> last;
-    std::set<uint64_t> closed;
-};
-
-class Keys : public LoginKeyVerifier {
-public:
-    bool ConsumeAuthorisedKey(const std::string& key, uint32_t, const std::string&) override {
-        return key == "fuzz";
-    }
-};
-
-ByteArray Message(TCMMsgId id, const std::function<void(TeskByteList&)>& fields = nullptr) {
-    TeskByteList list;
-    list.Write(static_cast<uint8_t>(id));
-    if (fields) fields(list);
-    return list.GetBytes();
-}
+namespace {
 
 void ReadEverything(std::span<const uint8_t> payload) {
     MasterRequests::ReadAppConnect(payload);
@@ -65,32 +36,10 @@ void ReadEverything(std::span<const uint8_t> payload) {
     MasterRequests::ReadActiveStatus(payload);
 }
 
-struct World {
-    std::shared_ptr<const MasterCatalogue> catalogue = MasterCatalogue::LoadFromDir(THAICHESS_CONTENT_DIR);
-    SqliteStorage sqlite{":memory:"};
-    StorageMasterStore store{sqlite, *catalogue, TeskSystemClock::Instance()};
-    uint32_t account = 0;
-    World() {
-        AccountRecord record = AccountRecord::CreateNew(*catalogue, UserType::Guest, 0);
-        record.name = "Fuzz";
-        record.ccy = Currency(1000000, 100000);
-        account = store.CreateAccount(record);
-    }
+struct World : StoreInMemory {
+    uint32_t account =
+        AddGuest("Fuzz", [](AccountRecord& record) { record.ccy = Currency(1000000, 100000); });
 };
-
-// Connects, app-connects and logs in; false when the service did not answer.
-bool LogIn(MasterService& master, Link& link, uint64_t conn, uint32_t account) {
-    master.OnConnected(conn);
-    master.OnData(conn, Message(TCMMsgId::APP_CONNECT_REQ, [](TeskByteList& l) {
-                      l.Write(std::string(R"({"version":"1.1.10","type":2})"));
-                  }));
-    if (link.last[conn] != static_cast<uint8_t>(TCMMsgId::APP_CONNECT_RES)) return false;
-    master.OnData(conn, Message(TCMMsgId::LOGIN_REQ, [&](TeskByteList& l) {
-                      l.Write(account);
-                      l.Write(std::string("fuzz"));
-                  }));
-    return link.last[conn] == static_cast<uint8_t>(TCMMsgId::MSG_RES);
-}
 
 }  // namespace
 
@@ -121,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (!LogIn(master, link, 2, world.account)) Fail("a fresh client could not log in");
     master.OnData(2, Message(TCMMsgId::ITEM_META_REQ));
-    if (link.last[2] != static_cast<uint8_t>(TCMMsgId::ITEM_META_CONT)) Fail("a fresh client was not served");
+    if (link.Last(2) != static_cast<uint8_t>(TCMMsgId::ITEM_META_CONT)) Fail("a fresh client was not served");
     return 0;
 }

@@ -108,12 +108,16 @@ void LobbyUI::OnPlayLocal() {
     OpenPlaySettings(PlaySettingMode::Local, 0);
 }
 
+// Both are reached without the play-online dialog too (a script's "lobby
+// quick" / "lobby private" from the home scene), so each sets the mode itself.
 void LobbyUI::OnQuickMatch() {
+    _service->Port()->PlayMode() = ThaiChessPlayMode::Online;
     ShowDialog("PlayOnlineDlg", false);
     OpenPlaySettings(PlaySettingMode::QuickMatch, 0);
 }
 
 void LobbyUI::OnPrivateRoom() {
+    _service->Port()->PlayMode() = ThaiChessPlayMode::Online;
     ShowDialog("PlayOnlineDlg", false);
     OpenPlaySettings(PlaySettingMode::CreateRoom, 0);
 }

@@ -8,6 +8,29 @@
 
 namespace TeskVorn::Networking {
 
+namespace {
+
+// Sends every byte on the non-blocking socket, calling `waitWritable` (an
+// error ends the send) whenever its buffer is full.
+template <class WaitWritable>
+asio::error_code SendEvery(asio::ip::tcp::socket& socket, std::span<const uint8_t> bytes,
+                           WaitWritable waitWritable) {
+    asio::error_code ec;
+    while (!bytes.empty()) {
+        size_t sent = socket.send(asio::buffer(bytes.data(), bytes.size()), 0, ec);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) {
+            ec = waitWritable();
+            if (ec) return ec;
+            continue;
+        }
+        if (ec) return ec;
+        bytes = bytes.subspan(sent);
+    }
+    return ec;
+}
+
+}  // namespace
+
 TcpConnectData::TcpConnectData(asio::ip::tcp::socket socket)
     : _executor(socket.get_executor()), _socket(std::move(socket)) {}
 
@@ -45,40 +68,25 @@ asio::error_code TcpConnectData::TrySend(const std::vector<asio::const_buffer>& 
 asio::error_code TcpConnectData::SendAll(std::span<const uint8_t> bytes) {
     std::lock_guard lock(_socketLock);
     if (_isClosed || !_socket.is_open()) return asio::error::not_connected;
-    asio::error_code ec;
-    while (!bytes.empty()) {
-        size_t sent = _socket.send(asio::buffer(bytes.data(), bytes.size()), 0, ec);
-        if (ec == asio::error::would_block || ec == asio::error::try_again) {
-            _socket.wait(asio::socket_base::wait_write, ec);
-            if (ec) return ec;
-            continue;
-        }
-        if (ec) return ec;
-        bytes = bytes.subspan(sent);
-    }
-    return ec;
+    return SendEvery(_socket, bytes, [this] {
+        asio::error_code ec;
+        _socket.wait(asio::socket_base::wait_write, ec);
+        return ec;
+    });
 }
 
 asio::error_code TcpConnectData::SendAllWithin(std::span<const uint8_t> bytes, int limitMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     std::lock_guard lock(_socketLock);
     if (_isClosed || !_socket.is_open()) return asio::error::not_connected;
-    asio::error_code ec;
-    while (!bytes.empty()) {
-        size_t sent = _socket.send(asio::buffer(bytes.data(), bytes.size()), 0, ec);
-        if (ec == asio::error::would_block || ec == asio::error::try_again) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return asio::error::timed_out;
-            pollfd waitFor{_socket.native_handle(), POLLOUT, 0};
-            if (::poll(&waitFor, 1, static_cast<int>(left.count())) <= 0) return asio::error::timed_out;
-            ec.clear();
-            continue;
-        }
-        if (ec) return ec;
-        bytes = bytes.subspan(sent);
-    }
-    return ec;
+    return SendEvery(_socket, bytes, [this, deadline]() -> asio::error_code {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return asio::error::timed_out;
+        pollfd waitFor{_socket.native_handle(), POLLOUT, 0};
+        if (::poll(&waitFor, 1, static_cast<int>(left.count())) <= 0) return asio::error::timed_out;
+        return {};
+    });
 }
 
 void TcpConnectData::PrepareConnected() {

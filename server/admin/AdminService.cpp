@@ -19,25 +19,29 @@ namespace {
 constexpr const char* kJsonType = "application/json; charset=UTF-8";
 constexpr size_t kMaxBodyBytes = 64 * 1024;
 
-void Answer(httplib::Response& res, const JsonNode& body, int status = 200) {
+void Reply(httplib::Response& res, const JsonNode& body, int status) {
     res.status = status;
     res.set_header("Cache-Control", "no-store");
     res.set_content(TeskJson::ToText(body), kJsonType);
 }
 
-std::optional<JsonNode> Body(const httplib::Request& req) {
+}  // namespace
+
+void AdminService::Answer(httplib::Response& res, const JsonNode& body) {
+    Reply(res, body, 200);
+}
+
+std::optional<JsonNode> AdminService::Body(const httplib::Request& req) {
     auto body = TeskJson::TryParse(req.body);
     if (!body || !body->is_object()) return std::nullopt;
     return body;
 }
 
-std::optional<int64_t> Int(const JsonNode& body, const char* key) {
+std::optional<int64_t> AdminService::Int(const JsonNode& body, const char* key) {
     auto it = body.find(key);
     if (it == body.end() || !it->is_number_integer()) return std::nullopt;
     return it->get<int64_t>();
 }
-
-}  // namespace
 
 AdminService::AdminService(Deps deps) : _deps(std::move(deps)) {
     AddBuiltIns();
@@ -52,7 +56,7 @@ void AdminService::Ok(httplib::Response& res) {
 void AdminService::Fail(httplib::Response& res, const std::string& error) {
     JsonNode body = JsonNode::object();
     body["error"] = error;
-    Answer(res, body, 400);
+    Reply(res, body, 400);
 }
 
 void AdminService::Add(const std::string& method, const std::string& path, Handler handler) {

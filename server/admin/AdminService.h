@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "framework/json/TeskJsonFwd.h"
 #include "framework/util/TeskClock.h"
 
 namespace httplib {
@@ -49,6 +52,12 @@ public:
 
     static void Ok(httplib::Response& res);
     static void Fail(httplib::Response& res, const std::string& error);
+    // 200 with the body as JSON, never cached.
+    static void Answer(httplib::Response& res, const JsonNode& body);
+    // The request's body when it is a JSON object.
+    static std::optional<JsonNode> Body(const httplib::Request& req);
+    // The whole number under `key`; none when it is missing or not one.
+    static std::optional<int64_t> Int(const JsonNode& body, const char* key);
 
 private:
     struct Route {

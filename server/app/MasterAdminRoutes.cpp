@@ -9,29 +9,10 @@
 
 namespace {
 
-constexpr const char* kJsonType = "application/json; charset=UTF-8";
-
-std::optional<JsonNode> Body(const httplib::Request& req) {
-    auto body = TeskJson::TryParse(req.body);
-    if (!body || !body->is_object()) return std::nullopt;
-    return body;
-}
-
-std::optional<int64_t> Int(const JsonNode& body, const char* key) {
-    auto it = body.find(key);
-    if (it == body.end() || !it->is_number_integer()) return std::nullopt;
-    return it->get<int64_t>();
-}
-
 std::optional<uint32_t> UserId(const JsonNode& body) {
-    auto id = Int(body, "userId");
+    auto id = AdminService::Int(body, "userId");
     if (!id || *id <= 0 || *id > INT32_MAX) return std::nullopt;
     return static_cast<uint32_t>(*id);
-}
-
-void Answer(httplib::Response& res, const JsonNode& body) {
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(TeskJson::ToText(body), kJsonType);
 }
 
 }  // namespace
@@ -39,11 +20,11 @@ void Answer(httplib::Response& res, const JsonNode& body) {
 void AddMasterAdminRoutes(AdminService& admin, MasterServer& master, bool testHooks) {
     // The lobby's rooms and queue, without passwords.
     admin.Add("GET", "/admin/rooms", [&master](const httplib::Request&, httplib::Response& res) {
-        Answer(res, master.Call([](MasterService& s) { return s.Lobby().AdminRooms(); }));
+        AdminService::Answer(res, master.Call([](MasterService& s) { return s.Lobby().AdminRooms(); }));
     });
 
     admin.Add("POST", "/admin/srvmsg", [&master](const httplib::Request& req, httplib::Response& res) {
-        auto body = Body(req);
+        auto body = AdminService::Body(req);
         if (!body) return AdminService::Fail(res, "body must be a JSON object");
         JsonNode message = JsonNode::object();
         for (const char* lang : {"en", "th"}) {
@@ -57,7 +38,7 @@ void AddMasterAdminRoutes(AdminService& admin, MasterServer& master, bool testHo
     });
 
     admin.Add("POST", "/admin/kick", [&master](const httplib::Request& req, httplib::Response& res) {
-        auto body = Body(req);
+        auto body = AdminService::Body(req);
         auto userId = body ? UserId(*body) : std::nullopt;
         if (!userId) return AdminService::Fail(res, "unknown userId");
         std::string sid = "SID_DISCONNECTED";
@@ -73,11 +54,11 @@ void AddMasterAdminRoutes(AdminService& admin, MasterServer& master, bool testHo
     });
 
     admin.Add("POST", "/admin/grant", [&master](const httplib::Request& req, httplib::Response& res) {
-        auto body = Body(req);
+        auto body = AdminService::Body(req);
         auto userId = body ? UserId(*body) : std::nullopt;
         if (!userId) return AdminService::Fail(res, "unknown userId");
-        const int64_t coin = Int(*body, "coin").value_or(0);
-        const int64_t gem = Int(*body, "gem").value_or(0);
+        const int64_t coin = AdminService::Int(*body, "coin").value_or(0);
+        const int64_t gem = AdminService::Int(*body, "gem").value_or(0);
         if (coin < 0 || gem < 0 || coin > INT32_MAX || gem > INT32_MAX)
             return AdminService::Fail(res, "coin and gem must be 0 to 2147483647");
         JsonNode items = body->value("items", JsonNode());
@@ -101,7 +82,7 @@ void AddMasterAdminRoutes(AdminService& admin, MasterServer& master, bool testHo
                 return AdminService::Fail(res, "userId must be an account id");
             }
         }
-        Answer(res, master.Call([&](MasterService& s) { return s.RequestStats(userId); }));
+        AdminService::Answer(res, master.Call([&](MasterService& s) { return s.RequestStats(userId); }));
     });
 
     // An account's newest finished matches (at most 50), newest first.
@@ -114,7 +95,7 @@ void AddMasterAdminRoutes(AdminService& admin, MasterServer& master, bool testHo
         } catch (const std::exception&) {
             return AdminService::Fail(res, "userId must be an account id");
         }
-        Answer(res, master.Call([userId](MasterService& s) {
+        AdminService::Answer(res, master.Call([userId](MasterService& s) {
             JsonNode answer = JsonNode::object();
             answer["matches"] = s.MatchHistory(userId, 50);
             return answer;

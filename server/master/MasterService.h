@@ -9,12 +9,12 @@
 #include <span>
 #include <string>
 
-#include <fmt/format.h>
 #include "data/common/TCMMsgId.h"
 
 #include "framework/encoding/ByteArray.h"
 #include "framework/json/TeskJson.h"
 #include "framework/log/LogLevel.h"
+#include "framework/log/TeskLog.h"
 #include "framework/util/TeskClock.h"
 #include "server/boundary/RoomReports.h"
 #include "server/master/MasterSettings.h"
@@ -143,14 +143,7 @@ private:
     // One log line; `format` has numbered placeholders ("{0}").
     template <class... Args>
     void Log(LogLevel level, std::string_view format, const Args&... args) const {
-        std::string text;
-        try {
-            text =
-                fmt::vformat(fmt::string_view(format.data(), format.size()), fmt::make_format_args(args...));
-        } catch (const fmt::format_error&) {
-            text.assign(format);
-        }
-        WriteLog(level, text);
+        WriteLog(level, TeskLog::Format(format, args...));
     }
     void WriteLog(LogLevel level, const std::string& text) const;
 

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "framework/lang/TeskSid.h"
+#include "server/boundary/RoomEndJson.h"
 #include "server/boundary/RoomMember.h"
 #include "server/master/MasterService.h"
 #include "server/master/account/AccountRules.h"
@@ -13,31 +14,6 @@ namespace {
 constexpr uint8_t kWin = 1, kLose = 2, kDraw = 3, kLeave = 4;
 // A match counts for the quests from this many plies on.
 constexpr int32_t kQuestPlies = 4;
-
-JsonNode ResultJson(const RoomEndReport& report) {
-    JsonNode body = JsonNode::object();
-    body["roomId"] = report.roomId;
-    body["matchNumber"] = report.matchNumber;
-    body["end"] = static_cast<int32_t>(report.end._end);
-    body["winSide"] = static_cast<int32_t>(report.end._winPlaySide);
-    body["winId"] = report.end._winChaId;
-    body["isRated"] = report.isRated;
-    body["plies"] = report.plies;
-    body["seconds"] = report.seconds;
-    body["game"] = report.finalGame;
-    JsonNode seats = JsonNode::array();
-    for (const RoomEndSeat& seat : report.seats) {
-        JsonNode entry = JsonNode::object();
-        entry["id"] = seat.id;
-        entry["side"] = static_cast<int32_t>(seat.side);
-        entry["outcome"] = seat.outcome;
-        entry["pointChange"] = seat.pointChange;
-        entry["coinChange"] = seat.coinChange;
-        seats.push_back(std::move(entry));
-    }
-    body["seats"] = std::move(seats);
-    return body;
-}
 
 }  // namespace
 
@@ -52,7 +28,7 @@ int32_t MasterService::ApplyRoomEnd(const RoomEndReport& report) {
     row.roomId = report.roomId;
     row.matchNumber = report.matchNumber;
     row.tick = now;
-    row.body = TeskJson::ToText(ResultJson(report));
+    row.body = TeskJson::ToText(RoomEndJson(report, RoomEndJsonForm::MatchRow));
     std::set<uint32_t> counted;
     for (const RoomEndSeat& seat : report.seats) {
         // A seat named twice counts once.

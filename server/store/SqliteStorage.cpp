@@ -6,6 +6,17 @@
 namespace {
 constexpr int64_t kMaxAccountId = (int64_t(1) << 31) - 1;
 using Statement = SqliteDb::Statement;
+
+// Runs `sql` once with `values` bound to ?1, ?2, ... in order; returns the
+// number of rows it changed.
+template <class... Values>
+int RunBound(SqliteDb& db, const char* sql, const Values&... values) {
+    Statement q(db, sql);
+    int index = 0;
+    (q.Bind(++index, values), ...);
+    q.Run();
+    return db.Changes();
+}
 }  // namespace
 
 SqliteStorage::SqliteStorage(const std::filesystem::path& file) : _db(file) {
@@ -38,26 +49,16 @@ std::optional<uint32_t> SqliteStorage::CreateAccount(const NewAccount& account) 
         taken.Bind(1, int64_t(account.kind)).Bind(2, account.credentialKey);
         if (taken.Step()) return std::nullopt;
     }
-    Statement insert(
-        _db,
-        "INSERT INTO accounts (user_type, coin, gem, last_reset_day, match_coins_left, created_tick) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    insert.Bind(1, int64_t(account.type))
-        .Bind(2, NewAccountCoin)
-        .Bind(3, NewAccountGem)
-        .Bind(4, int64_t(account.thaiDay))
-        .Bind(5, int64_t(NewAccountMatchCoins))
-        .Bind(6, account.nowTick);
-    insert.Run();
+    RunBound(_db,
+             "INSERT INTO accounts (user_type, coin, gem, last_reset_day, match_coins_left, created_tick) "
+             "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+             int64_t(account.type), NewAccountCoin, NewAccountGem, int64_t(account.thaiDay),
+             int64_t(NewAccountMatchCoins), account.nowTick);
     int64_t id = _db.LastInsertId();
     if (id < 1 || id > kMaxAccountId) throw StorageError("account ids are exhausted");
-    Statement cred(
-        _db, "INSERT INTO credentials (kind, cred_key, account_id, password_hash) VALUES (?1, ?2, ?3, ?4)");
-    cred.Bind(1, int64_t(account.kind))
-        .Bind(2, account.credentialKey)
-        .Bind(3, id)
-        .Bind(4, account.passwordHash);
-    cred.Run();
+    RunBound(_db,
+             "INSERT INTO credentials (kind, cred_key, account_id, password_hash) VALUES (?1, ?2, ?3, ?4)",
+             int64_t(account.kind), account.credentialKey, id, account.passwordHash);
     tx.Commit();
     return static_cast<uint32_t>(id);
 }
@@ -121,21 +122,16 @@ MatchResultStored SqliteStorage::ApplyMatchResult(const MatchResultRow& result,
                                                   const std::vector<AccountChangeRow>& changes) {
     std::lock_guard guard(_lock);
     SqliteDb::Transaction tx(_db);
-    Statement insert(_db,
-                     "INSERT INTO match_results (room_id, match_number, tick, body) VALUES (?1, ?2, ?3, ?4) "
-                     "ON CONFLICT (room_id, match_number) DO NOTHING");
-    insert.Bind(1, result.roomId)
-        .Bind(2, int64_t(result.matchNumber))
-        .Bind(3, result.tick)
-        .Bind(4, result.body);
-    insert.Run();
-    if (_db.Changes() != 1) return MatchResultStored::AlreadyStored;
+    const int inserted = RunBound(_db,
+                                  "INSERT INTO match_results (room_id, match_number, tick, body) "
+                                  "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (room_id, match_number) DO NOTHING",
+                                  result.roomId, int64_t(result.matchNumber), result.tick, result.body);
+    if (inserted != 1) return MatchResultStored::AlreadyStored;
     for (uint32_t player : result.players) {
-        Statement seat(_db,
-                       "INSERT OR IGNORE INTO match_players (account_id, room_id, match_number) "
-                       "SELECT ?1, ?2, ?3 WHERE EXISTS (SELECT 1 FROM accounts WHERE id = ?1)");
-        seat.Bind(1, int64_t(player)).Bind(2, result.roomId).Bind(3, int64_t(result.matchNumber));
-        seat.Run();
+        RunBound(_db,
+                 "INSERT OR IGNORE INTO match_players (account_id, room_id, match_number) "
+                 "SELECT ?1, ?2, ?3 WHERE EXISTS (SELECT 1 FROM accounts WHERE id = ?1)",
+                 int64_t(player), result.roomId, int64_t(result.matchNumber));
     }
     for (const AccountChangeRow& change : changes) {
         // A seat whose account is gone is skipped; the others still count.
@@ -248,15 +244,13 @@ void SqliteStorage::SetRelations(const std::vector<RelationRow>& rows) {
     SqliteDb::Transaction tx(_db);
     for (const RelationRow& row : rows) {
         if (row.relation == 0) {
-            Statement q(_db, "DELETE FROM relations WHERE account_id = ?1 AND other_id = ?2");
-            q.Bind(1, int64_t(row.accountId)).Bind(2, int64_t(row.otherId));
-            q.Step();
+            RunBound(_db, "DELETE FROM relations WHERE account_id = ?1 AND other_id = ?2",
+                     int64_t(row.accountId), int64_t(row.otherId));
         } else {
-            Statement q(_db,
-                        "INSERT INTO relations (account_id, other_id, relation) VALUES (?1, ?2, ?3) "
-                        "ON CONFLICT (account_id, other_id) DO UPDATE SET relation = excluded.relation");
-            q.Bind(1, int64_t(row.accountId)).Bind(2, int64_t(row.otherId)).Bind(3, int64_t(row.relation));
-            q.Step();
+            RunBound(_db,
+                     "INSERT INTO relations (account_id, other_id, relation) VALUES (?1, ?2, ?3) "
+                     "ON CONFLICT (account_id, other_id) DO UPDATE SET relation = excluded.relation",
+                     int64_t(row.accountId), int64_t(row.otherId), int64_t(row.relation));
         }
     }
     tx.Commit();
@@ -272,20 +266,15 @@ std::optional<CredentialRow> SqliteStorage::FindCredential(CredentialKind kind, 
 
 void SqliteStorage::SetBanEnd(uint32_t accountId, int64_t banEndTick) {
     std::lock_guard guard(_lock);
-    Statement q(_db, "UPDATE accounts SET ban_end_tick = ?2 WHERE id = ?1");
-    q.Bind(1, int64_t(accountId)).Bind(2, banEndTick).Run();
+    RunBound(_db, "UPDATE accounts SET ban_end_tick = ?2 WHERE id = ?1", int64_t(accountId), banEndTick);
 }
 
 void SqliteStorage::AddLoginToken(const LoginTokenRow& token) {
     std::lock_guard guard(_lock);
-    Statement q(_db,
-                "INSERT INTO login_tokens (token_hash, account_id, session_hash, expires_tick) VALUES (?1, "
-                "?2, ?3, ?4)");
-    q.Bind(1, token.tokenHash)
-        .Bind(2, int64_t(token.accountId))
-        .Bind(3, token.sessionHash)
-        .Bind(4, token.expiresTick);
-    q.Run();
+    RunBound(_db,
+             "INSERT INTO login_tokens (token_hash, account_id, session_hash, expires_tick) VALUES (?1, ?2, "
+             "?3, ?4)",
+             token.tokenHash, int64_t(token.accountId), token.sessionHash, token.expiresTick);
 }
 
 std::optional<LoginTokenRow> SqliteStorage::FindLoginToken(std::string_view tokenHash) {
@@ -301,45 +290,32 @@ std::optional<LoginTokenRow> SqliteStorage::FindLoginToken(std::string_view toke
 void SqliteStorage::TouchLoginToken(std::string_view tokenHash, int64_t expiresTick,
                                     std::string_view sessionHash) {
     std::lock_guard guard(_lock);
-    Statement q(_db, "UPDATE login_tokens SET expires_tick = ?2, session_hash = ?3 WHERE token_hash = ?1");
-    q.Bind(1, tokenHash).Bind(2, expiresTick).Bind(3, sessionHash).Run();
+    RunBound(_db, "UPDATE login_tokens SET expires_tick = ?2, session_hash = ?3 WHERE token_hash = ?1",
+             tokenHash, expiresTick, sessionHash);
 }
 
 int SqliteStorage::RevokeSessionTokens(std::string_view sessionHash) {
     std::lock_guard guard(_lock);
-    Statement q(_db, "DELETE FROM login_tokens WHERE session_hash = ?1");
-    q.Bind(1, sessionHash).Run();
-    return _db.Changes();
+    return RunBound(_db, "DELETE FROM login_tokens WHERE session_hash = ?1", sessionHash);
 }
 
 int SqliteStorage::RevokeAccountTokens(uint32_t accountId) {
     std::lock_guard guard(_lock);
-    Statement q(_db, "DELETE FROM login_tokens WHERE account_id = ?1");
-    q.Bind(1, int64_t(accountId)).Run();
-    return _db.Changes();
+    return RunBound(_db, "DELETE FROM login_tokens WHERE account_id = ?1", int64_t(accountId));
 }
 
 int SqliteStorage::PurgeLoginTokens(int64_t nowTick) {
     std::lock_guard guard(_lock);
-    Statement q(_db, "DELETE FROM login_tokens WHERE expires_tick < ?1");
-    q.Bind(1, nowTick).Run();
-    return _db.Changes();
+    return RunBound(_db, "DELETE FROM login_tokens WHERE expires_tick < ?1", nowTick);
 }
 
 void SqliteStorage::AddAccessKey(const AccessKeyRow& key) {
     std::lock_guard guard(_lock);
-    Statement q(
-        _db,
-        "INSERT INTO access_keys (key_hash, session_hash, state, expires_tick, account_id, client_id, "
-        "captcha_verified) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    q.Bind(1, key.keyHash)
-        .Bind(2, key.sessionHash)
-        .Bind(3, int64_t(key.state))
-        .Bind(4, key.expiresTick)
-        .Bind(5, int64_t(key.accountId))
-        .Bind(6, key.clientId)
-        .Bind(7, int64_t(key.captchaVerified));
-    q.Run();
+    RunBound(_db,
+             "INSERT INTO access_keys (key_hash, session_hash, state, expires_tick, account_id, client_id, "
+             "captcha_verified) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+             key.keyHash, key.sessionHash, int64_t(key.state), key.expiresTick, int64_t(key.accountId),
+             key.clientId, int64_t(key.captchaVerified));
 }
 
 std::optional<AccessKeyRow> SqliteStorage::FindAccessKeyLocked(std::string_view keyHash) {
@@ -373,24 +349,19 @@ std::optional<AccessKeyRow> SqliteStorage::TakeAccessKey(std::string_view keyHas
     if (!row || row->sessionHash != sessionHash || row->expiresTick <= nowTick) return std::nullopt;
     if (row->state == AccessKeyState::ResetFamily && allowResetFamily) return row;
     if (row->state != AccessKeyState::Issued) return std::nullopt;
-    Statement q(_db, "UPDATE access_keys SET state = ?2 WHERE key_hash = ?1");
-    q.Bind(1, keyHash).Bind(2, int64_t(AccessKeyState::Used)).Run();
+    RunBound(_db, "UPDATE access_keys SET state = ?2 WHERE key_hash = ?1", keyHash,
+             int64_t(AccessKeyState::Used));
     tx.Commit();
     return row;
 }
 
 void SqliteStorage::UpdateAccessKey(const AccessKeyRow& key) {
     std::lock_guard guard(_lock);
-    Statement q(_db,
-                "UPDATE access_keys SET state = ?2, expires_tick = ?3, account_id = ?4, client_id = ?5, "
-                "captcha_verified = ?6 WHERE key_hash = ?1");
-    q.Bind(1, key.keyHash)
-        .Bind(2, int64_t(key.state))
-        .Bind(3, key.expiresTick)
-        .Bind(4, int64_t(key.accountId))
-        .Bind(5, key.clientId)
-        .Bind(6, int64_t(key.captchaVerified));
-    q.Run();
+    RunBound(_db,
+             "UPDATE access_keys SET state = ?2, expires_tick = ?3, account_id = ?4, client_id = ?5, "
+             "captcha_verified = ?6 WHERE key_hash = ?1",
+             key.keyHash, int64_t(key.state), key.expiresTick, int64_t(key.accountId), key.clientId,
+             int64_t(key.captchaVerified));
 }
 
 std::optional<uint32_t> SqliteStorage::ConsumeAuthorisedKey(std::string_view keyHash,
@@ -402,30 +373,23 @@ std::optional<uint32_t> SqliteStorage::ConsumeAuthorisedKey(std::string_view key
         row->clientId != clientId || row->accountId == 0) {
         return std::nullopt;
     }
-    Statement q(_db, "UPDATE access_keys SET state = ?2 WHERE key_hash = ?1");
-    q.Bind(1, keyHash).Bind(2, int64_t(AccessKeyState::Consumed)).Run();
+    RunBound(_db, "UPDATE access_keys SET state = ?2 WHERE key_hash = ?1", keyHash,
+             int64_t(AccessKeyState::Consumed));
     tx.Commit();
     return row->accountId;
 }
 
 int SqliteStorage::PurgeAccessKeys(int64_t nowTick) {
     std::lock_guard guard(_lock);
-    Statement q(_db, "DELETE FROM access_keys WHERE expires_tick < ?1");
-    q.Bind(1, nowTick).Run();
-    return _db.Changes();
+    return RunBound(_db, "DELETE FROM access_keys WHERE expires_tick < ?1", nowTick);
 }
 
 void SqliteStorage::PutResetCode(const ResetCodeRow& code) {
     std::lock_guard guard(_lock);
-    Statement q(_db,
-                "INSERT OR REPLACE INTO reset_codes (account_id, salt, code_hash, expires_tick, wrong_count) "
-                "VALUES (?1, ?2, ?3, ?4, ?5)");
-    q.Bind(1, int64_t(code.accountId))
-        .Bind(2, code.salt)
-        .Bind(3, code.codeHash)
-        .Bind(4, code.expiresTick)
-        .Bind(5, int64_t(code.wrongCount));
-    q.Run();
+    RunBound(_db,
+             "INSERT OR REPLACE INTO reset_codes (account_id, salt, code_hash, expires_tick, wrong_count) "
+             "VALUES (?1, ?2, ?3, ?4, ?5)",
+             int64_t(code.accountId), code.salt, code.codeHash, code.expiresTick, int64_t(code.wrongCount));
 }
 
 std::optional<ResetCodeRow> SqliteStorage::FindResetCode(uint32_t accountId) {
@@ -440,19 +404,17 @@ std::optional<ResetCodeRow> SqliteStorage::FindResetCode(uint32_t accountId) {
 
 void SqliteStorage::SetResetCodeWrongCount(uint32_t accountId, int32_t wrongCount) {
     std::lock_guard guard(_lock);
-    Statement q(_db, "UPDATE reset_codes SET wrong_count = ?2 WHERE account_id = ?1");
-    q.Bind(1, int64_t(accountId)).Bind(2, int64_t(wrongCount)).Run();
+    RunBound(_db, "UPDATE reset_codes SET wrong_count = ?2 WHERE account_id = ?1", int64_t(accountId),
+             int64_t(wrongCount));
 }
 
 void SqliteStorage::CompletePasswordReset(uint32_t accountId, std::string_view passwordHash) {
     std::lock_guard guard(_lock);
     SqliteDb::Transaction tx(_db);
-    Statement pw(_db, "UPDATE credentials SET password_hash = ?2 WHERE account_id = ?1 AND kind = ?3");
-    pw.Bind(1, int64_t(accountId)).Bind(2, passwordHash).Bind(3, int64_t(CredentialKind::Email)).Run();
-    Statement tokens(_db, "DELETE FROM login_tokens WHERE account_id = ?1");
-    tokens.Bind(1, int64_t(accountId)).Run();
-    Statement code(_db, "DELETE FROM reset_codes WHERE account_id = ?1");
-    code.Bind(1, int64_t(accountId)).Run();
+    RunBound(_db, "UPDATE credentials SET password_hash = ?2 WHERE account_id = ?1 AND kind = ?3",
+             int64_t(accountId), passwordHash, int64_t(CredentialKind::Email));
+    RunBound(_db, "DELETE FROM login_tokens WHERE account_id = ?1", int64_t(accountId));
+    RunBound(_db, "DELETE FROM reset_codes WHERE account_id = ?1", int64_t(accountId));
     tx.Commit();
 }
 
@@ -464,16 +426,15 @@ std::string SqliteStorage::GetOrCreateSecret(std::string_view name, std::string_
         q.Bind(1, name);
         if (q.Step()) return q.Text(0);
     }
-    Statement insert(_db, "INSERT INTO secrets (name, value) VALUES (?1, ?2)");
-    insert.Bind(1, name).Bind(2, made).Run();
+    RunBound(_db, "INSERT INTO secrets (name, value) VALUES (?1, ?2)", name, made);
     tx.Commit();
     return std::string(made);
 }
 
 void SqliteStorage::AddReport(const ReportRow& report) {
     std::lock_guard guard(_lock);
-    Statement q(_db, "INSERT INTO reports (kind, tick, address, body) VALUES (?1, ?2, ?3, ?4)");
-    q.Bind(1, report.kind).Bind(2, report.tick).Bind(3, report.address).Bind(4, report.text).Run();
+    RunBound(_db, "INSERT INTO reports (kind, tick, address, body) VALUES (?1, ?2, ?3, ?4)", report.kind,
+             report.tick, report.address, report.text);
 }
 
 std::vector<ReportRow> SqliteStorage::ListReports(std::string_view kind, int64_t sinceTick, int limit) {

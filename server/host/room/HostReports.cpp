@@ -2,33 +2,12 @@
 
 #include <stdexcept>
 
+#include "server/boundary/RoomEndJson.h"
+
 namespace HostReportJson {
 
 JsonNode RoomEnd(const RoomEndReport& report) {
-    JsonNode node = JsonNode::object();
-    node["report"] = "HOST_HS_ROOM_END";
-    node["roomId"] = report.roomId;
-    node["matchNumber"] = report.matchNumber;
-    node["end"] = static_cast<int32_t>(report.end._end);
-    node["winSide"] = static_cast<int32_t>(report.end._winPlaySide);
-    node["winId"] = report.end._winChaId;
-    node["kind"] = static_cast<int32_t>(report.kind);
-    node["isRated"] = report.isRated ? 1 : 0;
-    node["plies"] = report.plies;
-    node["seconds"] = report.seconds;
-    node["game"] = report.finalGame;
-    JsonNode seats = JsonNode::array();
-    for (const RoomEndSeat& seat : report.seats) {
-        JsonNode s = JsonNode::object();
-        s["id"] = seat.id;
-        s["side"] = static_cast<int32_t>(seat.side);
-        s["outcome"] = seat.outcome;
-        s["pointChange"] = seat.pointChange;
-        s["coinChange"] = seat.coinChange;
-        seats.push_back(std::move(s));
-    }
-    node["seats"] = std::move(seats);
-    return node;
+    return RoomEndJson(report, RoomEndJsonForm::ReportLine);
 }
 
 JsonNode RoomDestroy(int64_t roomId, RoomDestroyReason reason) {

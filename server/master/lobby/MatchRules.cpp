@@ -3,23 +3,13 @@
 #include <cmath>
 
 #include "framework/encoding/TeskUtf8.h"
+#include "rules/ThaiChessUtil.h"
 
 namespace MatchRules {
 namespace {
 
 bool OpenOrEqual(int32_t a, int32_t b) {
     return a == 0 || b == 0 || a == b;
-}
-
-ThaiChessPlaySide Other(ThaiChessPlaySide side) {
-    switch (side) {
-        case ThaiChessPlaySide::Player1:
-            return ThaiChessPlaySide::Player2;
-        case ThaiChessPlaySide::Player2:
-            return ThaiChessPlaySide::Player1;
-        default:
-            return ThaiChessPlaySide::None;
-    }
 }
 
 bool LimitHolds(int32_t limit, double difference) {
@@ -54,8 +44,10 @@ Terms Agree(const FindInfo& a, const FindInfo& b) {
     const int32_t minutes = a._thinkTimeMinute != 0 ? a._thinkTimeMinute : b._thinkTimeMinute;
     terms.thinkMinutes = minutes > 0 ? minutes : 10;
     terms.isNoRate = a._ratingType == RatingType::NoRate || b._ratingType == RatingType::NoRate;
-    terms.sideA = a._playSide != ThaiChessPlaySide::None ? a._playSide : Other(b._playSide);
-    terms.sideB = b._playSide != ThaiChessPlaySide::None ? b._playSide : Other(a._playSide);
+    terms.sideA =
+        a._playSide != ThaiChessPlaySide::None ? a._playSide : ThaiChessUtil::GetFoePlaySide(b._playSide);
+    terms.sideB =
+        b._playSide != ThaiChessPlaySide::None ? b._playSide : ThaiChessUtil::GetFoePlaySide(a._playSide);
     return terms;
 }
 
