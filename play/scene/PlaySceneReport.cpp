@@ -1,0 +1,31 @@
+// The play scene online: the end panel's report button and the report
+// dialog, sent to the master with the game just played.
+#include "client/ClientManager.h"
+#include "client/master/ClientMasterMessages.h"
+#include "platform/engine/object/GameObject.h"
+#include "play/scene/PlayScene.h"
+
+using namespace platform;
+
+void PlayScene::InitReportUi(GameObject& canvas) {
+    GameObject* root = canvas.Find("ReportUI");
+    if (!root) return;
+    _reportUi.Init(*root, [this] { SendReport(); });
+    _reportUi._onClose = [this] {
+        if (GameObject* object = _reportUi.GetGameObject()) object->SetActive(false);
+    };
+    _hasReportUi = true;
+}
+
+void PlayScene::OnReport() {
+    if (!_hasReportUi || !IsRoomPlayer()) return;
+    if (GameObject* object = _reportUi.GetGameObject()) object->SetActive(true);
+}
+
+void PlayScene::SendReport() {
+    if (!_cliMgr || !IsRoomPlayer()) return;
+    _cliMgr->SendMasterData(ClientMasterMessages::Report(_reportUi.GetSelectReportType(),
+                                                         _reportUi.GetReportDetail(), SaveGame()));
+    // As in the home scene: the text and type stay for another opening.
+    if (GameObject* object = _reportUi.GetGameObject()) object->SetActive(false);
+}
