@@ -750,6 +750,8 @@ void PlayScene::SendDrawReqOnline() {
 void PlayScene::CloseDrawPopups() {
     PopupManager::DestroyPopup(_drawWaitPopup);
     PopupManager::DestroyPopup(_drawRespPopup);
+    // No popup left to count down in.
+    _drawWaitEndTimeMs = -1;
 }
 
 void PlayScene::HandleDrawReq(TeskByte& reader) {

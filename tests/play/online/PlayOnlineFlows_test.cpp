@@ -4,7 +4,9 @@
 #include <functional>
 #include <string>
 
+#include "FakeMasterLink.h"
 #include "RealHostFixture.h"
+#include "data/common/TCMMsgId.h"
 #include "framework/lang/TeskText.h"
 #include "platform/engine/object/GameObject.h"
 #include "platform/ui/control/Button.h"
@@ -337,8 +339,13 @@ TEST_F(PlayOnlineFlows, ADeclinedRematchSaysSoAndLeavesTheEndShown) {
     EXPECT_EQ(Scene()->GetPlaySide(), ThaiChessPlaySide::Player1);
 }
 
-TEST_F(PlayOnlineFlows, TheEndPanelsReportButtonOpensTheReportDialog) {
+TEST_F(PlayOnlineFlows, TheEndPanelsReportButtonSendsAReportWithTheGameToTheMaster) {
     StartMatch();
+    FakeMasterLink master;
+    Manager()._mserverPort = master.Port();
+    Manager().MasterConnect();
+    ASSERT_TRUE(StepUntil([&] { return master.HasClient(); }));
+    AliceMoves("e3", "e4");
     Tap("Canvas/ProposeBt");
     Tap("Canvas/ProposeDlg/Dialog/ContentPanel/ConcedeBt");
     ASSERT_TRUE(StepUntil([&] { return Match().IsOver(); }));
@@ -350,9 +357,24 @@ TEST_F(PlayOnlineFlows, TheEndPanelsReportButtonOpensTheReportDialog) {
     // An empty text sends nothing and leaves the dialog open.
     Tap("Canvas/ReportUI/Dialog/ContentPanel/SendBt");
     EXPECT_TRUE(driver->IsShown("Canvas/ReportUI/Dialog"));
+    Tap("Canvas/ReportUI/Dialog/ContentPanel/TypeRow/ProblemBt");
     ASSERT_TRUE(driver->Type("Canvas/ReportUI/Dialog/ContentPanel/DetailInput", "The clock froze"));
     Tap("Canvas/ReportUI/Dialog/ContentPanel/SendBt");
     EXPECT_FALSE(driver->IsShown("Canvas/ReportUI/Dialog"));
+
+    const uint8_t reportId = static_cast<uint8_t>(TCMMsgId::REPORT);
+    ASSERT_TRUE(StepUntil([&] { return master.ReceivedWithId(reportId).size() == 1; }));
+    TeskByte reader(master.ReceivedWithId(reportId)[0]);
+    reader.ReadByte();
+    EXPECT_EQ(reader.ReadByte(), static_cast<uint8_t>(ReportType::Problem));
+    EXPECT_EQ(reader.ReadUTF8String(), "The clock froze");
+    const auto detail = TeskJson::TryParse(reader.ReadUTF8String());
+    ASSERT_TRUE(detail && detail->is_object());
+    EXPECT_EQ((*detail)["reportType"], static_cast<int32_t>(ReportType::Problem));
+    EXPECT_EQ((*detail)["detail"], "The clock froze");
+    // The game just played, with its move and its end.
+    const JsonNode& game = (*detail)["lastGame"]["game"];
+    EXPECT_EQ(TeskJson::ToText(game), TeskJson::ToText(Match().GetCtrl().Save()));
 }
 
 }  // namespace

@@ -161,7 +161,8 @@ TEST_F(PlayOnlineHost, ARematchReloadsTheRoomWithTheSidesSwapped) {
     Step();
     ASSERT_TRUE(driver->Click("Canvas/ProposeDlg/Dialog/ContentPanel/ConcedeBt")) << driver->GetLastError();
     ASSERT_TRUE(StepUntil([&] { return Match().IsOver(); }));
-    EXPECT_FALSE(driver->IsShown("Canvas/EndGame/BtPanel/ReportBt"));
+    // A player online may report the game just played.
+    EXPECT_TRUE(driver->IsShown("Canvas/EndGame/BtPanel/ReportBt"));
     const int loadsBefore = sceneLoads;
     ASSERT_TRUE(driver->Click("Canvas/EndGame/BtPanel/RematchBt")) << driver->GetLastError();
     ASSERT_TRUE(BobGot(TCHMsgId::REMATCH_REQ));
