@@ -2,13 +2,25 @@
 // dialog, sent to the master with the game just played.
 #include "client/ClientManager.h"
 #include "client/master/ClientMasterMessages.h"
+#include "platform/engine/core/Engine.h"
 #include "platform/engine/object/GameObject.h"
+#include "platform/engine/resource/Template.h"
 #include "play/scene/PlayScene.h"
+#include "ui/resource/TeskResource.h"
 
 using namespace platform;
 
+namespace {
+
+// The home scene's report dialog, built over the play canvas when an online
+// match starts (the offline scene has no report button).
+constexpr const char* kReportUiPath = "UI/Home/ReportUI";
+
+}  // namespace
+
 void PlayScene::InitReportUi(GameObject& canvas) {
-    GameObject* root = canvas.Find("ReportUI");
+    const auto pf = TeskResource::GetAsset<Template>(kReportUiPath, false);
+    GameObject* root = pf ? GetEngine().Instantiate(*pf, &canvas) : nullptr;
     if (!root) return;
     _reportUi.Init(*root, [this] { SendReport(); });
     _reportUi._onClose = [this] {

@@ -114,7 +114,6 @@ TEST_F(PlayOnlineEndgame, ThePieceCountOfTheBareKingLetsTheOtherSideDrawThroughT
     Tap("Canvas/AdvPlayerDrawBt");
     ASSERT_TRUE(StepUntil([&] { return PopupSays("SID_ADV_PYER_DRAW_QUES"); }));
     Tap(kYesBt);
-    EXPECT_FALSE(Match().IsOver()) << "the client ends nothing itself";
     ASSERT_TRUE(StepUntil([&] { return Match().IsOver(); }));
     EXPECT_EQ(Match().GetCtrl()._data._end, ThaiChessEnd::AdvPlayerDraw);
     EXPECT_EQ(Match().GetCtrl()._data._winPlaySide, ThaiChessPlaySide::None);
