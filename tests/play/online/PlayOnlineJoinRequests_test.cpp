@@ -109,6 +109,33 @@ INSTANTIATE_TEST_SUITE_P(Answers, PlayOnlineJoinAnswer,
                                            AnswerCase{"Declined", "NoBt", TeskSelect::No}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PlayOnlineJoinRequests, AnAcceptedJoinerReachesTheOwnerThroughTheHostAndTheMatchLoads) {
+    OpenAsOwner();
+    master.Push(PlayRequest("Bob", 1000));
+    ASSERT_TRUE(RequestShown());
+    ASSERT_TRUE(driver->Click("Canvas/PopupYesNo/Dialog/ContentPanel/YesBt")) << driver->GetLastError();
+    // The master seats Bob; the host tells the owner.
+    ClientRoomChaInfo bob;
+    bob._id = 12;
+    bob._name = "Bob";
+    bob._type = RoomChaType::Player;
+    const int loadsBefore = sceneLoads;
+    host.Send(HostReplies::Member(TCHMsgId::PLAYER_JOIN, bob));
+    host.Send(HostReplies::Bare(TCHMsgId::MATCH_READY));
+    // The room is loaded again, now for a match, and asks the host for it.
+    ASSERT_TRUE(
+        StepUntil([&] { return sceneLoads > loadsBefore && host.Count(TCHMsgId::CONNECT_MATCH) == 1; }));
+    EXPECT_FALSE(Scene()->IsWaitPlayer());
+    const auto& room = Manager()._joinRoomInfo._roomInfo;
+    ASSERT_TRUE(room);
+    ASSERT_TRUE(room->_secRchaInfo);
+    EXPECT_EQ(room->_secRchaInfo->_name, "Bob");
+    // A request arriving now, with a match, is not shown.
+    master.Push(PlayRequest("Carol", 1000));
+    Settle();
+    EXPECT_EQ(Scene()->GetReqPlayRoomPopup(), nullptr);
+}
+
 TEST_F(PlayOnlineJoinRequests, ARequestCancelledByTheJoinerClosesThePopup) {
     OpenAsOwner();
     master.Push(PlayRequest("Bob", 1000));
