@@ -338,6 +338,26 @@ TEST_F(PlayOnlineFlows, ADeclinedRematchSaysSoAndLeavesTheEndShown) {
     EXPECT_EQ(Scene()->GetPlaySide(), ThaiChessPlaySide::Player1);
 }
 
+TEST_F(PlayOnlineFlows, ARematchWithdrawnByTheOpponentClosesTheQuestionAndALateAnswerShowsAnError) {
+    StartMatch();
+    Tap("Canvas/ProposeBt");
+    Tap("Canvas/ProposeDlg/Dialog/ContentPanel/ConcedeBt");
+    ASSERT_TRUE(StepUntil([&] { return Match().IsOver(); }));
+    ASSERT_TRUE(BobGot(TCHMsgId::SV_END_GAME));
+    _bob->Send(ClientMessages::Bare(TCHMsgId::REMATCH_REQ));
+    ASSERT_TRUE(StepUntil([&] { return PopupSays("SID_REMATCH_DESC"); }));
+    _bob->Send(ClientMessages::Bare(TCHMsgId::REMATCH_CANCEL));
+    ASSERT_TRUE(StepUntil([&] { return !PopupSays("SID_REMATCH_DESC"); }));
+    // An answer that crossed the withdrawal: the host refuses it.
+    Manager().SendHostData(
+        ClientMessages::Answer(TCHMsgId::REMATCH_RESP, static_cast<uint8_t>(TeskSelect::Yes)));
+    ASSERT_TRUE(StepUntil([&] { return PopupSays("SID_FAIL"); }));
+    ASSERT_NE(Scene()->GetPopup(), nullptr);
+    EXPECT_EQ(Scene()->GetPopup()->GetParam()._desc, TeskLang::Translate("SID_ERROR"));
+    EXPECT_EQ(_bob->Count(TCHMsgId::SV_REMATCH), 0);
+    EXPECT_EQ(Scene()->GetPlaySide(), ThaiChessPlaySide::Player1);
+}
+
 TEST_F(PlayOnlineFlows, TheEndPanelsReportButtonSendsAReportWithTheGameToTheMaster) {
     StartMatch();
     FakeMasterLink master;
