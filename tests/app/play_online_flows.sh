@@ -1,7 +1,8 @@
 #!/bin/sh
 # The game client against a scripted second player (`thaichess-cli online`
 # fed commands) through the reference host: the opponent offers a draw (the
-# offer popup counts down and is declined), the client concedes, the
+# offer popup counts down and is declined), the client offers one (its
+# waiting popup counts down until the opponent declines), concedes, the
 # opponent asks for a rematch, the client accepts and the new game starts
 # with the sides swapped (the opponent, now Player1, opens it).
 #   play_online_flows.sh THAICHESS THAICHESS_CLI THAICHESS_SERVER WORK [SHOTS]
@@ -42,18 +43,29 @@ shot() { [ -n "$shots" ] && echo "screenshot $shots/$1.png" || true; }
     shot flows_1_draw_offer
     echo "click Canvas/PopupYesNo/Dialog/ContentPanel/NoBt"
     echo "wait 1"
+    # Alice's own offer: the waiting popup counts down until Bob declines.
+    echo "click Canvas/ProposeBt"
+    echo "wait 0.5"
+    echo "click Canvas/ProposeDlg/Dialog/ContentPanel/DrawBt"
+    echo "wait 3"
+    shot flows_2_own_offer
+    echo "wait-text \"declined\" 30"
+    echo "wait 0.5"
+    shot flows_3_declined
+    echo "click Canvas/PopupOk/Dialog/ContentPanel/OkBt"
+    echo "wait 1"
     echo "click Canvas/ProposeBt"
     echo "wait 0.5"
     echo "click Canvas/ProposeDlg/Dialog/ContentPanel/ConcedeBt"
     echo "wait-text Lose 20"
     echo "wait 1.5"
-    shot flows_2_end
+    shot flows_4_end
     echo "wait-text \"wants a rematch\" 60"
     echo "wait 0.5"
-    shot flows_3_rematch_asked
+    shot flows_5_rematch_asked
     echo "click Canvas/PopupYesNo/Dialog/ContentPanel/YesBt"
     echo "wait 9"
-    shot flows_4_rematch_swapped
+    shot flows_6_rematch_swapped
     echo "quit"
 } > "$work/play.script"
 
@@ -64,6 +76,7 @@ mkfifo "$work/bob.in"
 (
     wait_for '^SV_MOVE_CHESS' 1; sleep 1; echo "move d6d5"
     wait_for '^SV_MOVE_CHESS' 2; sleep 1.5; echo "draw"
+    wait_for '^DRAW_REQ' 1; sleep 5; echo "decline"
     wait_for 'final end=' 1; sleep 3; echo "rematch"
     # The new game: Bob plays Player1 now and opens it.
     wait_for '^LOAD_MATCH' 2; wait_for '^START_TURN' 4; sleep 2; echo "move e3e4"
