@@ -216,6 +216,19 @@ INSTANTIATE_TEST_SUITE_P(
                                                                   })}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PlayOnlineJoinRequests, TheOwnerLeavesTheWaitingRoomWithTheExitButton) {
+    OpenAsOwner();
+    EXPECT_TRUE(driver->IsShown("Canvas/ExitBt"));
+    EXPECT_FALSE(driver->IsShown("Canvas/ProposeBt"));
+    ASSERT_TRUE(StepUntil([&] { return driver->Click("Canvas/ExitBt"); }, 10)) << driver->GetLastError();
+    ASSERT_TRUE(StepUntil([&] { return host.Count(TCHMsgId::CL_CHA_LEAVE) == 1; }));
+    // The host closes the connection; the scene then leaves without a question.
+    const int loadsBefore = sceneLoads;
+    host.Drop();
+    ASSERT_TRUE(StepUntil([&] { return sceneLoads > loadsBefore; }));
+    EXPECT_EQ(host.Count(TCHMsgId::PLAY_ERROR), 0u);
+}
+
 TEST_F(PlayOnlineJoinRequests, APlayerWithAMatchIsNotAsked) {
     OpenAsOwner(false);
     master.Push(PlayRequest("Bob", 1000));
