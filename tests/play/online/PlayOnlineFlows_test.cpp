@@ -300,21 +300,13 @@ TEST_F(PlayOnlineMate, AnEndThatAgreesWithTheLocalCheckmateSendsNoEndError) {
 
 TEST_F(PlayOnlineFlows, ARematchAskedByTheOpponentStartsWithTheSidesSwapped) {
     StartMatch();
-    Tap("Canvas/ProposeBt");
-    Tap("Canvas/ProposeDlg/Dialog/ContentPanel/ConcedeBt");
-    ASSERT_TRUE(StepUntil([&] { return Match().IsOver(); }));
+    AliceConcedes();
     ASSERT_TRUE(BobGot(TCHMsgId::SV_END_GAME));
     _bob->Send(ClientMessages::Bare(TCHMsgId::REMATCH_REQ));
     ASSERT_TRUE(StepUntil([&] { return PopupSays("SID_REMATCH_DESC"); }));
     const int loadsBefore = sceneLoads;
     Tap(kYesBt);
-    ASSERT_TRUE(BobGot(TCHMsgId::SV_REMATCH));
-    _bob->Send(ClientMessages::Bare(TCHMsgId::CONNECT_MATCH));
-    ASSERT_TRUE(BobGot(TCHMsgId::LOAD_MATCH, 2));
-    _bob->Send(ClientMessages::LoadAck());
-    ASSERT_TRUE(BobGot(TCHMsgId::START_PLAY, 2));
-    _bob->Send(ClientMessages::PlayerReady(ThaiChessReady::StartPlay));
-    ASSERT_TRUE(StepUntil([&] { return sceneLoads > loadsBefore && Loaded() && Match().IsTurnStarted(); }));
+    BothStartTheRematch(loadsBefore);
     EXPECT_EQ(Scene()->GetPlaySide(), ThaiChessPlaySide::Player2);
     EXPECT_EQ(Match().GetTurnPlaySide(), ThaiChessPlaySide::Player1);
     // Bob, now Player1, opens the new game.
@@ -324,9 +316,7 @@ TEST_F(PlayOnlineFlows, ARematchAskedByTheOpponentStartsWithTheSidesSwapped) {
 
 TEST_F(PlayOnlineFlows, ADeclinedRematchSaysSoAndLeavesTheEndShown) {
     StartMatch();
-    Tap("Canvas/ProposeBt");
-    Tap("Canvas/ProposeDlg/Dialog/ContentPanel/ConcedeBt");
-    ASSERT_TRUE(StepUntil([&] { return Match().IsOver(); }));
+    AliceConcedes();
     Tap("Canvas/EndGame/BtPanel/RematchBt");
     EXPECT_FALSE(driver->IsShown("Canvas/EndGame/BtPanel/RematchBt"));
     ASSERT_TRUE(BobGot(TCHMsgId::REMATCH_REQ));
@@ -340,9 +330,7 @@ TEST_F(PlayOnlineFlows, ADeclinedRematchSaysSoAndLeavesTheEndShown) {
 
 TEST_F(PlayOnlineFlows, ARematchWithdrawnByTheOpponentClosesTheQuestionAndALateAnswerShowsAnError) {
     StartMatch();
-    Tap("Canvas/ProposeBt");
-    Tap("Canvas/ProposeDlg/Dialog/ContentPanel/ConcedeBt");
-    ASSERT_TRUE(StepUntil([&] { return Match().IsOver(); }));
+    AliceConcedes();
     ASSERT_TRUE(BobGot(TCHMsgId::SV_END_GAME));
     _bob->Send(ClientMessages::Bare(TCHMsgId::REMATCH_REQ));
     ASSERT_TRUE(StepUntil([&] { return PopupSays("SID_REMATCH_DESC"); }));
@@ -365,9 +353,7 @@ TEST_F(PlayOnlineFlows, TheEndPanelsReportButtonSendsAReportWithTheGameToTheMast
     Manager().MasterConnect();
     ASSERT_TRUE(StepUntil([&] { return master.HasClient(); }));
     AliceMoves("e3", "e4");
-    Tap("Canvas/ProposeBt");
-    Tap("Canvas/ProposeDlg/Dialog/ContentPanel/ConcedeBt");
-    ASSERT_TRUE(StepUntil([&] { return Match().IsOver(); }));
+    AliceConcedes();
     ASSERT_TRUE(driver->IsShown("Canvas/EndGame/BtPanel/ReportBt"));
     EXPECT_FALSE(driver->IsShown("Canvas/ReportUI/Dialog"));
     Tap("Canvas/EndGame/BtPanel/ReportBt");

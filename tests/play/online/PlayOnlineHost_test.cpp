@@ -157,23 +157,14 @@ TEST_F(PlayOnlineHost, ADeclinedDrawOfferThenAConcessionEndTheMatchThroughTheHos
 
 TEST_F(PlayOnlineHost, ARematchReloadsTheRoomWithTheSidesSwapped) {
     StartMatch();
-    ASSERT_TRUE(driver->Click("Canvas/ProposeBt")) << driver->GetLastError();
-    Step();
-    ASSERT_TRUE(driver->Click("Canvas/ProposeDlg/Dialog/ContentPanel/ConcedeBt")) << driver->GetLastError();
-    ASSERT_TRUE(StepUntil([&] { return Match().IsOver(); }));
+    AliceConcedes();
     // A player online may report the game just played.
     EXPECT_TRUE(driver->IsShown("Canvas/EndGame/BtPanel/ReportBt"));
     const int loadsBefore = sceneLoads;
     ASSERT_TRUE(driver->Click("Canvas/EndGame/BtPanel/RematchBt")) << driver->GetLastError();
     ASSERT_TRUE(BobGot(TCHMsgId::REMATCH_REQ));
     _bob->Send(ClientMessages::Bare(TCHMsgId::REMATCH_REQ));
-    ASSERT_TRUE(BobGot(TCHMsgId::SV_REMATCH));
-    _bob->Send(ClientMessages::Bare(TCHMsgId::CONNECT_MATCH));
-    ASSERT_TRUE(BobGot(TCHMsgId::LOAD_MATCH, 2));
-    _bob->Send(ClientMessages::LoadAck());
-    ASSERT_TRUE(BobGot(TCHMsgId::START_PLAY, 2));
-    _bob->Send(ClientMessages::PlayerReady(ThaiChessReady::StartPlay));
-    ASSERT_TRUE(StepUntil([&] { return sceneLoads > loadsBefore && Loaded() && Match().IsTurnStarted(); }));
+    BothStartTheRematch(loadsBefore);
     EXPECT_EQ(Scene()->GetPlaySide(), ThaiChessPlaySide::Player2);
     EXPECT_EQ(Scene()->GetViewPlaySide(), ThaiChessPlaySide::Player2);
     EXPECT_EQ(Scene()->GetMoveCount(), 0u);

@@ -65,6 +65,26 @@ protected:
         ASSERT_TRUE(BobGot(TCHMsgId::SV_MOVE_CHESS, static_cast<int>(before) + 1));
         _bob->Send(ClientMessages::PlayerReady(ThaiChessReady::MoveChess));
     }
+    // After SV_REMATCH: Bob loads the new game and both start it; Alice's
+    // scene has been loaded again since `loadsBefore` and its turn started.
+    void BothStartTheRematch(int loadsBefore) {
+        ASSERT_TRUE(BobGot(TCHMsgId::SV_REMATCH));
+        _bob->Send(ClientMessages::Bare(TCHMsgId::CONNECT_MATCH));
+        ASSERT_TRUE(BobGot(TCHMsgId::LOAD_MATCH, 2));
+        _bob->Send(ClientMessages::LoadAck());
+        ASSERT_TRUE(BobGot(TCHMsgId::START_PLAY, 2));
+        _bob->Send(ClientMessages::PlayerReady(ThaiChessReady::StartPlay));
+        ASSERT_TRUE(
+            StepUntil([&] { return sceneLoads > loadsBefore && Loaded() && Match().IsTurnStarted(); }));
+    }
+    // Alice concedes from the proposal dialog; the host ends the game.
+    void AliceConcedes() {
+        ASSERT_TRUE(driver->Click("Canvas/ProposeBt")) << driver->GetLastError();
+        Step();
+        ASSERT_TRUE(driver->Click("Canvas/ProposeDlg/Dialog/ContentPanel/ConcedeBt"))
+            << driver->GetLastError();
+        ASSERT_TRUE(StepUntil([&] { return Match().IsOver(); }));
+    }
     std::vector<JsonNode> Reports(const std::string& name) const {
         std::vector<JsonNode> found;
         for (const JsonNode& line : _reports.Lines()) {
