@@ -56,3 +56,16 @@ ByteArray ClientMasterMessages::PyerActionViewAd(TeskAdType adType, TeskAdId adI
 ByteArray ClientMasterMessages::Empty(TCMMsgId id) {
     return Start(id).GetBytes();
 }
+
+ByteArray ClientMasterMessages::Report(int32_t reportType, const std::string& detail,
+                                       const JsonNode& lastGame) {
+    JsonNode node = JsonNode::object();
+    node["lastGame"] = lastGame;
+    node["reportType"] = reportType;
+    node["detail"] = detail;
+    TeskByteList list = Start(TCMMsgId::REPORT);
+    list.Write(static_cast<uint8_t>(reportType));
+    list.Write(detail);
+    list.Write(TeskJson::ToText(node));
+    return list.GetBytes();
+}

@@ -8,6 +8,7 @@
 #include "data/common/ClientEnums.h"
 #include "data/player/PlayerEnums.h"
 #include "framework/encoding/ByteArray.h"
+#include "framework/json/TeskJson.h"
 
 // The master messages the client manager sends, composed for
 // ClientManager::SendMasterData.
@@ -20,6 +21,9 @@ public:
     static ByteArray SetName(const std::string& name);
     static ByteArray ClActiveStatusUpdate(ActiveStatus status);
     static ByteArray PyerActionViewAd(TeskAdType adType, TeskAdId adId);
+    // REPORT: the type byte, the text, and JSON text of {"lastGame",
+    // "reportType", "detail"}.
+    static ByteArray Report(int32_t reportType, const std::string& detail, const JsonNode& lastGame);
     // A message with no fields.
     static ByteArray Empty(TCMMsgId id);
 };

@@ -24,15 +24,3 @@ ByteArray HomeMessages::UseItem(uint32_t itemId, const JsonNode& data) {
     list.Write(TeskJson::ToText(data.is_object() ? data : JsonNode::object()));
     return list.GetBytes();
 }
-
-ByteArray HomeMessages::Report(int32_t reportType, const std::string& detail, const JsonNode& lastGame) {
-    JsonNode node = JsonNode::object();
-    node["lastGame"] = lastGame;
-    node["reportType"] = reportType;
-    node["detail"] = detail;
-    TeskByteList list = Start(TCMMsgId::REPORT);
-    list.Write(static_cast<uint8_t>(reportType));
-    list.Write(detail);
-    list.Write(TeskJson::ToText(node));
-    return list.GetBytes();
-}

@@ -14,6 +14,4 @@ public:
     static ByteArray IdRequest(TCMMsgId id, uint32_t value);
     // USE_ITEM: the item id and the JSON text of the use data.
     static ByteArray UseItem(uint32_t itemId, const JsonNode& data);
-    // REPORT: the type, the text and {"lastGame", "reportType", "detail"}.
-    static ByteArray Report(int32_t reportType, const std::string& detail, const JsonNode& lastGame);
 };

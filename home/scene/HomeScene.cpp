@@ -9,7 +9,6 @@
 #include "home/help/HelpDlg.h"
 #include "home/main/HomeUI.h"
 #include "home/quests/QuestUI.h"
-#include "home/report/ReportUI.h"
 #include "home/store/StoreUI.h"
 #include "net/client/TeskNetPacket.h"
 #include "net/frame/FrameStream.h"
@@ -23,6 +22,7 @@
 #include "ui/audio/AudioManager.h"
 #include "ui/bootstrap/ThaiChessInit.h"
 #include "ui/popup/PopupManager.h"
+#include "ui/report/ReportUI.h"
 
 using namespace platform;
 

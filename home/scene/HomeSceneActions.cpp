@@ -1,6 +1,7 @@
 // The home scene's panels and the lobby actions that no single panel owns:
 // command items, logout, a kick, the report and help.
 #include "client/ClientManager.h"
+#include "client/master/ClientMasterMessages.h"
 #include "data/items/CommandItem.h"
 #include "framework/encoding/TeskByte.h"
 #include "framework/lang/TeskLang.h"
@@ -12,7 +13,6 @@
 #include "home/lobby/LobbyUI.h"
 #include "home/main/HomeUI.h"
 #include "home/quests/QuestUI.h"
-#include "home/report/ReportUI.h"
 #include "home/scene/HomeMessages.h"
 #include "home/scene/HomeScene.h"
 #include "home/store/StoreUI.h"
@@ -24,6 +24,7 @@
 #include "play/panels/SettingsUI.h"
 #include "ui/audio/AudioManager.h"
 #include "ui/popup/PopupManager.h"
+#include "ui/report/ReportUI.h"
 
 using namespace platform;
 
@@ -308,6 +309,6 @@ void HomeScene::OnHowToPlay() {
 
 void HomeScene::SendReport(int32_t reportType, const std::string& detail) {
     const JsonNode lastGame = _cliMgr->_lastGameNode ? *_cliMgr->_lastGameNode : JsonNode();
-    _cliMgr->SendMasterData(HomeMessages::Report(reportType, detail, lastGame));
+    _cliMgr->SendMasterData(ClientMasterMessages::Report(reportType, detail, lastGame));
     if (_reportUi && _reportUi->GetGameObject()) ClosePanel(*_reportUi->GetGameObject());
 }

@@ -193,6 +193,7 @@ void PlayScene::InitUi(GameObject& canvas) {
         EndGameUI::Actions actions;
         actions.onHome = [this] { QuitScene(); };
         actions.onRematch = [this] { OnRematch(); };
+        actions.onReport = [this] { OnReport(); };
         ui.Init(std::move(actions), true);
         ui.ShowRematchAndReport(false);
         _endGameUi = &ui;
@@ -817,8 +818,9 @@ void PlayScene::EndGame(bool isRecord) {
         }
         ui->SetReward(TeskNetNumber::Clamp<int32_t>(point), IsOnline() && !_isViewer ? _endCoinChange : 0);
         ui->ShowRematchAndReport(IsOnline() && !_isViewer);
-        // The report dialog is not built yet: no button that does nothing.
-        if (GameObject* report = ui->GetGameObject().Find("BtPanel/ReportBt")) report->SetActive(false);
+        if (!_hasReportUi) {
+            if (GameObject* report = ui->GetGameObject().Find("BtPanel/ReportBt")) report->SetActive(false);
+        }
     }
     _turnThinkTimeMs = -1;
     ShowButton(_cancelMatchBt, false);

@@ -25,6 +25,7 @@
 #include "play/scene/PlaySceneOptions.h"
 #include "rules/match/ChessMatchSession.h"
 #include "ui/popup/TeskSelect.h"
+#include "ui/report/ReportUI.h"
 
 namespace platform {
 class Button;
@@ -139,6 +140,21 @@ public:
     void CloseRematchPopups();
     void CloseDrawPopups();
 
+    // ---- Match flows: the offer countdown, the report, join requests ----
+    // Both offer popups count the offer's seconds down; below one second
+    // they show 0 and the expiry is cleared.
+    void UpdateDrawCountdown(int64_t now);
+    int64_t GetDrawWaitEndTimeMs() const { return _drawWaitEndTimeMs; }
+    int64_t GetDrawReqAllowTimeMs() const { return _drawReqAllowTimeMs; }
+    TeskUuiPopup* GetDrawWaitPopup() const;
+    TeskUuiPopup* GetDrawRespPopup() const;
+    // The end panel's report button: opens the report dialog.
+    void OnReport();
+    void SendReport();
+    // The master's join request shown to the waiting room owner.
+    TeskUuiPopup* GetReqPlayRoomPopup() const;
+    void HandleMasterMsg(TeskByte& reader);
+
     // ---- The developer save file ----
     // The save node: "playSide", "matchConfig", "playMode", "game".
     JsonNode SaveGame() const;
@@ -229,6 +245,14 @@ private:
     void ProcessReconnecting();
     void UpdateRoomPanel();
     void SendPlayError(PlayError kind, const JsonNode* dataNode);
+    // Match flows (PlaySceneOffers.cpp, PlaySceneReport.cpp, PlaySceneJoinRequests.cpp).
+    void InitReportUi(platform::GameObject& canvas);
+    void SubscribeMasterMessages();
+    void UnsubscribeMasterMessages();
+    void OnMasterMsgReceived(const TeskNetPacket& packet);
+    void HandleReqPlayRoomReq(TeskByte& reader);
+    void HandleMasterMsgRes(TeskByte& reader);
+    void CloseReqPlayRoomPopup();
     bool IsOnline() const { return _playMode == ThaiChessPlayMode::Online; }
     bool IsRoomPlayer() const { return IsOnline() && !_isViewer; }
 
@@ -352,4 +376,11 @@ private:
     ChatDlg _chatDlg;
     PlayRoomUi _playRoomUi;
     platform::ObjectRef<platform::Button> _chatBt;
+
+    // Match flows: the report dialog, the master's join requests.
+    ReportUI _reportUi;
+    bool _hasReportUi = false;
+    uint64_t _masterMsgSubscription = 0;
+    bool _isMasterMsgSubscribed = false;
+    platform::ObjectRef<TeskUuiPopup> _reqPlayRoomPopup;
 };

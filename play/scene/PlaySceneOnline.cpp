@@ -63,7 +63,7 @@ void PlayScene::ApplyOnlineEntry(ClientManager& cliMgr) {
     ClientRoomInfo room;
     room._roomId = entry.roomId;
     room._roomName = entry.roomName.empty() ? std::to_string(entry.roomId) : entry.roomName;
-    room._isMatch = true;
+    room._isMatch = !entry.isWaitingOwner;
     join._roomInfo = room;
     _isWaitingForHost = true;
 }
@@ -79,9 +79,11 @@ void PlayScene::SubscribeClientEvents() {
         m._onHostDisconnected.Add([this] { OnHostDisconnected(); }),
         m._onHostMsgReceived.Add([this](const TeskNetPacket& packet) { OnHostMsgReceived(packet); }),
     };
+    SubscribeMasterMessages();
 }
 
 void PlayScene::UnsubscribeClientEvents() {
+    UnsubscribeMasterMessages();
     if (!_cliMgr || _cliSubscriptions.size() != 6) {
         _cliSubscriptions.clear();
         return;
@@ -118,6 +120,7 @@ void PlayScene::InitOnlineUi(GameObject& canvas) {
     }
     if (GameObject* room = _roomPanel.Get()) room->SetActive(true);
     UpdateRoomPanel();
+    InitReportUi(canvas);
 }
 
 void PlayScene::UpdateRoomPanel() {
@@ -568,9 +571,15 @@ void PlayScene::HandleSvEndGame(TeskByte& reader) {
     _endCoinChange = end.coinChange;
     const bool isRecord = !_isEndShown;
     _isEndShown = false;
-    data._end = ThaiChessEnd::None;
-    _match->DeclareEnd(end.end._end == ThaiChessEnd::None ? ThaiChessEnd::Error : end.end._end,
-                       end.end._winPlaySide);
+    const ThaiChessEnd hostEnd = end.end._end == ThaiChessEnd::None ? ThaiChessEnd::Error : end.end._end;
+    if (_match->IsOver()) {
+        // The session records one end only: the one found at the turn start
+        // is replaced in place.
+        data._end = hostEnd;
+        data._winPlaySide = end.end._winPlaySide;
+    } else {
+        _match->DeclareEnd(hostEnd, end.end._winPlaySide);
+    }
     EndGame(isRecord);
 }
 
@@ -626,6 +635,7 @@ void PlayScene::UpdateOnlineClock() {
 }
 
 void PlayScene::UpdateOnlineDuties(int64_t now) {
+    UpdateDrawCountdown(now);
     if (_cancelPlayerWaitTime >= 0 && now >= _cancelPlayerWaitTime) {
         _cancelPlayerWaitTime = -1;
         if (TeskUuiPopup* popup = _playerWaitPopup.Get()) {
@@ -740,6 +750,8 @@ void PlayScene::SendDrawReqOnline() {
 void PlayScene::CloseDrawPopups() {
     PopupManager::DestroyPopup(_drawWaitPopup);
     PopupManager::DestroyPopup(_drawRespPopup);
+    // No popup left to count down in.
+    _drawWaitEndTimeMs = -1;
 }
 
 void PlayScene::HandleDrawReq(TeskByte& reader) {

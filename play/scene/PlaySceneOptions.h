@@ -21,6 +21,8 @@ struct PlaySceneOnlineEntry {
     std::string token;
     std::string roomName;
     bool isViewer = false;
+    // The owner of a room that waits for an opponent (no match yet).
+    bool isWaitingOwner = false;
 };
 
 // What the play scene is started with. The developer entry (a mode other

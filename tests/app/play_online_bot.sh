@@ -20,16 +20,10 @@ cat > "$work/rooms.json" <<'ROOMS'
 [{"roomId":7,"name":"bots","channel":1,"thinkTimeMinute":3,"isNoRate":0,
   "seats":[{"id":11,"name":"Alice","token":"token-a","side":1},{"id":12,"name":"Bob","token":"token-b"}]}]
 ROOMS
-"$server" --web-port 0 --master-port 0 --admin-port 0 --host-port 0 --idp-port 0 \
-    --ports-file "$work/ports.json" --rooms "$work/rooms.json" --data-dir "$work/server" > "$work/server.txt" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do [ -s "$work/ports.json" ] && break; sleep 0.1; done
-port_of() { sed -n "s/.*\"$1\":\([0-9]*\).*/\1/p" "$work/ports.json"; }
-host=$(port_of host)
-web=$(port_of web)
-[ -n "$host" ] && [ -n "$web" ] || { echo "the servers did not start"; cat "$work/server.txt"; exit 1; }
+. "$(dirname "$0")/reference_servers.sh"
+start_reference_servers
 # The client finds the web service (and through it the master) there.
-echo "{\"wserver\":\"http://127.0.0.1:$web\",\"mserverIp\":\"127.0.0.1\"}" > "$work/client/AppConfig.json"
+write_client_config "$work/client"
 
 shot() { [ -n "$shots" ] && echo "screenshot $shots/$1.png" || true; }
 {

@@ -48,6 +48,11 @@ void TeskUuiPopup::Init(Transform& tf, TeskUuiPopupParam param) {
     TeskUui::ClearUiFocus(GetEngine());
 }
 
+void TeskUuiPopup::SetDesc(const std::string& desc) {
+    _param._desc = desc;
+    if (Text* text = _descTxt.Get()) text->SetText(desc);
+}
+
 void TeskUuiPopup::Answer(TeskSelect select) {
     // Two taps in one frame reach the buttons before the popup is gone.
     if (_isAnswered) return;

@@ -35,6 +35,8 @@ public:
     platform::Button* GetCancelBt() const { return _cancelBt.Get(); }
 
     const TeskUuiPopupParam& GetParam() const { return _param; }
+    // Replaces the shown description (a countdown, for example).
+    void SetDesc(const std::string& desc);
     bool IsAnswered() const { return _isAnswered; }
 
 private:

@@ -43,21 +43,22 @@ struct Sent {
     ByteArray bytes;
 };
 
-// A scripted host over the real transport: it admits every CONNECT_ROOM and
-// records what the client sends; the test sends what the host would.
+// A scripted host over the real transport: it admits every CONNECT_ROOM
+// (unless told not to answer anything, as a scripted master) and records what
+// the client sends; the test sends what the host would.
 class FakeHost {
 public:
-    FakeHost() {
+    explicit FakeHost(bool isAdmitting = true) {
         _server = std::make_shared<TeskVorn::Networking::TCPServer>();
         _server->SetConnectStr("thaichess-1");
-        _server->_byteDataReceived.Add([this](const TeskVorn::Networking::PlayerPtr& player,
-                                              const TeskVorn::Networking::FramePtr& frame) {
+        _server->_byteDataReceived.Add([this, isAdmitting](const TeskVorn::Networking::PlayerPtr& player,
+                                                           const TeskVorn::Networking::FramePtr& frame) {
             const auto bytes = frame->_streamData.GetValidBytes();
             if (bytes.empty()) return;
             std::lock_guard lock(_lock);
             _player = player;
             _sent.push_back({static_cast<TCHMsgId>(bytes[0]), ByteArray(bytes.begin(), bytes.end())});
-            if (bytes[0] == static_cast<uint8_t>(TCHMsgId::CONNECT_ROOM))
+            if (isAdmitting && bytes[0] == static_cast<uint8_t>(TCHMsgId::CONNECT_ROOM))
                 _server->SendByteData(player, HostReplies::ResultOk(TCHMsgId::CONNECT_ROOM));
             _changed.notify_all();
         });
@@ -66,6 +67,11 @@ public:
     ~FakeHost() { _server->Disconnect(); }
 
     int Port() const { return _server->GetPort(); }
+    // The client has sent something, so what is sent reaches it.
+    bool HasClient() const {
+        std::lock_guard lock(_lock);
+        return _player != nullptr;
+    }
     void Send(const ByteArray& bytes) {
         std::lock_guard lock(_lock);
         if (_player) _server->SendByteData(_player, bytes);

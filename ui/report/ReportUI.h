@@ -13,8 +13,8 @@ class InputField;
 // ReportType: what the player reports.
 enum class ReportType : int32_t { None = 0, Bug = 1, Problem = 2 };
 
-// A bug or problem report with a free text; the lobby sends it with the last
-// game attached.
+// A bug or problem report with a free text; the home scene and the end of an
+// online match send it with the last game attached.
 class ReportUI {
 public:
     // `onSend` runs for a non-empty text.

@@ -1,4 +1,4 @@
-#include "home/report/ReportUI.h"
+#include "ui/report/ReportUI.h"
 
 #include "framework/lang/TeskLang.h"
 #include "framework/lang/TeskText.h"
