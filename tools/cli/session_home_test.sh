@@ -6,7 +6,9 @@ set -u
 cli=$1 dir=$2
 rm -rf "$dir"
 mkdir -p "$dir"
-port=$((20000 + RANDOM % 30000))
+# A port the OS has just handed out and taken back: a random one could be
+# held by another program's server, whose answers the client would take.
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 printf '{"wserver":"http://127.0.0.1:%d","mserverIp":"127.0.0.1","mserverIpv6":"::1"}\n' "$port" > "$dir/config.json"
 run() { "$cli" session --embedded --timeout 30 --data-dir "$dir/data" --config "$dir/config.json" gg-login home; }
 first=$(run) || { echo "first run failed:"; echo "$first"; exit 1; }
