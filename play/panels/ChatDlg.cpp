@@ -7,7 +7,6 @@
 #include "platform/ui/control/Button.h"
 #include "platform/ui/graphic/Text.h"
 #include "play/panels/PanelBind.h"
-#include "ui/helpers/TeskUui.h"
 
 using namespace platform;
 
@@ -63,12 +62,5 @@ void ChatDlg::OnReqChat() {
 }
 
 void ChatDlg::Show(bool isShow) {
-    GameObject* gobj = _gobj.Get();
-    if (!gobj) return;
-    if (!isShow) {
-        _stacked.Hide(*gobj);
-        return;
-    }
-    _stacked.Open(*gobj, [this] { OnClose(); });
-    TeskUui::ClearUiFocus(gobj->GetEngine());
+    _stacked.Show(_gobj.Get(), isShow, [this] { OnClose(); });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/object/GameObject.h"
 #include "platform/ui/panel/PanelStack.h"
+#include "ui/helpers/TeskUui.h"
 
 using namespace platform;
 
@@ -38,4 +39,15 @@ void PlayPanelStack::Hide(GameObject& panel) {
         *_isHiding = false;
     }
     panel.SetActive(false);
+}
+
+bool PlayPanelStack::Show(GameObject* panel, bool isShow, std::function<void()> onBackClose) {
+    if (!panel) return false;
+    if (!isShow) {
+        Hide(*panel);
+        return false;
+    }
+    Open(*panel, std::move(onBackClose));
+    TeskUui::ClearUiFocus(panel->GetEngine());
+    return true;
 }

@@ -23,6 +23,9 @@ public:
     // Hides `panel` and takes it (and anything above it) off the stack
     // without running its back action.
     void Hide(platform::GameObject& panel);
+    // A dialog's Show(isShow): hides `panel`, or opens it and clears the UI
+    // focus. Returns whether the panel was opened (false without a panel).
+    bool Show(platform::GameObject* panel, bool isShow, std::function<void()> onBackClose);
 
 private:
     // Set while Hide pops the panel: the stack's close notice is then ours.

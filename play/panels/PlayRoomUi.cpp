@@ -9,7 +9,6 @@
 #include "platform/ui/control/Button.h"
 #include "platform/ui/graphic/Text.h"
 #include "play/panels/PanelBind.h"
-#include "ui/helpers/TeskUui.h"
 
 using namespace platform;
 
@@ -55,15 +54,7 @@ void PlayRoomUi::Init(const ClientRoomChaInfoDic& rchaInfoDic, Actions actions) 
 }
 
 void PlayRoomUi::Show(bool isShow) {
-    GameObject* gobj = _gobj.Get();
-    if (!gobj) return;
-    if (!isShow) {
-        _stacked.Hide(*gobj);
-        return;
-    }
-    _stacked.Open(*gobj, [this] { OnClose(); });
-    UpdatePage();
-    TeskUui::ClearUiFocus(gobj->GetEngine());
+    if (_stacked.Show(_gobj.Get(), isShow, [this] { OnClose(); })) UpdatePage();
 }
 
 void PlayRoomUi::UpdateUi() {

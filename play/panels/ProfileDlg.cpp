@@ -9,7 +9,6 @@
 #include "platform/ui/graphic/Text.h"
 #include "play/panels/PanelBind.h"
 #include "play/panels/PlayPanelText.h"
-#include "ui/helpers/TeskUui.h"
 #include "ui/resource/TeskResource.h"
 
 using namespace platform;
@@ -58,14 +57,7 @@ void ProfileDlg::OnClose() {
 }
 
 void ProfileDlg::Show(bool isShow) {
-    GameObject* gobj = _gobj.Get();
-    if (!gobj) return;
-    if (!isShow) {
-        _stacked.Hide(*gobj);
-        return;
-    }
-    _stacked.Open(*gobj, [this] { OnClose(); });
-    TeskUui::ClearUiFocus(gobj->GetEngine());
+    _stacked.Show(_gobj.Get(), isShow, [this] { OnClose(); });
 }
 
 void ProfileDlg::InternalDestroy() {

@@ -3,7 +3,6 @@
 #include "platform/engine/object/GameObject.h"
 #include "platform/ui/control/Button.h"
 #include "play/panels/PanelBind.h"
-#include "ui/helpers/TeskUui.h"
 
 using namespace platform;
 
@@ -39,12 +38,5 @@ void ProposeDlg::SetEnableDraw(bool isEnable) {
 }
 
 void ProposeDlg::Show(bool isShow) {
-    GameObject* gobj = _gobj.Get();
-    if (!gobj) return;
-    if (!isShow) {
-        _stacked.Hide(*gobj);
-        return;
-    }
-    _stacked.Open(*gobj, [this] { OnClose(); });
-    TeskUui::ClearUiFocus(gobj->GetEngine());
+    _stacked.Show(_gobj.Get(), isShow, [this] { OnClose(); });
 }
